@@ -12,7 +12,7 @@ PACKAGES := cmake ninja-build g++ ccache pkg-config \
             mariadb-server mariadb-client fonts-liberation2 \
             xplanet-images dbus-daemon at-spi2-core nftables iproute2 \
             fldigi xvfb xdotool x11-utils openbox libfftw3-dev \
-            libcurl4-openssl-dev libssl-dev ca-certificates curl nginx tinyproxy openssl valgrind strace
+            libcurl4-openssl-dev libssl-dev ca-certificates curl nginx tinyproxy openssl bindfs valgrind strace
 
 .PHONY: deps build run test bench format clean sanitize lan-seeds
 

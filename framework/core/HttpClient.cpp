@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <atomic>
@@ -49,9 +50,15 @@ struct Shared {
     QObject *context = nullptr;     // callbacks run on its thread, while not stopped
     std::atomic<bool> ended{false}; // the worker has let go of everything
     std::vector<std::unique_ptr<Transfer>> incoming;
-    // The worker's own: the transfer each open socket and each TLS connection is for.
+    // The worker's own: the transfer each open socket and each TLS connection is for (the
+    // request's now out, and each by its context: whether it goes to a proxy reached over TLS).
+    struct Context {
+        Transfer *transfer;
+        bool proxy;
+    };
     std::map<curl_socket_t, Transfer *> sockets;
     std::map<const SSL *, Transfer *> tls;
+    std::map<const SSL_CTX *, Context> contexts;
 
     // Runs `call` on the client's thread unless the client has gone.
     void Post(std::function<void()> call) {
@@ -64,6 +71,7 @@ struct Shared {
 // Where a request stands on its link.
 enum class Phase {
     Connecting,     // to the server or the proxy; a proxy asked for a tunnel has not answered
+    ProxyHandshake, // TLS with a proxy reached over TLS; its answer has not begun
     ProxyAnswering, // the proxy's answer to the request for a tunnel is under way
     Handshake,      // TLS with the server (through the proxy's tunnel, once it has answered)
     Requested,      // the request has gone out; the server has not begun to answer
@@ -84,6 +92,31 @@ qint64 TcpReceived(curl_socket_t fd) {
 // and its tag, before that all but as much as a cipher's nonce, tag and padding may take.
 qint64 TlsPayload(qint64 length, bool tls13) {
     return std::max<qint64>(1, length - (tls13 ? 17 : 64));
+}
+
+// What the records with application data of one TLS connection have carried so far.
+struct TlsCount {
+    qint64 bytes = 0;
+    qint64 record = 0; // the length of the TLS 1.3 record whose kind is still to come
+
+    void Take(int kind, const unsigned char *data, size_t size, const SSL *ssl) {
+        if (kind == SSL3_RT_HEADER && size >= 5) {
+            const qint64 length = (qint64(data[3]) << 8) | data[4];
+            if (SSL_version(ssl) >= TLS1_3_VERSION)
+                record = length; // its kind comes once it is decrypted
+            else if (data[0] == SSL3_RT_APPLICATION_DATA)
+                bytes += TlsPayload(length, false);
+        } else if (kind == SSL3_RT_INNER_CONTENT_TYPE && size >= 1) {
+            if (data[0] == SSL3_RT_APPLICATION_DATA)
+                bytes += TlsPayload(record, true);
+            record = 0;
+        }
+    }
+};
+
+// Whether the proxy for `url` is reached over TLS (an https:// proxy).
+bool ProxyOverTls(const QUrl &url) {
+    return httpwords::EnvironmentProxy(url).startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 // One request and what has come of it so far; lives on the client's worker from its start.
@@ -113,21 +146,29 @@ struct Transfer {
     // The moves followed so far.
     long moves = 0;
     // The certificates to check the server with, the request's time-out, and why they could
-    // not be had in time (or at all).
+    // not be had in time (or at all): for the handshake, or in its look-ups of the folder.
     std::string caFile, caFolder;
     std::chrono::steady_clock::time_point deadline;
     QString caProblem;
     bool caTimedOut = false;
+    std::shared_ptr<httpca::Added> caLookups;
     HttpReply reply;
     // What the link brings: the TCP bytes of the transfer's sockets (those closed and those open),
-    // and at TLS what the records with application data carry.
+    // and at TLS what the records with application data carry (of the request's connection, and
+    // of a proxy's reached over TLS).
     std::vector<curl_socket_t> openSockets;
     qint64 closedBytes = 0;
     const SSL *ssl = nullptr; // the TLS connection of the request now out, while it is open
     bool overTls = false;     // the request now out went over TLS
-    qint64 tlsBytes = 0;
-    qint64 tlsRecord = 0;    // the length of the TLS 1.3 record whose kind is still to come
-    bool tlsStarted = false; // on the connection now made
+    TlsCount tls, proxyTls;
+    std::vector<const SSL_CTX *> contexts; // of its TLS connections
+    // The first certificate a handshake could not verify: why, and whether it was the proxy's.
+    int verifyError = 0;
+    bool verifyAtProxy = false;
+    bool tlsStarted = false;    // with the server, on the connection now made
+    bool proxyOverTls = false;  // the connection now made goes to a proxy over TLS
+    int handshakes = 0;         // begun on the connection now made
+    qint64 proxyTlsAtStart = 0; // the proxy's bytes when its handshake began
     // What libcurl hands over: the reply's lines and its body (a move's too, also one that
     // libcurl reads past).
     qint64 counted = 0;
@@ -139,7 +180,7 @@ struct Transfer {
     // tunnel) has begun: its bytes so far from where they stood at its first byte, and samples
     // of that count (ms, bytes) about a second apart over the last stallMs.
     qint64 stallMs = 0;
-    qint64 tcpAtBegin = 0, tlsAtBegin = 0, countedAtBegin = 0;
+    qint64 tcpAtBegin = 0, tlsAtBegin = 0, proxyTlsAtBegin = 0, countedAtBegin = 0;
     std::deque<std::pair<qint64, qint64>> samples;
     bool tooSlow = false;
 
@@ -151,6 +192,10 @@ struct Transfer {
             shared->sockets.erase(fd);
         if (ssl)
             shared->tls.erase(ssl);
+        for (const SSL_CTX *context : contexts)
+            if (const auto i = shared->contexts.find(context);
+                i != shared->contexts.end() && i->second.transfer == this)
+                shared->contexts.erase(i);
     }
 
     qint64 TcpBytes() const {
@@ -165,31 +210,36 @@ struct Transfer {
         overTls = ssl != nullptr;
         samples.clear();
         serverTcp = TcpBytes();
-        serverTls = tlsBytes;
+        serverTls = tls.bytes;
         serverCounted = counted;
     }
     bool ServerBegan() const {
-        return overTls ? tlsBytes > serverTls || counted > serverCounted : TcpBytes() > serverTcp;
+        return overTls ? tls.bytes > serverTls || counted > serverCounted : TcpBytes() > serverTcp;
     }
 
     // A reply (or the next one after a move, or the proxy's answer) begins at its first byte:
     // the too-slow rule starts from here.
     void Begin() {
         tcpAtBegin = TcpBytes();
-        tlsAtBegin = tlsBytes;
+        tlsAtBegin = tls.bytes;
+        proxyTlsAtBegin = proxyTls.bytes;
         countedAtBegin = counted;
         samples.assign(1, {NowMs(), 0});
     }
     // The bytes of the reply under way since it began.
     qint64 Measure() const {
         if (phase == Phase::Answering && overTls)
-            return std::max(tlsBytes - tlsAtBegin, counted - countedAtBegin);
+            return std::max(tls.bytes - tlsAtBegin, counted - countedAtBegin);
+        if (phase == Phase::ProxyAnswering && proxyOverTls)
+            return std::max(proxyTls.bytes - proxyTlsAtBegin, counted - countedAtBegin);
         return TcpBytes() - tcpAtBegin;
     }
 
-    // A first byte from the proxy or the server: the answer has begun.
+    // A first byte from the proxy or the server: the answer has begun. A proxy reached over TLS
+    // begins to answer with its first byte of data after its handshake.
     void Observe() {
-        if (phase == Phase::Connecting && !tlsStarted && TcpBytes() > connectBase) {
+        if ((phase == Phase::Connecting && !tlsStarted && !proxyOverTls && TcpBytes() > connectBase) ||
+            (phase == Phase::ProxyHandshake && proxyTls.bytes > proxyTlsAtStart)) {
             phase = Phase::ProxyAnswering;
             Begin();
         } else if (phase == Phase::Requested && ServerBegan()) {
@@ -208,6 +258,15 @@ struct Transfer {
         sawStatus = false;
         proxyCode = 0;
         connectBase = TcpBytes();
+    }
+
+    // A connection is made (a socket of one, when several addresses are tried at once): to a
+    // proxy reached over TLS when the environment names one for the address now asked.
+    void NewConnection() {
+        const char *at = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &at);
+        proxyOverTls = ProxyOverTls(QUrl(QString::fromUtf8(at ? at : "")));
+        handshakes = 0;
     }
 
     // Whether fewer than kSlowBytesPerSecond a second have come over the last stallMs.
@@ -274,6 +333,7 @@ int OnSocket(void *user, curl_socket_t fd, curlsocktype) {
     auto *t = static_cast<Transfer *>(user);
     if (t->moving) // a new connection: with no link kept, a move followed makes one
         t->Followed();
+    t->NewConnection();
     t->openSockets.push_back(fd);
     t->shared->sockets[fd] = t;
     return CURL_SOCKOPT_OK;
@@ -296,27 +356,18 @@ int OnSocketClose(void *user, curl_socket_t fd) {
     return ::close(fd);
 }
 
-// The records a TLS connection receives: those with application data are the server's bytes.
+// The records a TLS connection receives: those with application data are the server's bytes
+// (or the proxy's, on the connection to a proxy reached over TLS).
 void OnTlsRecord(int written, int, int kind, const void *data, size_t size, SSL *ssl, void *user) {
     if (written)
         return;
     auto *shared = static_cast<Shared *>(user);
-    const auto i = shared->tls.find(ssl);
-    if (i == shared->tls.end())
-        return;
-    Transfer *t = i->second;
     const auto *bytes = static_cast<const unsigned char *>(data);
-    if (kind == SSL3_RT_HEADER && size >= 5) {
-        const qint64 length = (qint64(bytes[3]) << 8) | bytes[4];
-        if (SSL_version(ssl) >= TLS1_3_VERSION)
-            t->tlsRecord = length; // its kind comes once it is decrypted
-        else if (bytes[0] == SSL3_RT_APPLICATION_DATA)
-            t->tlsBytes += TlsPayload(length, false);
-    } else if (kind == SSL3_RT_INNER_CONTENT_TYPE && size >= 1) {
-        if (bytes[0] == SSL3_RT_APPLICATION_DATA)
-            t->tlsBytes += TlsPayload(t->tlsRecord, true);
-        t->tlsRecord = 0;
-    }
+    if (const auto i = shared->tls.find(ssl); i != shared->tls.end())
+        i->second->tls.Take(kind, bytes, size, ssl);
+    if (const auto i = shared->contexts.find(SSL_get_SSL_CTX(ssl));
+        i != shared->contexts.end() && i->second.proxy)
+        i->second.transfer->proxyTls.Take(kind, bytes, size, ssl);
 }
 
 size_t OnHeader(char *data, size_t size, size_t count, void *user) {
@@ -331,11 +382,12 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
     if (t->moving) // a move's body brings no lines: these are the next connection's
         t->Followed();
     t->Observe();
-    if (t->phase == Phase::Connecting || t->phase == Phase::ProxyAnswering) {
+    if (t->phase == Phase::Connecting || t->phase == Phase::ProxyHandshake ||
+        t->phase == Phase::ProxyAnswering) {
         // The proxy's answer to the request for a tunnel: the server has still to answer. The
         // too-slow rule judges the proxy from its first byte to the end of its answer; until
         // the server's first byte after it only the time-out counts.
-        if (t->phase == Phase::Connecting) {
+        if (t->phase != Phase::ProxyAnswering) {
             t->phase = Phase::ProxyAnswering;
             t->Begin();
         }
@@ -445,23 +497,64 @@ int OnProgress(void *user, curl_off_t, curl_off_t downNow, curl_off_t upTotal, c
     return 0;
 }
 
+// The index of a TLS context's pointer to the Shared of its client.
+int SharedIndex() {
+    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+// A certificate of the chain checked: the first refusal is kept with its transfer.
+int OnVerify(int ok, X509_STORE_CTX *store) {
+    if (ok)
+        return ok;
+    const auto *ssl =
+        static_cast<const SSL *>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    const SSL_CTX *ctx = ssl ? SSL_get_SSL_CTX(ssl) : nullptr;
+    const auto *shared = ctx ? static_cast<const Shared *>(SSL_CTX_get_ex_data(ctx, SharedIndex())) : nullptr;
+    if (!shared)
+        return ok;
+    if (const auto i = shared->contexts.find(ctx);
+        i != shared->contexts.end() && !i->second.transfer->verifyError) {
+        i->second.transfer->verifyError = X509_STORE_CTX_get_error(store);
+        i->second.transfer->verifyAtProxy = i->second.proxy;
+    }
+    return ok;
+}
+
 // The certificates for a TLS handshake, read off this thread: waited for within the
-// request's time-out, and never after the client has gone.
+// request's time-out, and never after the client has gone. Through a proxy reached over TLS the
+// first handshake of a connection is the proxy's.
 CURLcode OnTlsContext(CURL *, void *sslContext, void *user) {
     auto *t = static_cast<Transfer *>(user);
     Shared *shared = t->shared;
     if (t->moving)
         t->Followed();
-    t->tlsStarted = true;
-    if (t->phase == Phase::Connecting)
-        t->phase = Phase::Handshake;
     auto *ctx = static_cast<SSL_CTX *>(sslContext);
+    if (t->proxyOverTls && t->handshakes++ == 0) {
+        t->phase = Phase::ProxyHandshake;
+        t->proxyTlsAtStart = t->proxyTls.bytes;
+        shared->contexts[ctx] = {t, true};
+    } else {
+        shared->contexts[ctx] = {t, false};
+        t->tlsStarted = true;
+        if (t->phase == Phase::Connecting || t->phase == Phase::ProxyHandshake)
+            t->phase = Phase::Handshake;
+    }
+    t->contexts.push_back(ctx);
     SSL_CTX_set_msg_callback(ctx, OnTlsRecord);
     SSL_CTX_set_msg_callback_arg(ctx, shared);
-    const httpca::Added added = httpca::AddTo(sslContext, t->caFile, t->caFolder, t->deadline, [shared] {
-        const std::lock_guard<std::mutex> lock(shared->mutex);
-        return shared->stop;
-    });
+    // The check of the certificates stays libcurl's; what it refuses is kept, so that a
+    // refusal inside a proxy's tunnel (which libcurl tells as a broken connection) is told too.
+    SSL_CTX_set_ex_data(ctx, SharedIndex(), shared);
+    SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), OnVerify);
+    t->caLookups = std::make_shared<httpca::Added>();
+    const httpca::Added added = httpca::AddTo(
+        sslContext, t->caFile, t->caFolder, t->deadline,
+        [shared] {
+            const std::lock_guard<std::mutex> lock(shared->mutex);
+            return shared->stop;
+        },
+        t->caLookups);
     if (added.ok)
         return CURLE_OK;
     t->caProblem = added.why;
@@ -511,11 +604,12 @@ void Setup(const HttpSettings &settings, Transfer &t) {
     // The certificates are read off this thread (OnTlsContext), as the system holds them at each
     // request: libcurl is given no file or folder to read them from, and keeps no store of its
     // own, nor a TLS session that would skip the check of the server's certificate.
-    if (settings.caFile.isEmpty()) {
+    if (settings.caFile.isEmpty() && settings.caFolder.isEmpty()) {
         t.caFile = httpca::DefaultFile();
         t.caFolder = httpca::DefaultFolder();
     } else {
         t.caFile = settings.caFile.toLocal8Bit().toStdString();
+        t.caFolder = settings.caFolder.toLocal8Bit().toStdString();
     }
     curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(e, CURLOPT_PROXY_CAINFO, nullptr);
@@ -556,14 +650,27 @@ QString Why(const HttpSettings &settings, Transfer &t, CURLcode code) {
         return QStringLiteral("the reply gives two different lengths");
     if (t.downgrade)
         return QStringLiteral("the server moves the request from https back to plain http, which is refused");
-    if (!t.caProblem.isEmpty()) {
-        t.reply.timedOut = t.caTimedOut;
-        return t.caTimedOut ? QStringLiteral("the certificates to check the server with could not be read "
-                                             "within %1 s (%2)")
-                                  .arg((settings.timeoutMs + 999) / 1000)
-                                  .arg(t.caProblem)
-                            : QStringLiteral("the certificates to check the server with cannot be read (%1)")
-                                  .arg(t.caProblem);
+    // The handshake with a proxy reached over TLS: what fails there is the proxy's.
+    long proxyVerify = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_PROXY_SSL_VERIFYRESULT, &proxyVerify);
+    const bool atProxy =
+        t.phase == Phase::ProxyHandshake || proxyVerify != X509_V_OK || (t.verifyError && t.verifyAtProxy);
+    QString caProblem = t.caProblem;
+    bool caTimedOut = t.caTimedOut;
+    if (caProblem.isEmpty() && t.caLookups && !t.caLookups->ok) {
+        caProblem = t.caLookups->why;
+        caTimedOut = t.caLookups->timedOut;
+    }
+    if (!caProblem.isEmpty()) {
+        t.reply.timedOut = caTimedOut;
+        const QString whom = atProxy ? QStringLiteral("the proxy") : QStringLiteral("the server");
+        return caTimedOut
+                   ? QStringLiteral("the certificates to check %1 with could not be read within %2 s (%3)")
+                         .arg(whom)
+                         .arg((settings.timeoutMs + 999) / 1000)
+                         .arg(caProblem)
+                   : QStringLiteral("the certificates to check %1 with cannot be read (%2)")
+                         .arg(whom, caProblem);
     }
     if (t.tooSlow) {
         t.reply.timedOut = true;
@@ -592,6 +699,8 @@ QString Why(const HttpSettings &settings, Transfer &t, CURLcode code) {
             if (viaProxy)
                 return QStringLiteral("no answer from the proxy");
             break;
+        case Phase::ProxyHandshake:
+            return QStringLiteral("no answer from the proxy");
         case Phase::Handshake:
         case Phase::Requested:
             break;
@@ -606,8 +715,14 @@ QString Why(const HttpSettings &settings, Transfer &t, CURLcode code) {
         return QStringLiteral("the reply ended inside its header");
     long tunnel = 0; // the proxy's answer to CONNECT
     curl_easy_getinfo(t.easy, CURLINFO_HTTP_CONNECTCODE, &tunnel);
+    // A certificate refused inside a proxy's tunnel: libcurl tells a broken TLS connection.
+    if (t.verifyError && (code == CURLE_SSL_CONNECT_ERROR || code == CURLE_PEER_FAILED_VERIFICATION))
+        return httpwords::Failure(CURLE_PEER_FAILED_VERIFICATION,
+                                  QStringLiteral("SSL certificate problem: ") +
+                                      QString::fromUtf8(X509_verify_cert_error_string(t.verifyError)),
+                                  viaProxy, 0, t.verifyAtProxy);
     return httpwords::Failure(code, QString::fromUtf8(t.error[0] ? t.error : curl_easy_strerror(code)),
-                              viaProxy, int(tunnel));
+                              viaProxy, int(tunnel), atProxy);
 }
 
 void Finish(Shared &shared, Transfer &t, CURLcode code) {

@@ -66,17 +66,22 @@ struct HttpSettings {
     // from its first byte on the link; before the server's first byte (and the next server's
     // first byte after a move, or after a proxy's answer to the request for a tunnel) only the
     // time-out counts. A proxy that refuses the tunnel, or answers 407, is not waited for past
-    // its head.
+    // its head. A proxy reached over TLS is judged alike from the first byte of its answer
+    // after its handshake.
     int stallSeconds = 20;
     static constexpr int kSlowBytesPerSecond = 64;
-    // Certificates to trust instead of the system's (empty: the system's bundle and the hashed
-    // files of its folder); read again once they changed.
+    // Certificates to trust instead of the system's (both empty: the system's bundle and the
+    // hashed files of its folder): a bundle, and a folder whose hashed files are looked up by
+    // name as OpenSSL's look-up by hashed name does; read again once they changed.
     QString caFile;
+    QString caFolder;
 };
 
 // The client on libcurl: redirects (up to five, never from https to http; a POST is sent on as a
 // POST with its body, whatever the move), gzip and deflate,
-// the proxy of http_proxy / https_proxy / no_proxy, the system's certificates; a link of its own
+// the proxy of http_proxy / https_proxy / no_proxy (an https:// proxy reached over TLS, checked
+// with the same certificates as the servers and named in what its handshake fails with), the
+// system's certificates; a link of its own
 // for each request, and no TLS session kept from one to the next. The reply's
 // header is bounded (kMaxHeaderBytes over every interim reply and redirect), a duplicate
 // Content-Length that disagrees fails the reply.

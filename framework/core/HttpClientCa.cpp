@@ -10,17 +10,19 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <cerrno>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,10 +34,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;         // a system bundle holds some 200 kB
-constexpr size_t kMaxFolderFiles = 4096;                   // a system folder some 150
-constexpr size_t kMaxFolderBytes = 64 * 1024 * 1024;       // read from its files at one look
 constexpr auto kLookEvery = std::chrono::milliseconds(50); // whether the client has gone
-constexpr int kAddsBetweenLooks = 256;                     // certificates put into a store
+// Looks at one file that hang before the next waits the longer the more hang: a mount that never
+// answers costs a few threads, however long it hangs.
+constexpr size_t kMaxLooksUnderWay = 4;
+constexpr int kMaxSameHash = 256; // files of one hash (`<hash>.0` ...) a look-up takes
 constexpr time_t kSettledSeconds = 2;
 
 // What a file is on the disk. A regular file whose identity is unchanged is taken to hold what
@@ -51,61 +54,35 @@ struct Identity {
     timespec modified{}, changed{};
 
     bool Same(const Identity &o) const {
-        return regular && o.regular && o.settled && device == o.device && inode == o.inode &&
-               size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec;
+        return regular && o.regular && o.settled && SameFile(o) && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
     }
+    bool SameFile(const Identity &o) const { return device == o.device && inode == o.inode; }
 };
 
-// One file as a look found it.
-struct Seen {
-    std::string path;
-    Identity identity;
-    bool read = false; // `bytes` are this look's reading; else it is as it was at the last one
-    std::string bytes;
-    std::string error; // why it could not be looked at or read
-};
-
-// One look at the files, shared with the thread that makes it. That thread may still wait in a
-// file's open or read when the program ends: it knows nothing of OpenSSL or of the clients.
-struct Look {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::string reading; // the file it reads now
-    Seen bundle;
-    std::vector<Seen> folder; // the hashed files that are there, by name
-};
-
-std::string Errno() {
-    return std::system_category().message(errno);
+std::string Errno(int error) {
+    return std::system_category().message(error);
 }
 
-bool Stat(Seen &seen) {
-    struct stat st {};
-    if (::stat(seen.path.c_str(), &st) != 0) {
-        seen.error = Errno();
-        return false;
-    }
-    seen.identity.regular = S_ISREG(st.st_mode);
-    seen.identity.device = st.st_dev;
-    seen.identity.inode = st.st_ino;
-    seen.identity.size = st.st_size;
-    seen.identity.modified = st.st_mtim;
-    seen.identity.changed = st.st_ctim;
+Identity IdentityOf(const struct stat &st) {
+    Identity id;
+    id.regular = S_ISREG(st.st_mode);
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified = st.st_mtim;
+    id.changed = st.st_ctim;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const time_t latest = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
-    seen.identity.settled = now.tv_sec - latest >= kSettledSeconds;
-    return true;
+    id.settled = now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) >= kSettledSeconds;
+    return id;
 }
 
-void Read(Seen &seen) {
-    seen.read = true;
-    const int fd = ::open(seen.path.c_str(), O_RDONLY | O_CLOEXEC);
+void Read(const std::string &path, std::string &bytes, std::string &error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        seen.error = Errno();
+        error = Errno(errno);
         return;
     }
     std::vector<char> buffer(64 * 1024);
@@ -114,84 +91,20 @@ void Read(Seen &seen) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            seen.error = Errno();
+            error = Errno(errno);
             break;
         }
         if (n == 0)
             break;
-        if (seen.bytes.size() + size_t(n) > kMaxFileBytes) {
-            seen.error = "larger than 16 MB";
+        if (bytes.size() + size_t(n) > kMaxFileBytes) {
+            error = "larger than 16 MB";
             break;
         }
-        seen.bytes.append(buffer.data(), size_t(n));
+        bytes.append(buffer.data(), size_t(n));
     }
     ::close(fd);
-    if (!seen.error.empty())
-        seen.bytes.clear();
-}
-
-// A name of a hashed folder: eight hexadecimal digits (lower case), a dot and a number.
-bool HashedName(const char *name) {
-    for (int i = 0; i < 8; ++i)
-        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f')))
-            return false;
-    if (name[8] != '.' || !name[9])
-        return false;
-    for (const char *p = name + 9; *p; ++p)
-        if (*p < '0' || *p > '9')
-            return false;
-    return true;
-}
-
-// Looks at `file` and the hashed files of `folder`; reads those not as `known` has them.
-void LookAt(const std::string &file, const std::string &folder, const std::map<std::string, Identity> &known,
-            Look &look) {
-    const auto take = [&](Seen &seen) {
-        if (!Stat(seen))
-            return;
-        const auto k = known.find(seen.path);
-        if (k != known.end() && seen.identity.Same(k->second))
-            return;
-        {
-            const std::lock_guard<std::mutex> lock(look.mutex);
-            look.reading = seen.path;
-        }
-        Read(seen);
-    };
-    Seen bundle;
-    if (!file.empty()) {
-        bundle.path = file;
-        take(bundle);
-    }
-    std::vector<Seen> files;
-    if (!folder.empty()) {
-        std::vector<std::string> names;
-        if (DIR *dir = ::opendir(folder.c_str())) {
-            while (const dirent *entry = ::readdir(dir))
-                if (HashedName(entry->d_name) && names.size() < kMaxFolderFiles)
-                    names.emplace_back(entry->d_name);
-            ::closedir(dir);
-        }
-        std::sort(names.begin(), names.end());
-        const std::string prefix = folder.back() == '/' ? folder : folder + '/';
-        size_t bytes = 0;
-        for (const std::string &name : names) {
-            if (bytes >= kMaxFolderBytes)
-                break;
-            Seen seen;
-            seen.path = prefix + name;
-            take(seen);
-            bytes += seen.bytes.size();
-            if (seen.error.empty()) // a link that leads nowhere, a file that cannot be read: passed over
-                files.push_back(std::move(seen));
-        }
-    }
-    const std::lock_guard<std::mutex> lock(look.mutex);
-    look.bundle = std::move(bundle);
-    look.folder = std::move(files);
-    look.reading.clear();
-    look.finished = true;
-    look.done.notify_all();
+    if (!error.empty())
+        bytes.clear();
 }
 
 // The certificates of one file as the parser took them in.
@@ -199,6 +112,9 @@ struct Certificates {
     Identity identity;
     std::vector<X509 *> list; // references of its own
     int entries = 0;          // the certificate entries it holds, those that could not be read too
+    bool broken = false;      // an entry that could not be read ended the taking-in
+    // Of a bundle: its certificates by the hash of their subject names.
+    std::unordered_multimap<unsigned long, X509 *> bySubject;
 
     Certificates() = default;
     Certificates(const Certificates &) = delete;
@@ -209,9 +125,9 @@ struct Certificates {
     }
 };
 
-// Takes in the certificate entries of `bytes` one at a time, so that `stop` is seen between
-// two of them; an entry that cannot be read is passed over. False when stopped.
-bool TakeIn(const std::string &bytes, Certificates &out, const std::atomic<bool> &stop) {
+// A bundle's certificate entries taken in one at a time, so that `stop` is seen between two of
+// them; an entry that cannot be read is passed over. False when stopped.
+bool TakeInBundle(const std::string &bytes, Certificates &out, const std::atomic<bool> &stop) {
     static const std::string kBegin = "-----BEGIN ", kDashes = "-----";
     size_t at = 0;
     while ((at = bytes.find(kBegin, at)) != std::string::npos) {
@@ -245,23 +161,126 @@ bool TakeIn(const std::string &bytes, Certificates &out, const std::atomic<bool>
         }
         at = next;
     }
+    for (X509 *certificate : out.list) {
+        int ok = 0;
+        const unsigned long hash =
+            X509_NAME_hash_ex(X509_get_subject_name(certificate), nullptr, nullptr, &ok);
+        if (ok)
+            out.bySubject.emplace(hash, certificate);
+    }
     ERR_clear_error();
     return true;
 }
 
-// What one request asks for: a look at the files and what came of it.
-struct Round {
-    enum class Step { Looking, Parsing, Done };
-    std::shared_ptr<Look> look;
-    Step step = Step::Looking;
-    X509_STORE *store = nullptr; // once done: what handshakes take (a reference of its own)
-    QString error;               // once done: why there is no store
+// A hashed file's certificates as OpenSSL loads such a file: one after the other up to the
+// first entry that cannot be read, the ones before it kept. False when stopped.
+bool TakeInHashed(const std::string &bytes, Certificates &out, const std::atomic<bool> &stop) {
+    BIO *bio = BIO_new_mem_buf(bytes.data(), int(bytes.size()));
+    if (!bio) {
+        out.broken = true;
+        return true;
+    }
+    for (;;) {
+        if (stop) {
+            BIO_free(bio);
+            return false;
+        }
+        X509 *x509 = PEM_read_bio_X509_AUX(bio, nullptr, nullptr, nullptr);
+        if (!x509) {
+            const bool atEnd =
+                ERR_GET_REASON(ERR_peek_last_error()) == PEM_R_NO_START_LINE && !out.list.empty();
+            out.broken = !atEnd;
+            break;
+        }
+        out.list.push_back(x509);
+    }
+    out.entries = int(out.list.size()) + (out.broken ? 1 : 0);
+    BIO_free(bio);
+    ERR_clear_error();
+    return true;
+}
 
-    Round() = default;
-    Round(const Round &) = delete;
-    Round &operator=(const Round &) = delete;
-    ~Round() { X509_STORE_free(store); }
+// One look at one file, shared with the thread that makes it. That thread may still wait in the
+// file's stat, open or read when the program ends: it knows nothing of OpenSSL or of the clients.
+struct Look {
+    Clock::time_point started;
+    Clock::time_point overAt; // the deadline of the request that started it
+    unsigned long number = 0; // of the looks at its file, in the order started
+
+    std::mutex mutex;
+    std::condition_variable done;
+    bool statted = false; // the stat returned: `identity` holds the file
+    bool reading = false; // it went on to read the file
+    bool finished = false;
+    Identity identity;
+    bool missing = false; // no file there (also a link that leads nowhere)
+    bool read = false;    // `bytes` are its reading; else the file is as it was when last taken in
+    std::string bytes, error;
+    std::shared_ptr<Look> waitsOn; // the file is the one an earlier look still hangs in
+
+    // Guarded by its file's mutex: the taking-in of what it read.
+    std::shared_ptr<struct Parse> parse;
 };
+
+struct Parse {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::shared_ptr<const Certificates> certificates; // none when the program ends first
+};
+
+// On a thread of its own: the look at `path`, which reads it unless it is as `known` has it or
+// is the very file an `earlier` look hangs in.
+void LookAt(const std::string &path, const std::optional<Identity> &known,
+            const std::vector<std::shared_ptr<Look>> &earlier, const std::shared_ptr<Look> &look) {
+    const auto finish = [&look](auto &&fill) {
+        const std::lock_guard<std::mutex> lock(look->mutex);
+        fill(*look);
+        look->finished = true;
+        look->done.notify_all();
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        finish([error](Look &l) {
+            l.missing = error == ENOENT || error == ENOTDIR;
+            l.error = Errno(error);
+        });
+        return;
+    }
+    const Identity identity = IdentityOf(st);
+    {
+        const std::lock_guard<std::mutex> lock(look->mutex);
+        look->statted = true;
+        look->identity = identity;
+    }
+    if (known && identity.Same(*known)) {
+        finish([](Look &) {});
+        return;
+    }
+    for (const std::shared_ptr<Look> &e : earlier) {
+        bool hangsThere = false;
+        {
+            const std::lock_guard<std::mutex> lock(e->mutex);
+            hangsThere = e->reading && !e->finished && e->identity.SameFile(identity);
+        }
+        if (hangsThere) {
+            finish([&e](Look &l) { l.waitsOn = e; });
+            return;
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> lock(look->mutex);
+        look->reading = true;
+    }
+    std::string bytes, error;
+    Read(path, bytes, error);
+    finish([&](Look &l) {
+        l.read = true;
+        l.bytes = std::move(bytes);
+        l.error = std::move(error);
+    });
+}
 
 // One thread that takes in what the looks read, one job after the other. It is owned and
 // joined: it stops between two certificates when it is told to, and no job runs after that.
@@ -322,205 +341,191 @@ QString Local(const std::string &text) {
     return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
 }
 
-// The certificates of one bundle and one folder, as the handshakes of every client take them.
-class Source {
-public:
-    Source(std::string file, std::string folder) : file_(std::move(file)), folder_(std::move(folder)) {}
-    Source(const Source &) = delete;
-    Source &operator=(const Source &) = delete;
-    ~Source() { X509_STORE_free(store_); }
+enum class Kind { Bundle, Hashed };
 
-    Added AddTo(SSL_CTX *ctx, Clock::time_point deadline, const std::function<bool()> &gone, Parser &parser) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        // A look or a parse under way is joined; one whose look ended unasked for is stale.
-        if (!round_ || round_->step == Round::Step::Done ||
-            (round_->step == Round::Step::Looking && Finished(*round_->look))) {
-            if (!Start())
-                return {false, false,
-                        Local(file_) + QStringLiteral(": no thread could be started to read it")};
+// What a request got of one file.
+struct Got {
+    enum class What { Certificates, Missing, Failed, TimedOut, Gone } what = What::Failed;
+    std::shared_ptr<const Certificates> certificates;
+    std::string why; // Missing, Failed: why it cannot be read
+};
+
+// Waits until `ready` holds, in short steps: false when `deadline` passes or the client goes
+// first (`*gone` then says which).
+template <class Ready>
+bool WaitFor(std::mutex &mutex, std::condition_variable &done, Ready ready, Clock::time_point deadline,
+             const std::function<bool()> &gone, bool *wentAway) {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (done.wait_for(lock, kLookEvery, ready))
+                return true;
         }
-        const std::shared_ptr<Round> round = round_;
-        while (round->step != Round::Step::Done) {
-            if (round->step == Round::Step::Looking) {
-                const std::shared_ptr<Look> look = round->look;
-                lock.unlock();
-                bool finished = false;
-                {
-                    std::unique_lock<std::mutex> wait(look->mutex);
-                    finished = look->done.wait_for(wait, kLookEvery, [&look] { return look->finished; });
-                }
-                lock.lock();
-                if (finished && round->step == Round::Step::Looking) {
-                    Looked(round, parser);
+        if (gone()) {
+            *wentAway = true;
+            return false;
+        }
+        if (Clock::now() >= deadline) {
+            *wentAway = false;
+            return false;
+        }
+    }
+}
+
+// One file, as the requests look at it: the certificates last taken in from it, and the looks
+// at it under way.
+class File : public std::enable_shared_from_this<File> {
+public:
+    File(std::string path, Kind kind) : path_(std::move(path)), kind_(kind) {}
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+
+    const std::string &Path() const { return path_; }
+
+    Got Get(Clock::time_point deadline, const std::function<bool()> &gone, Parser &parser) {
+        std::shared_ptr<Look> look;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            underWay_.erase(std::remove_if(underWay_.begin(), underWay_.end(),
+                                           [](const std::shared_ptr<Look> &l) {
+                                               const std::lock_guard<std::mutex> wait(l->mutex);
+                                               return l->finished;
+                                           }),
+                            underWay_.end());
+            // A look under way serves while it is within its time; one over it is left to
+            // itself (the file may have been mended meanwhile). Beyond a few that hang, the next
+            // comes once the latest has hung twice as long as the one before it.
+            if (!underWay_.empty()) {
+                const Look &latest = *underWay_.back();
+                Clock::time_point next = latest.overAt;
+                if (underWay_.size() >= kMaxLooksUnderWay)
+                    next += (latest.overAt - latest.started) *
+                            (1LL << std::min<size_t>(underWay_.size() - kMaxLooksUnderWay, 20));
+                if (Clock::now() < next)
+                    look = underWay_.back();
+            }
+            if (!look && !(look = Start(deadline)))
+                return {Got::What::Failed, nullptr, "no thread could be started to read it"};
+        }
+        for (;;) {
+            bool wentAway = false;
+            if (!WaitFor(
+                    look->mutex, look->done, [&look] { return look->finished; }, deadline, gone, &wentAway))
+                return {wentAway ? Got::What::Gone : Got::What::TimedOut, nullptr, {}};
+            std::shared_ptr<Look> other;
+            bool missing = false, read = false;
+            std::string error;
+            {
+                const std::lock_guard<std::mutex> lock(look->mutex);
+                other = look->waitsOn;
+                missing = look->missing;
+                read = look->read;
+                error = look->error;
+            }
+            if (other) { // the same file, which that look still hangs in
+                look = other;
+                continue;
+            }
+            if (missing)
+                return {Got::What::Missing, nullptr, error};
+            if (!error.empty())
+                return {Got::What::Failed, nullptr, error};
+            std::shared_ptr<Parse> parse;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                if (!read) {
+                    if (taken_) // as it was: what was taken in then (or since) serves
+                        return {Got::What::Certificates, taken_, {}};
+                    if (!(look = Start(deadline)))
+                        return {Got::What::Failed, nullptr, "no thread could be started to read it"};
                     continue;
                 }
-            } else {
-                parsed_.wait_for(lock, kLookEvery);
-                if (round->step == Round::Step::Done)
-                    break;
-            }
-            if (gone())
-                return {false, false, QStringLiteral("the request was ended")};
-            if (Clock::now() >= deadline) {
-                std::string what = file_.empty() ? folder_ : file_;
-                if (round->step == Round::Step::Looking) {
-                    const std::lock_guard<std::mutex> wait(round->look->mutex);
-                    if (!round->look->reading.empty())
-                        what = round->look->reading;
+                if (!look->parse) {
+                    look->parse = std::make_shared<Parse>();
+                    if (!parser.Queue([self = shared_from_this(), look](const std::atomic<bool> &stop) {
+                            self->TakeIn(look, stop);
+                        }))
+                        return {Got::What::Failed, nullptr, "no thread could be started to read it"};
                 }
-                return {false, true, Local(what)};
+                parse = look->parse;
             }
+            if (!WaitFor(
+                    parse->mutex, parse->done, [&parse] { return parse->finished; }, deadline, gone,
+                    &wentAway))
+                return {wentAway ? Got::What::Gone : Got::What::TimedOut, nullptr, {}};
+            if (!parse->certificates)
+                return {Got::What::Gone, nullptr, {}};
+            return {Got::What::Certificates, parse->certificates, {}};
         }
-        if (!round->error.isEmpty())
-            return {false, false, round->error};
-        if (round->store)
-            SSL_CTX_set1_cert_store(ctx, round->store);
-        return {true, false, {}};
+    }
+
+    // The file is not there: what was taken in from it goes. True when nothing of it is left,
+    // so that it can be forgotten.
+    bool Gone() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        taken_.reset();
+        return std::all_of(underWay_.begin(), underWay_.end(), [](const std::shared_ptr<Look> &l) {
+            const std::lock_guard<std::mutex> wait(l->mutex);
+            return l->finished;
+        });
     }
 
 private:
-    static bool Finished(Look &look) {
-        const std::lock_guard<std::mutex> lock(look.mutex);
-        return look.finished;
-    }
-
-    // Under mutex_: a new round, whose look starts on a thread of its own.
-    bool Start() {
-        auto round = std::make_shared<Round>();
-        round->look = std::make_shared<Look>();
+    // Under mutex_: a new look, on a thread of its own; null when none could be started.
+    std::shared_ptr<Look> Start(Clock::time_point deadline) {
+        auto look = std::make_shared<Look>();
+        look->started = Clock::now();
+        look->overAt = std::max(deadline, look->started);
+        look->number = ++looks_;
+        std::optional<Identity> known;
+        if (taken_)
+            known = taken_->identity;
         try {
-            std::thread([file = file_, folder = folder_, known = known_, look = round->look] {
-                LookAt(file, folder, known, *look);
+            std::thread([path = path_, known, earlier = underWay_, look] {
+                LookAt(path, known, earlier, look);
             }).detach();
         } catch (const std::system_error &) {
-            return false;
+            return nullptr;
         }
-        round_ = std::move(round);
-        return true;
+        underWay_.push_back(look);
+        return look;
     }
 
-    // Under mutex_: the round's look has ended. Nothing changed: what was built serves;
-    // else the parser takes in what it read.
-    void Looked(const std::shared_ptr<Round> &round, Parser &parser) {
-        const Look &look = *round->look;
-        size_t count = look.folder.size() + (file_.empty() ? 0 : 1);
-        bool same = count == known_.size() && (store_ || !error_.isEmpty());
-        const auto unchanged = [this](const Seen &seen) {
-            return !seen.read && seen.error.empty() && known_.count(seen.path);
-        };
-        if (same && !file_.empty())
-            same = unchanged(look.bundle);
-        for (size_t i = 0; same && i < look.folder.size(); ++i)
-            same = unchanged(look.folder[i]);
-        if (same) {
-            Finish(*round, store_, error_);
-            return;
+    // On the parser's thread: takes in what `look` read; it serves the requests after it unless a
+    // later look's has come first.
+    void TakeIn(const std::shared_ptr<Look> &look, const std::atomic<bool> &stop) {
+        auto certificates = std::make_shared<Certificates>();
+        bool taken = false;
+        {
+            const std::lock_guard<std::mutex> lock(look->mutex); // finished: only this reads it
+            certificates->identity = look->identity;
+            taken = kind_ == Kind::Bundle ? TakeInBundle(look->bytes, *certificates, stop)
+                                          : TakeInHashed(look->bytes, *certificates, stop);
+            std::string().swap(look->bytes); // what it read goes once it is taken in
         }
-        round->step = Round::Step::Parsing;
-        if (!parser.Queue([this, round](const std::atomic<bool> &stop) { Parse(round, stop); }))
-            Finish(*round, nullptr, Local(file_) + QStringLiteral(": no thread could be started to read it"));
-    }
-
-    // Under mutex_.
-    void Finish(Round &round, X509_STORE *store, const QString &error) {
-        if (store)
-            X509_STORE_up_ref(store);
-        round.store = store;
-        round.error = error;
-        round.step = Round::Step::Done;
-        round.look.reset(); // what it read goes
-        parsed_.notify_all();
-    }
-
-    // On the parser's thread: takes in what the round's look read, builds the store of every
-    // file it found and makes it the one that serves.
-    void Parse(const std::shared_ptr<Round> &round, const std::atomic<bool> &stop) {
-        const Look &look = *round->look; // ended: nobody writes it any more
-        std::map<std::string, std::unique_ptr<Certificates>> now;
-        std::vector<const Certificates *> order;
-        const auto take = [&](const Seen &seen) -> const Certificates * {
-            if (!seen.error.empty())
-                return nullptr;
-            std::unique_ptr<Certificates> &slot = now[seen.path];
-            if (!seen.read) { // as it was: what was taken in then serves
-                const auto before = files_.find(seen.path);
-                if (before != files_.end())
-                    slot = std::move(before->second);
-            } else {
-                slot = std::make_unique<Certificates>();
-                slot->identity = seen.identity;
-                if (!TakeIn(seen.bytes, *slot, stop))
-                    return nullptr;
+        std::shared_ptr<Parse> parse;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            parse = look->parse;
+            if (taken && look->number > takenFrom_) {
+                taken_ = certificates;
+                takenFrom_ = look->number;
             }
-            if (slot)
-                order.push_back(slot.get());
-            return slot.get();
-        };
-        QString error;
-        if (!file_.empty()) {
-            const Seen &bundle = look.bundle;
-            const Certificates *certificates = take(bundle);
-            if (stop)
-                return;
-            if (!bundle.error.empty())
-                error = Local(file_) + QStringLiteral(": ") + Local(bundle.error);
-            else if (!certificates || certificates->entries == 0)
-                error = Local(file_) + QStringLiteral(": it holds no certificate");
-            else if (certificates->list.empty())
-                error =
-                    Local(file_) +
-                    QStringLiteral(": none of its %1 certificates can be read").arg(certificates->entries);
         }
-        for (const Seen &seen : look.folder) {
-            take(seen);
-            if (stop)
-                return;
-        }
-        X509_STORE *store = nullptr;
-        if (error.isEmpty()) {
-            store = X509_STORE_new();
-            if (!store) {
-                error = QStringLiteral("out of memory");
-            } else {
-                // As libcurl sets it up: a certificate of the store is trusted wherever it stands
-                // in the chain.
-                X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN);
-                int added = 0;
-                for (const Certificates *certificates : order)
-                    for (X509 *certificate : certificates->list) {
-                        if (++added % kAddsBetweenLooks == 0 && stop) {
-                            X509_STORE_free(store);
-                            return;
-                        }
-                        X509_STORE_add_cert(store, certificate); // one that is there already: kept once
-                    }
-            }
-            ERR_clear_error();
-        }
-        files_.clear();
-        std::map<std::string, Identity> known;
-        for (auto &[path, certificates] : now)
-            if (certificates) {
-                known[path] = certificates->identity;
-                files_[path] = std::move(certificates);
-            }
-        const std::lock_guard<std::mutex> lock(mutex_);
-        known_ = std::move(known);
-        X509_STORE_free(store_);
-        store_ = store;
-        error_ = error;
-        Finish(*round, store_, error_);
+        const std::lock_guard<std::mutex> lock(parse->mutex);
+        if (taken)
+            parse->certificates = std::move(certificates);
+        parse->finished = true;
+        parse->done.notify_all();
     }
 
+    const std::string path_;
+    const Kind kind_;
     std::mutex mutex_;
-    std::condition_variable parsed_;
-    const std::string file_, folder_;
-    std::shared_ptr<Round> round_;          // the latest
-    std::map<std::string, Identity> known_; // the files the store was built from, as they were then
-    X509_STORE *store_ = nullptr;           // built from them; none while the bundle fails
-    QString error_;                         // why the bundle fails
-    // The parser's own: the certificates of each file as last taken in.
-    std::map<std::string, std::unique_ptr<Certificates>> files_;
+    std::shared_ptr<const Certificates> taken_; // the latest taken in, with the identity it was read at
+    unsigned long takenFrom_ = 0;               // the number of the look it came from
+    unsigned long looks_ = 0;
+    std::vector<std::shared_ptr<Look>> underWay_; // looks not seen finished, the latest last
 };
 
 class Files {
@@ -529,24 +534,155 @@ public:
         static Files files;
         return files;
     }
-    Added AddTo(SSL_CTX *ctx, const std::string &file, const std::string &folder, Clock::time_point deadline,
-                const std::function<bool()> &gone) {
-        Source *source = nullptr;
+
+    Got Get(const std::string &path, Kind kind, Clock::time_point deadline,
+            const std::function<bool()> &gone) {
+        std::shared_ptr<File> file;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            std::unique_ptr<Source> &slot = sources_[{file, folder}];
+            std::shared_ptr<File> &slot = files_[{path, kind}];
             if (!slot)
-                slot = std::make_unique<Source>(file, folder);
-            source = slot.get();
+                slot = std::make_shared<File>(path, kind);
+            file = slot;
         }
-        return source->AddTo(ctx, deadline, gone, parser_);
+        Got got = file->Get(deadline, gone, parser_);
+        // A file that is not there is not kept in mind (a server may ask for names without end).
+        if (got.what == Got::What::Missing && file->Gone()) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            const auto i = files_.find({path, kind});
+            if (i != files_.end() && i->second == file)
+                files_.erase(i);
+        }
+        return got;
     }
 
 private:
     std::mutex mutex_;
-    std::map<std::pair<std::string, std::string>, std::unique_ptr<Source>> sources_;
-    Parser parser_; // ends before the sources go
+    std::map<std::pair<std::string, Kind>, std::shared_ptr<File>> files_;
+    Parser parser_; // ends before the files go
 };
+
+// The look-ups of one request's store. Each hands over what it found as OpenSSL's own look-ups
+// do: the certificates go into the store, and `ret` borrows the store's first of that name.
+int FromStore(X509_LOOKUP *lookup, const X509_NAME *name, X509_OBJECT *ret) {
+    X509_STORE *store = X509_LOOKUP_get_store(lookup);
+    X509 *found = nullptr;
+    if (store && X509_STORE_lock(store)) {
+        X509_OBJECT *object =
+            X509_OBJECT_retrieve_by_subject(X509_STORE_get0_objects(store), X509_LU_X509, name);
+        found = object ? X509_OBJECT_get0_X509(object) : nullptr;
+        X509_STORE_unlock(store);
+    }
+    if (!found || !X509_OBJECT_set1_X509(ret, found))
+        return 0;
+    X509_free(found); // the store holds it; the caller takes its own reference
+    return 1;
+}
+
+unsigned long NameHash(const X509_NAME *name, bool *ok) {
+    int done = 0;
+    const unsigned long hash = X509_NAME_hash_ex(name, nullptr, nullptr, &done);
+    *ok = done != 0;
+    return hash;
+}
+
+// The bundle: its certificates of the name asked for.
+struct BundleLookup {
+    std::shared_ptr<const Certificates> certificates;
+};
+
+int BundleBySubject(X509_LOOKUP *lookup, X509_LOOKUP_TYPE type, const X509_NAME *name, X509_OBJECT *ret) {
+    const auto *b = static_cast<const BundleLookup *>(X509_LOOKUP_get_method_data(lookup));
+    bool ok = false;
+    const unsigned long hash = NameHash(name, &ok);
+    if (!b || type != X509_LU_X509 || !ok)
+        return 0;
+    X509_STORE *store = X509_LOOKUP_get_store(lookup);
+    bool any = false;
+    const auto [from, to] = b->certificates->bySubject.equal_range(hash);
+    for (auto i = from; i != to; ++i)
+        if (X509_NAME_cmp(X509_get_subject_name(i->second), name) == 0) {
+            X509_STORE_add_cert(store, i->second); // one that is there already: kept once
+            any = true;
+        }
+    return any ? FromStore(lookup, name, ret) : 0;
+}
+
+// The folder: `<hash>.0`, `<hash>.1`, ... of the name asked for, up to the first that is not
+// there or cannot be taken in whole.
+struct FolderLookup {
+    std::string prefix; // the folder's path and a slash
+    Clock::time_point deadline;
+    std::function<bool()> gone;
+    std::shared_ptr<Added> trouble;
+};
+
+int FolderBySubject(X509_LOOKUP *lookup, X509_LOOKUP_TYPE type, const X509_NAME *name, X509_OBJECT *ret) {
+    auto *f = static_cast<FolderLookup *>(X509_LOOKUP_get_method_data(lookup));
+    bool ok = false;
+    const unsigned long hash = NameHash(name, &ok);
+    if (!f || type != X509_LU_X509 || !ok || !f->trouble->ok)
+        return 0;
+    X509_STORE *store = X509_LOOKUP_get_store(lookup);
+    for (int k = 0; k < kMaxSameHash; ++k) {
+        char file[32];
+        std::snprintf(file, sizeof file, "%08lx.%d", hash, k);
+        const std::string path = f->prefix + file;
+        const Got got = Files::Instance().Get(path, Kind::Hashed, f->deadline, f->gone);
+        if (got.what == Got::What::TimedOut || got.what == Got::What::Gone) {
+            f->trouble->ok = false;
+            f->trouble->timedOut = got.what == Got::What::TimedOut;
+            f->trouble->why =
+                got.what == Got::What::TimedOut ? Local(path) : QStringLiteral("the request was ended");
+            return 0;
+        }
+        if (got.what != Got::What::Certificates)
+            break;
+        for (X509 *certificate : got.certificates->list)
+            X509_STORE_add_cert(store, certificate);
+        if (got.certificates->broken)
+            break;
+    }
+    return FromStore(lookup, name, ret);
+}
+
+template <class Data> void FreeData(X509_LOOKUP *lookup) {
+    delete static_cast<Data *>(X509_LOOKUP_get_method_data(lookup));
+    X509_LOOKUP_set_method_data(lookup, nullptr);
+}
+
+// Made once and kept to the program's end: every store's look-ups use them.
+X509_LOOKUP_METHOD *Method(const char *name, X509_LOOKUP_get_by_subject_fn bySubject,
+                           void (*free)(X509_LOOKUP *)) {
+    X509_LOOKUP_METHOD *method = X509_LOOKUP_meth_new(name);
+    if (method) {
+        X509_LOOKUP_meth_set_get_by_subject(method, bySubject);
+        X509_LOOKUP_meth_set_free(method, free);
+    }
+    return method;
+}
+
+X509_LOOKUP_METHOD *BundleMethod() {
+    static X509_LOOKUP_METHOD *const method =
+        Method("certificate bundle", BundleBySubject, FreeData<BundleLookup>);
+    return method;
+}
+
+X509_LOOKUP_METHOD *FolderMethod() {
+    static X509_LOOKUP_METHOD *const method =
+        Method("hashed certificate folder", FolderBySubject, FreeData<FolderLookup>);
+    return method;
+}
+
+// Adds a look-up with `data` (owned from then on) to `store`; false when it cannot.
+template <class Data>
+bool AddLookup(X509_STORE *store, X509_LOOKUP_METHOD *method, std::unique_ptr<Data> data) {
+    X509_LOOKUP *lookup = method ? X509_STORE_add_lookup(store, method) : nullptr;
+    if (!lookup || !X509_LOOKUP_set_method_data(lookup, data.get()))
+        return false;
+    data.release();
+    return true;
+}
 
 std::string CurlDefault(CURLINFO what) {
     std::string path;
@@ -563,6 +699,8 @@ std::string CurlDefault(CURLINFO what) {
 
 void Make() {
     Files::Instance();
+    BundleMethod();
+    FolderMethod();
 }
 
 std::string DefaultFile() {
@@ -576,10 +714,56 @@ std::string DefaultFolder() {
 }
 
 Added AddTo(void *sslContext, const std::string &file, const std::string &folder, Clock::time_point deadline,
-            const std::function<bool()> &gone) {
+            const std::function<bool()> &gone, const std::shared_ptr<Added> &lookups) {
     if (file.empty() && folder.empty())
         return {true, false, {}};
-    return Files::Instance().AddTo(static_cast<SSL_CTX *>(sslContext), file, folder, deadline, gone);
+    std::shared_ptr<const Certificates> bundle;
+    if (!file.empty()) {
+        const Got got = Files::Instance().Get(file, Kind::Bundle, deadline, gone);
+        switch (got.what) {
+        case Got::What::TimedOut:
+            return {false, true, Local(file)};
+        case Got::What::Gone:
+            return {false, false, QStringLiteral("the request was ended")};
+        case Got::What::Missing:
+        case Got::What::Failed:
+            return {false, false, Local(file) + QStringLiteral(": ") + Local(got.why)};
+        case Got::What::Certificates:
+            break;
+        }
+        if (got.certificates->entries == 0)
+            return {false, false, Local(file) + QStringLiteral(": it holds no certificate")};
+        if (got.certificates->list.empty())
+            return {false, false,
+                    Local(file) + QStringLiteral(": none of its %1 certificates can be read")
+                                      .arg(got.certificates->entries)};
+        bundle = got.certificates;
+    }
+    X509_STORE *store = X509_STORE_new();
+    if (!store)
+        return {false, false, QStringLiteral("out of memory")};
+    // As libcurl sets it up: the store's certificates are looked at first, and each is trusted
+    // wherever it stands in the chain.
+    X509_STORE_set_flags(store, X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
+    bool ok = true;
+    if (bundle)
+        ok = AddLookup(store, BundleMethod(), std::make_unique<BundleLookup>(BundleLookup{bundle}));
+    if (ok && !folder.empty()) {
+        auto data = std::make_unique<FolderLookup>();
+        data->prefix = folder.back() == '/' ? folder : folder + '/';
+        data->deadline = deadline;
+        data->gone = gone;
+        data->trouble = lookups ? lookups : std::make_shared<Added>();
+        data->trouble->ok = true;
+        ok = AddLookup(store, FolderMethod(), std::move(data));
+    }
+    if (!ok) {
+        X509_STORE_free(store);
+        ERR_clear_error();
+        return {false, false, QStringLiteral("out of memory")};
+    }
+    SSL_CTX_set_cert_store(static_cast<SSL_CTX *>(sslContext), store); // the context owns it
+    return {true, false, {}};
 }
 
 } // namespace fw::httpca

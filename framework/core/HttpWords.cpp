@@ -40,7 +40,24 @@ bool TooOld(const QString &detail) {
     return detail.contains(old);
 }
 
-QString Sentence(CURLcode code, const QString &detail, bool viaProxy) {
+QString Sentence(CURLcode code, const QString &detail, bool viaProxy, bool proxyTls) {
+    if (proxyTls) {
+        switch (code) {
+        case CURLE_SSL_CONNECT_ERROR:
+            if (TooOld(detail))
+                return QStringLiteral("the proxy's encryption is too old");
+            if (detail.contains(QLatin1String("wrong version number"), Qt::CaseInsensitive))
+                return QStringLiteral("the proxy does not speak https");
+            return QStringLiteral("no encrypted connection to the proxy could be made");
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return QStringLiteral("the proxy's certificate is not trusted");
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+            return QStringLiteral("the certificates to check the proxy with cannot be read");
+        default:
+            break;
+        }
+    }
     switch (code) {
     case CURLE_COULDNT_RESOLVE_PROXY:
         return QStringLiteral("the proxy's name is not known");
@@ -120,10 +137,10 @@ bool Variable(const QByteArray &name, QByteArray *value) {
 
 } // namespace
 
-QString Failure(CURLcode code, const QString &detail, bool viaProxy, int proxyStatus) {
+QString Failure(CURLcode code, const QString &detail, bool viaProxy, int proxyStatus, bool proxyTls) {
     const QString sentence = proxyStatus == 407   ? QStringLiteral("the proxy wants a password")
                              : proxyStatus >= 300 ? QStringLiteral("the proxy refuses the connection")
-                                                  : Sentence(code, detail, viaProxy);
+                                                  : Sentence(code, detail, viaProxy, proxyTls);
     return detail.isEmpty() ? sentence : sentence + QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 

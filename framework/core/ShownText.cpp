@@ -1,6 +1,7 @@
 #include "framework/core/ShownText.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace fw {
 
@@ -52,6 +53,38 @@ QString ShownText(const QString &outside) {
 
 QString ShownMessage(const QString &message) {
     return Escape(message, true);
+}
+
+QString ShownName(const QString &outside, qsizetype limit) {
+    // The pieces as they show: a character, both halves of a pair, or an escape.
+    std::vector<QString> pieces;
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < outside.size() && size <= limit; ++i) {
+        const QChar c = outside.at(i);
+        if (Escaped(c.unicode(), false)) {
+            pieces.push_back(Escape(QString(c), false));
+        } else if (c.isHighSurrogate() && i + 1 < outside.size() && outside.at(i + 1).isLowSurrogate()) {
+            pieces.push_back(outside.mid(i, 2));
+            ++i;
+        } else {
+            pieces.push_back(QString(c));
+        }
+        size += pieces.back().size();
+    }
+    if (size <= limit) {
+        QString out;
+        for (const QString &p : pieces)
+            out += p;
+        return out;
+    }
+    // Whole pieces up to the limit, the mark included.
+    QString out;
+    for (const QString &p : pieces) {
+        if (out.size() + p.size() + 1 > limit)
+            break;
+        out += p;
+    }
+    return out + QChar(0x2026);
 }
 
 } // namespace fw

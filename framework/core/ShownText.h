@@ -18,4 +18,10 @@ QString ShownText(const QString &outside);
 // for the message's own line breaks and tabs.
 QString ShownMessage(const QString &message);
 
+// A name from outside (a log's contest, a definition's contest name) where it stands in a
+// title or a list row: as ShownText, cut to at most `limit` characters (an escape is never cut
+// in two, nor a character of two halves) and then ending in "…".
+inline constexpr qsizetype kShownNameLimit = 64;
+QString ShownName(const QString &outside, qsizetype limit = kShownNameLimit);
+
 } // namespace fw

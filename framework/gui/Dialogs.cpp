@@ -659,6 +659,7 @@ MessageDialog::Result MessageDialog::ShowModal() {
         rec.title = Title;
         rec.text = Message;
         rec.explanation = Explanation;
+        rec.details = Details;
         rec.buttons = captions;
         DialogScript::Answer a;
         bool ok = DialogScript::Take(rec, a);
@@ -686,6 +687,8 @@ MessageDialog::Result MessageDialog::ShowModal() {
     QMessageBox box(covered);
     box.setWindowTitle(Title.isEmpty() ? QApplication::applicationName() : Title);
     SetPlainTexts(&box, Message, Explanation);
+    if (!Details.isEmpty())
+        box.setDetailedText(ShownMessage(Details));
     box.setIcon(IconKind == Icon::Stop       ? QMessageBox::Critical
                 : IconKind == Icon::Caution  ? QMessageBox::Warning
                 : IconKind == Icon::Question ? QMessageBox::Question
@@ -696,8 +699,8 @@ MessageDialog::Result MessageDialog::ShowModal() {
         AlternateButtonVisible ? box.addButton(AlternateButton, QMessageBox::DestructiveRole) : nullptr;
     QPushButton *can = CancelButtonVisible ? box.addButton(CancelButton, QMessageBox::RejectRole) : nullptr;
     box.setDefaultButton(CancelIsDefault && can ? can : act);
-    if (can)
-        box.setEscapeButton(can);
+    // Escape answers Cancel, or closes a box that only tells (its details button aside).
+    box.setEscapeButton(can ? can : act);
     BoxesUp().emplace_back(&box);
     box.exec();
     GiveKeyboardBack(&box, covered);

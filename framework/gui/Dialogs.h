@@ -40,6 +40,7 @@ struct DialogRecord {
     QString title;
     QString text;        // message, or the suggested name of a save dialog
     QString explanation; // second line of a message dialog, or the type filter of a file dialog
+    QString details;     // the longer text a message dialog shows on demand
     QStringList buttons;
     QString answer;     // what it returned: caption or path; "" for Cancel
     QString folder;     // the folder a file dialog opened in
@@ -156,6 +157,9 @@ public:
     QString AlternateButton;
     bool AlternateButtonVisible = false;
     bool CancelIsDefault = false; // the cancel button takes Return
+    // A longer text the box shows on demand, in a scrollable read-only area of its own
+    // ("Show Details..."): a list too long for the box itself. Plain text.
+    QString Details;
 
     Result ShowModal();
     // Caption of the button chosen by the last ShowModal.

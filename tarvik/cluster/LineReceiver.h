@@ -1,12 +1,12 @@
 // Cuts the bytes a cluster node sends into lines: CR, LF, CR LF or LF CR ends a line (each
 // line handed on ends with a CR; a line feed on an empty line is dropped); every other byte
 // below 32 is dropped. The text is read as UTF-8 where it is valid UTF-8, every other byte
-// from 128 up as Latin-1. What a line holds is bounded: the bytes of an unfinished line beyond
-// the limit are dropped (from the line and from the display alike), and such a line is shown
-// but never handed on as a spot, so a node that sends without line ends cannot fill the
-// memory. Nor is a line handed on that held a control byte inside its text (a tab and the bell
-// excepted): dropping it would join the parts of a call. A line that a link ended in the
-// middle is dropped (DropPending), so it is never joined to the next link's text.
+// from 128 up as Latin-1 (fw::DecodePeerText). What a line holds is bounded: the bytes of an
+// unfinished line beyond the limit are dropped (from the line and from the display alike), and
+// such a line is shown but never handed on as a spot, so a node that sends without line ends
+// cannot fill the memory. Nor is a line handed on that held a control byte inside its text (a
+// tab and the bell excepted): dropping it would join the parts of a call. A line that a link
+// ended in the middle is dropped (DropPending), so it is never joined to the next link's text.
 #pragma once
 
 #include <QByteArray>
@@ -36,9 +36,5 @@ private:
     bool damaged_ = false; // a control byte inside the text
     bool afterLf_ = false; // the byte before ended a line with an LF
 };
-
-// Bytes as text: each valid UTF-8 sequence as its character, every other byte as Latin-1.
-// Without `final` a sequence cut at the end waits: returns how many bytes were read.
-qsizetype DecodeNodeText(const char *bytes, qsizetype size, bool final, QString &out);
 
 } // namespace tarvik::cluster

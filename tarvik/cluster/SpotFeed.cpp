@@ -6,6 +6,7 @@
 #include "tarvik/settings/Preferences.h"
 
 #include "framework/core/Notifications.h"
+#include "framework/core/ShownText.h"
 
 namespace tarvik::cluster {
 
@@ -197,7 +198,8 @@ bool NoticeGate::Let(const QDateTime &arrival) {
 Subscription PostNewMultiplierNotices(SpotFeed &feed) {
     return feed.OnSpot([gate = std::make_shared<NoticeGate>()](const CheckedSpot &spot) {
         if (!spot.flag.isEmpty() && AppState::Instance().UseGrowl && gate->Let(spot.utc))
-            fw::Notifications::Post(QStringLiteral("New announced Multiplier"), spot.line.fullLine.trimmed());
+            fw::Notifications::Post(QStringLiteral("New announced Multiplier"),
+                                    fw::ShownText(spot.line.fullLine.trimmed()));
     });
 }
 

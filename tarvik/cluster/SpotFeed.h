@@ -139,7 +139,8 @@ private:
 };
 
 // Every flagged spot (a new multiplier) posts the desktop notice "New announced Multiplier"
-// with its line, while notices are on, as far as the NoticeGate lets it.
+// with its line (its control and direction characters escaped, fw::ShownText), while notices
+// are on, as far as the NoticeGate lets it.
 [[nodiscard]] Subscription PostNewMultiplierNotices(SpotFeed &feed);
 
 } // namespace tarvik::cluster

@@ -2,7 +2,10 @@
 
 #include "common/country/DXCC.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tarvik::cluster {
 
@@ -90,6 +93,24 @@ bool IsTimeOfDay(QStringView hhmm) {
     return hhmm.left(2).toInt() < 24 && hhmm.mid(2, 2).toInt() < 60;
 }
 
+// Four digits that are a time of day: the node's time stamp sent without its Z.
+bool IsBareTime(QStringView word) {
+    return word.size() == 4 && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }) &&
+           IsTimeOfDay(word);
+}
+
+// A locator's square or subsquare (JO40, FN20xa), which a node may put after its time stamp.
+bool IsLocator(QStringView word) {
+    if (word.size() != 4 && word.size() != 6)
+        return false;
+    const auto in = [&word](int i, char from, char to) {
+        const char16_t u = word.at(i).toUpper().unicode();
+        return u >= char16_t(from) && u <= char16_t(to);
+    };
+    return in(0, 'A', 'R') && in(1, 'A', 'R') && in(2, '0', '9') && in(3, '0', '9') &&
+           (word.size() == 4 || (in(4, 'A', 'X') && in(5, 'A', 'X')));
+}
+
 } // namespace
 
 std::optional<SpotLine> ParseSpotLine(const QString &line) {
@@ -125,16 +146,34 @@ std::optional<SpotLine> ParseSpotLine(const QString &line) {
     s.call = text.mid(start, end - start).toUpper();
 
     // The time stamp: the last word of four digits and a Z; what follows it is not comment.
+    // Without one, four digits that end the line (or stand before a locator that ends it) are
+    // the stamp sent without its Z.
     const qsizetype commentStart = pos;
     qsizetype commentEnd = text.size();
     qsizetype w = pos;
-    while (NextWord(text, w, start, end))
+    std::vector<std::pair<qsizetype, qsizetype>> words;
+    while (NextWord(text, w, start, end)) {
+        words.emplace_back(start, end);
         if (IsTimeStamp(QStringView(text).mid(start, end - start))) {
             s.time = text.mid(start, 4);
             commentEnd = start;
         }
+    }
     if (!s.time.isEmpty() && !IsTimeOfDay(s.time))
         return std::nullopt;
+    const auto word = [&](size_t fromEnd) {
+        const auto [from, to] = words[words.size() - 1 - fromEnd];
+        return QStringView(text).mid(from, to - from);
+    };
+    if (s.time.isEmpty() && !words.empty()) {
+        const size_t at = IsBareTime(word(0))                                              ? 0
+                          : words.size() >= 2 && IsLocator(word(0)) && IsBareTime(word(1)) ? 1
+                                                                                           : words.size();
+        if (at < words.size()) {
+            s.time = word(at).toString();
+            commentEnd = words[words.size() - 1 - at].first;
+        }
+    }
     s.comment = text.mid(commentStart, commentEnd - commentStart).trimmed();
     return s;
 }

@@ -8,7 +8,9 @@
 //     DX de DK9IP-#:   7018.5  OK1FFU       CW 21 dB 24 WPM CQ              1234Z JO40
 //
 // The fields are found by the line's structure (colon, blanks, the last time stamp), so long
-// spotter calls that touch the frequency, VHF frequencies and trailing locators read alike.
+// spotter calls that touch the frequency, VHF frequencies and trailing locators read alike. A
+// node that sends its time stamp without the Z ("... CW 1234", "... CW 1234 JO40") is read with
+// that time.
 #pragma once
 
 #include <QString>

@@ -179,10 +179,8 @@ LoadReport Init(const QString &name) {
     return Init(name, PluginFolder());
 }
 
-LoadReport Init(const QString &name, const QString &folder) {
-    DeInit();
+LoadReport Check(const QString &name, const QString &folder, contestdef::ContestDefinition *definition) {
     LoadReport report;
-    Rules &r = Model();
     if (!IsPluginFileName(name)) {
         report.status = LoadStatus::BadName;
         report.messages.push_back(Beeped(QStringLiteral("Not a valid Plugin-file name: ") + name));
@@ -193,8 +191,7 @@ LoadReport Init(const QString &name, const QString &folder) {
         report.messages.push_back(Beeped(QStringLiteral("Can't find Plugin folder!")));
         return report;
     }
-    r.file = QDir(folder).absoluteFilePath(name);
-    const contestdef::ReadResult read = contestdef::ReadDefinition(r.file);
+    contestdef::ReadResult read = contestdef::ReadDefinition(QDir(folder).absoluteFilePath(name));
     switch (read.status) {
     case contestdef::ReadStatus::Ok:
         break;
@@ -213,16 +210,32 @@ LoadReport Init(const QString &name, const QString &folder) {
         return report;
     case contestdef::ReadStatus::TooDeep:
         report.status = LoadStatus::NotDefinition;
+        report.badDefinition = true;
         report.messages.push_back(Beeped(QStringLiteral("Plugin-file nested too deeply: ") + name));
         return report;
     case contestdef::ReadStatus::BadValue:
         report.status = LoadStatus::NotDefinition;
+        report.badDefinition = true;
         report.messages.push_back(Beeped(QStringLiteral("Not a valid Contest Plugin file: ") + name +
                                          QStringLiteral(": ") + read.detail));
         return report;
     }
-    ReadAllData(read.definition, r, &report.messages);
     report.status = LoadStatus::Loaded;
+    if (definition)
+        *definition = std::move(read.definition);
+    return report;
+}
+
+LoadReport Init(const QString &name, const QString &folder) {
+    DeInit();
+    Rules &r = Model();
+    contestdef::ContestDefinition definition;
+    LoadReport report = Check(name, folder, &definition);
+    if (report.status != LoadStatus::BadName && report.status != LoadStatus::NoFolder)
+        r.file = QDir(folder).absoluteFilePath(name);
+    if (!report.ok())
+        return report;
+    ReadAllData(definition, r, &report.messages);
     return report;
 }
 

@@ -143,6 +143,9 @@ enum class LoadStatus {
 struct LoadReport {
     LoadStatus status = LoadStatus::NoFile;
     std::vector<Message> messages; // in the order the operator sees them
+    // Refused for what the definition holds (nested too deeply, a number out of range), not for
+    // being no definition.
+    bool badDefinition = false;
     bool ok() const { return status == LoadStatus::Loaded; }
 };
 
@@ -168,6 +171,11 @@ void DeInit();
 // model. Runs on a cleared model; on any failure the model stays cleared (Loaded() false).
 LoadReport Init(const QString &name);
 LoadReport Init(const QString &name, const QString &folder);
+// Reads the definition file `name` of `folder` as Init does, without touching the model: Loaded
+// (and the file's definition into `definition`) when Init would load it, else the status and
+// the message Init gives. What New Log offers and creates a log of.
+LoadReport Check(const QString &name, const QString &folder,
+                 contestdef::ContestDefinition *definition = nullptr);
 
 // Turns a definition into rules, as the loader does after reading the file. `r` should be
 // a cleared model; `messages` receives the version warning and the contest note.

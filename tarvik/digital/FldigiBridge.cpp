@@ -208,6 +208,9 @@ void FldigiBridge::Answered(Silence why) {
         return;
     answering_ = ok;
     if (!ok) {
+        // A modem that answers again may have started afresh: no sequence it began goes on.
+        rxText_.Reset();
+        txText_.Reset();
         Report(why);
         DropWaiting();
     } else {
@@ -250,6 +253,22 @@ std::function<void(const QVariant &, bool)> AsText(TextDone done) {
         return nullptr;
     return [done](const QVariant &v, bool ok) { done(ok ? xmlrpc::Text(v) : QString()); };
 }
+
+// The received or sent text, which fldigi hands over as bytes (UTF-8) one poll at a time: a
+// character cut between two polls is given out whole with the next. Text nobody takes is gone,
+// and so is a character it cut.
+std::function<void(const QVariant &, bool)> AsStreamedText(fw::PeerTextStream &stream, TextDone done) {
+    return [&stream, done](const QVariant &v, bool ok) {
+        if (!done) {
+            stream.Reset();
+            return;
+        }
+        if (!ok)
+            done(QString());
+        else
+            done(v.typeId() == QMetaType::QByteArray ? stream.Take(v.toByteArray()) : xmlrpc::Text(v));
+    };
+}
 } // namespace
 
 void FldigiBridge::InitCocoaModem(const QString &mode) {
@@ -269,11 +288,11 @@ void FldigiBridge::GetcMVersion(TextDone done) {
 }
 
 void FldigiBridge::PollTextCocoa(const QString &, TextDone done) {
-    Enqueue(QStringLiteral("rx.get_data"), {}, AsText(std::move(done)));
+    Enqueue(QStringLiteral("rx.get_data"), {}, AsStreamedText(rxText_, std::move(done)));
 }
 
 void FldigiBridge::ReadEcho(const QString &, TextDone done) {
-    Enqueue(QStringLiteral("tx.get_data"), {}, AsText(std::move(done)));
+    Enqueue(QStringLiteral("tx.get_data"), {}, AsStreamedText(txText_, std::move(done)));
 }
 
 void FldigiBridge::SendTextCocoa(const QString &, const QString &text) {
@@ -292,7 +311,7 @@ void FldigiBridge::FlushCocoa(const QString &) {
 }
 
 void FldigiBridge::FlushRxBuffer(const QString &) {
-    Enqueue(QStringLiteral("rx.get_data"));
+    Enqueue(QStringLiteral("rx.get_data"), {}, AsStreamedText(rxText_, nullptr));
 }
 
 void FldigiBridge::TXCocoa(const QString &) {

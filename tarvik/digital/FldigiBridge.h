@@ -9,10 +9,14 @@
 // started afresh, so before any other call goes out it is asked for its mode and given the mode, carriers,
 // lock and reverse switch the logger had set. A stop (flush, abort, receive) that did not reach it comes
 // first of all: it is brought to receive before it is asked anything. Operations fldigi has no counterpart
-// for do nothing (results: empty text). Spectrum lines come from a SpectrumSource when set.
+// for do nothing (results: empty text). Spectrum lines come from a SpectrumSource when set. The
+// text fldigi received and sent comes as bytes: read as UTF-8 where it is valid (fw::PeerText),
+// a character cut between two polls given out whole with the next.
 
 #include "tarvik/digital/FldigiTuning.h"
 #include "tarvik/digital/ModemBridge.h"
+
+#include "framework/core/PeerText.h"
 
 #include <QObject>
 #include <QString>
@@ -118,6 +122,7 @@ private:
     QTcpSocket *socket_ = nullptr;
     QByteArray in_;
     FldigiTuning tuning_;
+    fw::PeerTextStream rxText_, txText_; // what fldigi received and sent, as text
 };
 
 } // namespace tarvik::digital

@@ -160,14 +160,19 @@ QString LineEnds::Take(const QString &text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        const bool cr = c == QLatin1Char('\r');
-        if (cr || c == QLatin1Char('\n')) {
-            if (!afterCr_) // a CR or LF right after a CR ends no further line
-                out += QLatin1Char('\n');
+        const bool cr = c == QLatin1Char('\r'), lf = c == QLatin1Char('\n');
+        // A line end is a run of CRs with the LF after it, or a LF with the CR after it.
+        if (cr && (after_ == After::Cr || after_ == After::Lf)) {
+            after_ = after_ == After::Cr ? After::Cr : After::None;
+        } else if (lf && after_ == After::Cr) {
+            after_ = After::None;
+        } else if (cr || lf) {
+            out += QLatin1Char('\n');
+            after_ = cr ? After::Cr : After::Lf;
         } else {
             out += c;
+            after_ = After::None;
         }
-        afterCr_ = cr;
     }
     return out;
 }

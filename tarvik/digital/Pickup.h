@@ -57,17 +57,18 @@ int CutBack(const QString &text);
 // symbol outside the BMP, a flag): a line breaks between characters, never inside one; a
 // character of more than kMaxCharacterUnits UTF-16 units counts as one per that many.
 QString BoundLines(const QString &lastLine, const QString &text);
-// The line ends of a modem's or a TNC's text as the received text shows them: a LF, a CR and the
-// CR LF and CR CR LF a teleprinter sends each end one line (a LF), also where a poll ends
-// between the CR and what follows it. Kept per view; a line end of the view's own, or a cleared
-// view, starts afresh.
+// The line ends of a modem's or a TNC's text as the received text shows them: a LF, a CR, and the
+// CR LF, CR CR LF and LF CR a teleprinter sends each end one line (a LF), also where a poll ends
+// inside them. Kept per view; a line end of the view's own, or a cleared view, starts afresh.
 class LineEnds {
 public:
     QString Take(const QString &text);
-    void Reset() { afterCr_ = false; }
+    void Reset() { after_ = After::None; }
 
 private:
-    bool afterCr_ = false; // the last character taken was a CR
+    // Where the last character taken left a line end: after its CRs (a LF may follow), after a
+    // LF that began it (a CR may follow), or outside one.
+    enum class After { None, Cr, Lf } after_ = After::None;
 };
 // Number of fields of a text (for the scan position after a cut).
 int FieldCount(const QString &text);

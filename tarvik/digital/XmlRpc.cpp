@@ -1,5 +1,7 @@
 #include "tarvik/digital/XmlRpc.h"
 
+#include "framework/core/PeerText.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -277,8 +279,12 @@ HttpReply ReadHttp(const QByteArray &data, bool closed) {
 
 QString Text(const QVariant &value) {
     switch (value.typeId()) {
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(value.toByteArray());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        QString text;
+        fw::DecodePeerText(bytes.constData(), bytes.size(), true, text);
+        return text;
+    }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QMetaType::Double:

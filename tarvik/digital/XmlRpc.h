@@ -48,8 +48,8 @@ struct HttpReply {
 };
 HttpReply ReadHttp(const QByteArray &data, bool closed);
 
-// The value as text: strings as they are, base64 decoded as Latin-1, numbers in
-// decimal, Booleans "true"/"false".
+// The value as text: strings as they are, base64 decoded and read as UTF-8 where it is valid
+// (else Latin-1: fw::DecodePeerText), numbers in decimal, Booleans "true"/"false".
 QString Text(const QVariant &value);
 
 } // namespace tarvik::digital::xmlrpc

@@ -33,10 +33,11 @@ NewLogPlan PlanNewLog(const NewLogInput &in) {
     v.PluginContest = false;
 
     if (in.isPlugin) {
+        // The row's name without the " (Plugin)" the dialog put after it (a name may hold those
+        // words itself).
         QString name = in.rowText;
-        const qsizetype at = name.indexOf("(Plugin)");
-        if (at >= 0)
-            name.remove(at, 8);
+        if (name.endsWith(QLatin1String("(Plugin)")))
+            name.chop(8);
         rows << PrefsRow("MyInfo_1", in.info[0]) << PrefsRow("MyInfo_2", in.info[1])
              << PrefsRow("ContestName", name.trimmed()) << PrefsRow("PluginFilename", in.pluginFileName);
         v.PluginContest = true;

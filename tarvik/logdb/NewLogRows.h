@@ -12,7 +12,7 @@ namespace DBModul {
 
 struct NewLogInput {
     int row = 0;                // chosen contest row of the dialog
-    QString rowText;            // its text
+    QString rowText;            // its contest: the row's text, a definition's name and " (Plugin)"
     bool isPlugin = false;      // a contest-definition row is chosen
     QString pluginFileName;     // name (without folder) of that row's definition file
     QString call;               // own call as typed

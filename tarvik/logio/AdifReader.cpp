@@ -16,7 +16,9 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace tarvik::logio {
 
@@ -89,27 +91,106 @@ qsizetype EndMarker(QByteArrayView value, qsizetype from = 0) {
     return -1;
 }
 
-// Where an end marker in a value ends a record the value's length ran past: the first marker
-// that only blanks follow to the value's end, or blanks and a field with a length (the next
-// record's first field); -1 for none. A value may hold "<eor>" in its text otherwise.
-qsizetype SwallowedMarker(QByteArrayView value) {
-    for (qsizetype eor = EndMarker(value); eor >= 0; eor = EndMarker(value, eor + 1)) {
-        qsizetype p = eor + 5;
-        while (p < value.size() &&
-               (value[p] == ' ' || value[p] == '\r' || value[p] == '\n' || value[p] == '\t'))
+// A tag of the file: "<" name ">" or "<" name ":" length [":" type] ">".
+struct Tag {
+    qsizetype name = 0, nameSize = 0; // where its name stands
+    bool sized = false;               // it has a length
+    qint64 length = 0;
+    qsizetype end = 0; // just after its ">"
+};
+
+// The tag that begins at the "<" at `lt`; none when the bytes there are no tag.
+std::optional<Tag> TagAt(QByteArrayView b, qsizetype lt) {
+    const qsizetype n = b.size();
+    qsizetype p = lt + 1;
+    while (p < n && NameChar(b[p]))
+        ++p;
+    if (p == lt + 1 || p >= n || (b[p] != '>' && b[p] != ':'))
+        return std::nullopt;
+    Tag t;
+    t.name = lt + 1;
+    t.nameSize = p - lt - 1;
+    if (b[p] == ':') {
+        ++p;
+        const qsizetype digits = p;
+        while (p < n && b[p] >= '0' && b[p] <= '9' && p - digits < 12)
+            t.length = t.length * 10 + (b[p++] - '0');
+        if (p == digits)
+            return std::nullopt;
+        while (p < n && b[p] != '>' && b[p] != '<')
             ++p;
-        if (p == value.size())
-            return eor;
-        if (value[p] != '<')
-            continue;
-        qsizetype q = p + 1;
-        while (q < value.size() && NameChar(value[q]))
-            ++q;
-        if (q > p + 1 && q + 1 < value.size() && value[q] == ':' && value[q + 1] >= '0' &&
-            value[q + 1] <= '9')
-            return eor;
+        if (p >= n || b[p] != '>')
+            return std::nullopt;
+        t.sized = true;
     }
+    t.end = p + 1;
+    return t;
+}
+
+bool IsEndTag(QByteArrayView b, const Tag &t) {
+    return t.nameSize == 3 && (b[t.name] | 0x20) == 'e' && (b[t.name + 1] | 0x20) == 'o' &&
+           (b[t.name + 2] | 0x20) == 'r';
+}
+
+using Fields = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// How far AnotherRecord looks (a record's fields are a few dozen, the text between them a line
+// end), and how many end markers of one value it looks after: the reading stays linear in the
+// file, whatever it holds.
+constexpr int kLookTags = 64;
+constexpr qsizetype kLookGap = 4096;
+constexpr int kLookMarkers = 8;
+
+// Whether the file from `from` on is another record rather than the rest of the one whose
+// fields are `held`: before the next end marker comes a field the record holds already (no
+// record holds a field twice), or the file ends. Looked at over the next few tags only.
+bool AnotherRecord(QByteArrayView b, qsizetype from, const Fields &held) {
+    qsizetype p = from;
+    for (int tags = 0; tags < kLookTags; ++tags) {
+        const QByteArrayView gap = b.sliced(p, std::min(kLookGap, b.size() - p));
+        const qsizetype at = gap.indexOf('<');
+        if (at < 0)
+            return p + gap.size() == b.size(); // the file's end, or too far to tell
+        const qsizetype lt = p + at;
+        const std::optional<Tag> t = TagAt(b, lt);
+        if (!t) {
+            p = lt + 1;
+            continue;
+        }
+        const QByteArray name = LowerName(b.data() + t->name, t->nameSize);
+        if (name == "eor" || name == "eoh")
+            return false;
+        if (std::any_of(held.begin(), held.end(), [&](const auto &f) { return f.first == name; }))
+            return true;
+        if (t->length > b.size() - t->end)
+            return true;
+        p = t->end + static_cast<qsizetype>(t->length);
+    }
+    return false;
+}
+
+// The end marker a value [from, to) ran past: the first one in it that another record follows
+// (AnotherRecord), or the first one at all when the value also ends inside a tag (`cut`). Just
+// after it; -1 when the value holds none (it may hold "<eor>" in its text).
+qsizetype MarkerInValue(QByteArrayView b, qsizetype from, qsizetype to, bool cut, const Fields &held) {
+    const QByteArrayView value = b.sliced(from, to - from);
+    int tried = 0;
+    for (qsizetype eor = EndMarker(value); eor >= 0 && tried < kLookMarkers;
+         eor = EndMarker(value, eor + 1), ++tried)
+        if (cut || AnotherRecord(b, from + eor + 5, held))
+            return from + eor + 5;
     return -1;
+}
+
+// A tag that begins inside the value [from, to) and ends after it: the value's length ran into
+// the tag after it (the bytes after a value hold no "<" before the next tag). Its "<".
+qsizetype CutTag(QByteArrayView b, qsizetype from, qsizetype to) {
+    const QByteArrayView value = b.sliced(from, to - from);
+    const qsizetype lt = value.lastIndexOf('<');
+    if (lt < 0 || value.indexOf('>', lt) >= 0)
+        return -1;
+    const std::optional<Tag> t = TagAt(b, from + lt);
+    return t && t->end > to ? from + lt : -1;
 }
 
 } // namespace
@@ -123,45 +204,26 @@ const QByteArray *AdifRecordFields::Find(const char *name) const {
 
 bool AdifScanner::Next(AdifRecordFields &rec) {
     rec.fields.clear();
-    rec.resume = -1;
+    rec.broken = AdifRefusal::None;
     rec.truncated = false;
-    const qsizetype n = bytes_.size();
-    const char *b = bytes_.constData();
+    const QByteArrayView b(bytes_);
+    const qsizetype n = b.size();
     while (pos_ < n) {
-        const qsizetype lt = bytes_.indexOf('<', pos_);
+        const qsizetype lt = b.indexOf('<', pos_);
         if (lt < 0) {
             pos_ = n;
             break;
         }
-        // The tag's name, then ">" or ":" length [":" type] ">".
-        qsizetype p = lt + 1;
-        while (p < n && NameChar(b[p]))
-            ++p;
-        if (p == lt + 1 || p >= n || (b[p] != '>' && b[p] != ':')) {
+        const std::optional<Tag> tag = TagAt(b, lt);
+        if (!tag) {
             pos_ = lt + 1; // a "<" that starts no tag (free header text)
             continue;
         }
-        const QByteArray name = LowerName(b + lt + 1, p - lt - 1);
-        qint64 length = 0;
-        if (b[p] == ':') {
-            ++p;
-            const qsizetype digits = p;
-            while (p < n && b[p] >= '0' && b[p] <= '9' && p - digits < 12)
-                length = length * 10 + (b[p++] - '0');
-            if (p == digits) {
-                pos_ = lt + 1;
-                continue;
-            }
-            while (p < n && b[p] != '>' && b[p] != '<')
-                ++p;
-            if (p >= n || b[p] != '>') {
-                pos_ = lt + 1;
-                continue;
-            }
-        }
-        const qsizetype valueStart = p + 1;
+        const QByteArray name = LowerName(b.data() + tag->name, tag->nameSize);
+        const qsizetype valueStart = tag->end;
         if (name == "eoh") { // what came before was the header
             rec.fields.clear();
+            rec.broken = AdifRefusal::None;
             pos_ = valueStart;
             continue;
         }
@@ -169,36 +231,40 @@ bool AdifScanner::Next(AdifRecordFields &rec) {
             pos_ = valueStart;
             return true;
         }
-        if (valueStart + length > n) {
+        if (tag->length > n - valueStart) {
             // The length runs past the file's end: where an end marker follows, the record is
             // broken there and the file goes on after it; else the file ends inside the record.
-            const qsizetype eor = EndMarker(QByteArrayView(b + valueStart, n - valueStart));
-            if (rec.resume < 0 && eor >= 0)
-                rec.resume = valueStart + eor + 5;
-            rec.truncated = rec.resume < 0;
-            pos_ = n;
+            const qsizetype eor = EndMarker(b.sliced(valueStart));
+            if (eor >= 0) {
+                rec.broken = AdifRefusal::Broken;
+                pos_ = valueStart + eor + 5;
+            } else {
+                rec.truncated = true;
+                pos_ = n;
+            }
             return true;
         }
+        const qsizetype valueEnd = valueStart + static_cast<qsizetype>(tag->length);
         // The value as it stands in the file (not copied).
-        const QByteArray value = QByteArray::fromRawData(b + valueStart, static_cast<qsizetype>(length));
-        if (rec.resume < 0) {
-            const qsizetype eor = SwallowedMarker(value);
-            if (eor >= 0)
-                rec.resume = valueStart + eor + 5;
+        rec.fields.emplace_back(name, QByteArray::fromRawData(b.data() + valueStart, valueEnd - valueStart));
+        pos_ = valueEnd;
+        // A length that ends inside a tag ran past its value; one that ran past an end marker
+        // followed by another record ran past the record: the file goes on after that marker.
+        const qsizetype cut = CutTag(b, valueStart, valueEnd);
+        if (const qsizetype marker = MarkerInValue(b, valueStart, valueEnd, cut >= 0, rec.fields);
+            marker >= 0) {
+            rec.broken = AdifRefusal::Broken;
+            pos_ = marker;
+            return true;
         }
-        rec.fields.emplace_back(name, value);
-        pos_ = valueStart + static_cast<qsizetype>(length);
+        if (cut >= 0) {
+            rec.broken = IsEndTag(b, *TagAt(b, cut)) ? AdifRefusal::Broken : AdifRefusal::BrokenField;
+            pos_ = cut; // the record goes on with that tag
+        }
     }
     if (rec.fields.empty())
         return false;
     rec.truncated = true; // fields without an end marker
-    return true;
-}
-
-bool AdifScanner::Resume(const AdifRecordFields &record) {
-    if (record.resume < 0)
-        return false;
-    pos_ = record.resume;
     return true;
 }
 
@@ -208,6 +274,8 @@ QString RefusalText(AdifRefusal r, const QString &detail) {
         return QString();
     case AdifRefusal::Broken:
         return QStringLiteral("a field length runs into the next record");
+    case AdifRefusal::BrokenField:
+        return QStringLiteral("a field length runs into the next field");
     case AdifRefusal::Truncated:
         return QStringLiteral("the record is not complete");
     case AdifRefusal::NoDate:
@@ -235,6 +303,8 @@ AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
         out.qso.id = -1;
         return out;
     };
+    if (rec.broken != AdifRefusal::None)
+        return refuse(rec.broken);
     if (rec.truncated)
         return refuse(AdifRefusal::Truncated);
 

@@ -20,28 +20,44 @@ class DefinitionRules;
 
 namespace tarvik::logio {
 
+enum class AdifRefusal {
+    None,
+    Broken,      // a field's length ran past the record's end marker
+    BrokenField, // a field's length ran into the record's next field
+    Truncated,
+    NoDate,
+    NoTime,
+    NoCall,
+    NoMode,
+    UnknownMode,
+    NoBand
+};
+
 // One record: its fields (names in lower case, values as written), and what went wrong. The
 // names and values point into the scanner's bytes: they are valid while the scanner lives.
 struct AdifRecordFields {
     std::vector<std::pair<QByteArray, QByteArray>> fields;
-    // Where the file goes on when the record is broken: a declared length ran into the next
-    // record (a value holds an end marker followed by nothing or by the next record's first
-    // field) or past the file's end (its first end marker after the value's start); after
-    // that end marker. -1: none.
-    qsizetype resume = -1;
+    // Broken: a declared length ran past the record's end marker (a value that ends inside the
+    // marker, holds it followed by the next record or ends inside the next record's first tag)
+    // or past the file's end; the scan goes on after that marker, so the next record is read
+    // whole. BrokenField: a length that ends inside the tag of the record's next field.
+    AdifRefusal broken = AdifRefusal::None;
     bool truncated = false; // the file ended inside the record or before its end marker
     // The value of the first field of that name (lower case); nullptr when absent.
     const QByteArray *Find(const char *name) const;
 };
 
+// A value's length is counted in bytes. The text between a value and the next tag holds no
+// "<": a length that ends inside a tag ran past its value. A value may hold an end marker as
+// text ("<eor>" with its right length is a value): a marker inside a value is taken for the
+// record's end only where the value also ends inside a tag, or what follows the marker is
+// another record (a field the record holds already comes before the next marker, or the
+// file's end).
 class AdifScanner {
 public:
     explicit AdifScanner(QByteArray bytes) : bytes_(std::move(bytes)) {}
     // The next record; false when the file holds no further one.
     bool Next(AdifRecordFields &record);
-    // Goes on after a refused record's inner end marker; true when the record had one (it is
-    // then a broken record, not a record of its own).
-    bool Resume(const AdifRecordFields &record);
     // How far the scan has come, in bytes, and the file's size.
     qsizetype Position() const { return pos_; }
     qsizetype Size() const { return bytes_.size(); }
@@ -51,7 +67,6 @@ private:
     qsizetype pos_ = 0;
 };
 
-enum class AdifRefusal { None, Broken, Truncated, NoDate, NoTime, NoCall, NoMode, UnknownMode, NoBand };
 // The operator's words for a refusal reason; `detail` (the refused value) follows it.
 QString RefusalText(AdifRefusal r, const QString &detail = {});
 

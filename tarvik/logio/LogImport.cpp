@@ -17,6 +17,7 @@
 #include "framework/core/ShownText.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tarvik::logio {
 
@@ -24,6 +25,18 @@ namespace {
 
 constexpr int kKeptProblems = 20; // distinct reasons
 constexpr int kNamedPerReason = 3;
+constexpr int kNamedRanges = 5; // runs of records named on a reason's line
+// The report box: the reasons it shows and the characters of a line.
+constexpr int kReportReasons = 8;
+constexpr int kReportLine = 160;
+
+// A line of the report of at most `limit` characters.
+QString Bounded(const QString &line, qsizetype limit) {
+    if (line.size() <= limit)
+        return line;
+    const qsizetype cut = line.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+    return line.left(cut) + QChar(0x2026);
+}
 
 // Stores QSOs in batches and keeps the counts. With submodes the log gains their column first.
 class Store {
@@ -73,7 +86,7 @@ public:
         }
         DBModul::LogRow row = ImportRow(q, s_);
         row.submode = submode;
-        pending_.push_back({std::move(row), q.Callsign + QStringLiteral(" ") + q.DateTime});
+        pending_.push_back({std::move(row), q.Callsign + QStringLiteral(" ") + q.DateTime, record});
         if (++inBatch_ >= s_.batchSize)
             EndBatch();
     }
@@ -86,11 +99,14 @@ public:
         std::vector<Pending> rows;
         rows.swap(pending_);
         if (!writer_.Begin()) {
-            out_.AddProblem(writer_.LastError(), {}, static_cast<int>(rows.size()));
+            const QString error = writer_.LastError();
+            for (const Pending &p : rows)
+                out_.AddProblem(error, p.named, 1, p.record);
             out_.failed += static_cast<int>(rows.size());
             return;
         }
         std::vector<std::int64_t> batch;
+        std::vector<const Pending *> inserted;
         for (const Pending &p : rows) {
             // A QSO stored by an earlier import under its submode (USB) is the same QSO.
             const QString mode = LogMode(p.row.mode);
@@ -100,17 +116,20 @@ public:
                 ++out_.duplicates;
             } else if (const std::optional<std::int64_t> id = held ? writer_.Insert(p.row) : std::nullopt) {
                 batch.push_back(*id);
+                inserted.push_back(&p);
             } else {
                 ++out_.failed;
-                out_.AddProblem(writer_.LastError(), p.named);
+                out_.AddProblem(writer_.LastError(), p.named, 1, p.record);
             }
         }
         if (writer_.Commit()) {
             out_.ids.insert(out_.ids.end(), batch.begin(), batch.end());
         } else {
+            const QString error = writer_.LastError();
             writer_.Rollback();
             out_.failed += static_cast<int>(batch.size());
-            out_.AddProblem(writer_.LastError(), {}, static_cast<int>(batch.size()));
+            for (const Pending *p : inserted)
+                out_.AddProblem(error, p->named, 1, p->record);
         }
     }
     // Takes every stored QSO out again.
@@ -126,10 +145,12 @@ private:
     const ImportSettings &s_;
     ImportOutcome &out_;
     DBModul::ImportWriter writer_;
-    // A QSO read and judged, waiting for its batch's write; named: its call and time.
+    // A QSO read and judged, waiting for its batch's write; named: its call and time; record:
+    // its record in the file (0: another log's QSO).
     struct Pending {
         DBModul::LogRow row;
         QString named;
+        int record = 0;
     };
     std::vector<Pending> pending_;
     int inBatch_ = 0; // the records of the batch, refused ones aside
@@ -184,14 +205,18 @@ QString ImportOutcome::Summary() const {
     return s;
 }
 
-void ImportOutcome::AddProblem(const QString &reason, const QString &what, int count) {
+void ImportOutcome::AddProblem(const QString &reason, const QString &what, int count, int record) {
     // One line each, whatever the file or the database put into them.
     const QString said = fw::ShownText(reason), named = fw::ShownText(what);
+    if (!named.isEmpty() || record > 0)
+        listed_.push_back({record, named, said});
     auto it = std::find_if(reasons_.begin(), reasons_.end(),
                            [&](const Reason &r) { return r.reason == said && !r.records; });
     if (it == reasons_.end()) {
-        if (reasons_.size() >= size_t(kKeptProblems))
+        if (reasons_.size() >= size_t(kKeptProblems)) {
+            shortened_ = true;
             return;
+        }
         reasons_.push_back({said, false, 0, {}, problems.size(), {}});
         problems << QString();
         it = reasons_.end() - 1;
@@ -199,6 +224,8 @@ void ImportOutcome::AddProblem(const QString &reason, const QString &what, int c
     it->count += count;
     if (!named.isEmpty() && it->named.size() < kNamedPerReason)
         it->named << named;
+    if (it->count > it->named.size() && it->count > 1)
+        shortened_ = true;
     QString &line = problems[it->line];
     if (it->count == 1) {
         line = it->named.isEmpty() ? said : it->named.first() + QStringLiteral(": ") + said;
@@ -216,6 +243,7 @@ void ImportOutcome::AddProblem(const QString &reason, const QString &what, int c
 
 void ImportOutcome::AddRecordProblem(const QString &reason, int record) {
     const QString said = fw::ShownText(reason);
+    listed_.push_back({record, QString(), said});
     auto it = std::find_if(reasons_.begin(), reasons_.end(),
                            [&](const Reason &r) { return r.reason == said && r.records; });
     if (it == reasons_.end()) {
@@ -239,17 +267,76 @@ void ImportOutcome::NameRecords() {
         if (!r.records || r.ranges.empty())
             continue;
         QStringList named;
-        for (const auto &[first, last] : r.ranges)
+        int shown = 0; // the records named
+        for (const auto &[first, last] : r.ranges) {
+            if (named.size() == kNamedRanges)
+                break;
             named << (first == last ? QStringLiteral("Record %1").arg(first)
                                     : QStringLiteral("Records %1-%2").arg(first).arg(last));
+            shown += last - first + 1;
+        }
+        if (shown < r.count) {
+            named.last() += QStringLiteral(" and %1 more").arg(r.count - shown);
+            shortened_ = true;
+        }
         problems[r.line] =
             r.count == 1 ? named.first() + QStringLiteral(": ") + r.reason
                          : QStringLiteral("%1 (%2 records: %3)")
                                .arg(r.reason, QString::number(r.count), named.join(QStringLiteral(", ")));
     }
-    if (unlisted_ > 0)
+    if (unlisted_ > 0) {
         problems << QStringLiteral("%1 more records not read for other reasons").arg(unlisted_);
+        shortened_ = true;
+    }
     unlisted_ = 0;
+}
+
+QString ImportOutcome::Report(const QString &note) const {
+    QString report = Summary();
+    if (!note.isEmpty())
+        report += QLatin1Char('\n') + Bounded(note, kReportLine * 3);
+    if (problems.isEmpty())
+        return report;
+    report += QStringLiteral("\n");
+    const qsizetype shown = std::min<qsizetype>(problems.size(), kReportReasons);
+    for (qsizetype i = 0; i < shown; ++i)
+        report += QLatin1Char('\n') + Bounded(problems[i], kReportLine);
+    if (problems.size() > shown)
+        report += QStringLiteral("\nand %1 more reasons").arg(problems.size() - shown);
+    return report;
+}
+
+bool ImportOutcome::ReportNamesAll() const {
+    if (shortened_ || problems.size() > kReportReasons)
+        return false;
+    return std::none_of(problems.begin(), problems.end(),
+                        [](const QString &line) { return line.size() > kReportLine; });
+}
+
+QString ImportOutcome::WholeList() const {
+    if (listed_.empty() || ReportNamesAll())
+        return {};
+    std::vector<const Listed *> order;
+    order.reserve(listed_.size());
+    for (const Listed &l : listed_)
+        order.push_back(&l);
+    // In the order of the file; what names no record keeps its place after those that do.
+    std::stable_sort(order.begin(), order.end(), [](const Listed *a, const Listed *b) {
+        const int ra = a->record > 0 ? a->record : std::numeric_limits<int>::max();
+        const int rb = b->record > 0 ? b->record : std::numeric_limits<int>::max();
+        return ra < rb;
+    });
+    QString list;
+    for (const Listed *l : order) {
+        if (!list.isEmpty())
+            list += QLatin1Char('\n');
+        if (l->record > 0)
+            list += QStringLiteral("Record ") + QString::number(l->record);
+        if (!l->named.isEmpty())
+            list += (l->record > 0 ? QStringLiteral(", ") : QString()) + l->named;
+        list += QStringLiteral(": ") + l->reason;
+    }
+    return list;
 }
 
 DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
@@ -288,10 +375,6 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
     while (scanner.Next(record)) {
         ++out.records;
         AdifQso read = ReadAdifRecord(record);
-        // A length that ran into the next record (a value holding an end marker): this one is
-        // broken, whatever it holds, and the scan goes on after that marker.
-        if (scanner.Resume(record))
-            read.refusal = AdifRefusal::Broken;
         if (!read.ok()) {
             ++out.refused;
             out.AddRecordProblem(RefusalText(read.refusal, read.detail), out.records);

@@ -57,18 +57,31 @@ struct ImportOutcome {
     // "12 QSOs imported", with the skipped and refused ones named.
     QString Summary() const;
     // Adds a reason that kept `count` QSOs out of the log; `what` names the QSO when there is
-    // one. A reason given before is counted with it, not repeated:
-    // "database or disk is full (20000 QSOs: QA1AA 2015-01-14 08:00:00, ... and 19997 more)".
-    // The reason and the name stand on one line of `problems` as they are (fw::ShownText).
-    void AddProblem(const QString &reason, const QString &what = {}, int count = 1);
+    // one, `record` its record in the file (0: none). A reason given before is counted with it,
+    // not repeated: "database or disk is full (20000 QSOs: QA1AA 2015-01-14 08:00:00, ... and
+    // 19997 more)". The reason and the name stand on one line of `problems` as they are
+    // (fw::ShownText); the whole list has a line for each QSO named.
+    void AddProblem(const QString &reason, const QString &what = {}, int count = 1, int record = 0);
     // Adds a reason that kept record `record` of the file (counted from 1, in order) out of the
-    // log. Every such record is named, runs of them at once: "no valid date (5 records: Record 2,
-    // Records 7-10)"; the lines are written by NameRecords.
+    // log. Records of one reason are named at once, runs of them together: "no valid date (5
+    // records: Record 2, Records 7-10)", the first few runs of a long list followed by how many
+    // records more; the lines are written by NameRecords.
     void AddRecordProblem(const QString &reason, int record);
     // Writes the lines of the records' reasons into `problems` (the import does at its end).
     void NameRecords();
 
+    // What the report box says: the summary, `note` (what the host adds) and the first reasons,
+    // each on a line of its own of a bounded length, so that the box fits the screen however
+    // many records the file held.
+    QString Report(const QString &note = {}) const;
+    // Every record and QSO the reasons name, one line each in the order of the file ("Record
+    // 12: no mode", "Record 14, QA2BB 2015-01-14 08:00:00: refused here"); empty when the report
+    // names every one of them itself.
+    QString WholeList() const;
+
 private:
+    // Whether Report names every record and QSO of the whole list.
+    bool ReportNamesAll() const;
     struct Reason {
         QString reason;
         bool records = false;
@@ -78,7 +91,14 @@ private:
         std::vector<std::pair<int, int>> ranges; // the records it kept out (AddRecordProblem)
     };
     std::vector<Reason> reasons_;
-    int unlisted_ = 0; // records of reasons beyond the kept ones
+    int unlisted_ = 0;       // records of reasons beyond the kept ones
+    bool shortened_ = false; // a line of `problems` leaves records or QSOs unnamed
+    // The entries of the whole list: the record (0: none), what names the QSO, the reason.
+    struct Listed {
+        int record = 0;
+        QString named, reason;
+    };
+    std::vector<Listed> listed_;
 };
 
 // Called now and then with how far the run has come; false cancels it.

@@ -5,6 +5,7 @@
 #include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/AppState.h"
+#include "tarvik/core/LogTitle.h"
 #include "tarvik/entry/EntryTexts.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
@@ -18,7 +19,6 @@
 
 #include "common/country/DXCC.h"
 #include "framework/core/Memory.h"
-#include "framework/core/ShownText.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -144,7 +144,7 @@ void WinMain::WinInit() {
 
         SetupLogView();
         // The file's name and a definition's contest name are outside text: shown as such.
-        SetTitle(fw::ShownText(DBModul::DBfile.Path()) + " (" + fw::ShownText(state_.contest.Contest) + ")");
+        SetTitle(LogTitle(DBModul::DBfile.Path(), state_.contest.Contest));
         OpenLogScoring();
         // Rows stored without their marks by a run cut off before its rescoring (an import
         // ended by a crash) get them now: the score counts every QSO the log holds.

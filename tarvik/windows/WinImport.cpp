@@ -261,18 +261,18 @@ void WinImport::RunEnded() {
     if (host_)
         host_->BulkChangeEnded(changed, qtcsCopied_, o.ids);
     StaticCount->SetText(QString());
-    QString report = o.Summary();
-    AddHostNote(report);
-    if (!o.problems.isEmpty())
-        report += QStringLiteral("\n\n") + o.problems.join(QLatin1Char('\n'));
-    fw::MsgBox(report);
+    ShowImportReport(o, host_ ? host_->StoredQsosNote() : QString());
     Close();
 }
 
-void WinImport::AddHostNote(QString &report) const {
-    const QString note = host_ ? host_->StoredQsosNote() : QString();
-    if (!note.isEmpty())
-        report += QLatin1Char('\n') + note;
+void ShowImportReport(const logio::ImportOutcome &outcome, const QString &note) {
+    fw::MessageDialog box;
+    box.IconKind = fw::MessageDialog::Icon::None;
+    box.Message = outcome.Report(note);
+    box.Details = outcome.WholeList();
+    if (!box.Details.isEmpty())
+        box.Message += QStringLiteral("\n\nShow Details... lists every one of them.");
+    box.ShowModal();
 }
 
 } // namespace tarvik

@@ -70,7 +70,6 @@ private:
     void ImportOtherLog();
     void Start(std::function<void(fw::Thread &, logio::ImportOutcome &)> body, const QString &label);
     void RunEnded();
-    void AddHostNote(QString &report) const;
 
     ImportContext context_;
     ImportHost *host_;
@@ -80,5 +79,10 @@ private:
     bool qtcsCopied_ = false;
     std::shared_ptr<bool> qtcsFlag_; // set by the worker when QTC lines came in
 };
+
+// The report of a run in a box that fits the screen: the summary and the first reasons
+// (ImportOutcome::Report, with `note` of the host), and, where those cannot name every record
+// and QSO kept out, the whole list of them in the box's scrollable details.
+void ShowImportReport(const logio::ImportOutcome &outcome, const QString &note);
 
 } // namespace tarvik

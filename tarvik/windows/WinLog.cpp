@@ -4,6 +4,7 @@
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginLayout.h"
 #include "tarvik/core/AppState.h"
+#include "tarvik/core/LogTitle.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/logging/FullLogLayout.h"
@@ -342,8 +343,8 @@ void WinLog::Event_Open() {
     LayoutInit();
     if (fw::Database *db = rows_->Use()) {
         DBModul::EnsureFullLogIndexes(*db); // the list and its filters read by them
-        SetTitle(QStringLiteral("Full Log - ") + QFileInfo(DBModul::DBfile.Path()).absoluteFilePath() +
-                 QStringLiteral(" (") + host_.contest + QLatin1Char(')'));
+        SetTitle(QStringLiteral("Full Log - ") +
+                 LogTitle(QFileInfo(DBModul::DBfile.Path()).absoluteFilePath(), host_.contest));
         FillFilterPopups();
     }
     opening_ = false;

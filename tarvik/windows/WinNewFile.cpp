@@ -1,10 +1,13 @@
 #include "tarvik/windows/WinNewFile.h"
 
+#include "tarvik/contest/Plugin.h"
 #include "tarvik/logdb/LogHost.h"
 
+#include "common/contestdef/ContestDefinition.h"
 #include "common/country/Calculations.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
+#include "framework/core/ShownText.h"
 #include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
@@ -248,26 +251,27 @@ void WinNewFile::Event_Open() {
     DBModul::Host().SetBandTimerMode(0);
     EditMyCall->SetFocus();
 
-    const fw::FolderItem plugins(fw::Paths::DataFile("Plugins"));
+    const fw::FolderItem plugins(Plugin::PluginFolder());
     if (!plugins.Directory())
         return;
     for (const fw::FolderItem &item : plugins.Children()) {
         if (item.Directory())
             continue; // a folder never holds a definition
-        plist file(item.Path());
-        if (file.tooDeep) {
-            fw::MsgBox("Plugin-file nested too deeply, not listed: " + item.Name());
+        // Only a file the loader takes is offered: a log of it runs with its rules. A
+        // definition it refuses for what it holds is named; anything else is no definition.
+        contestdef::ContestDefinition definition;
+        const Plugin::LoadReport read = Plugin::Check(item.Name(), plugins.Path(), &definition);
+        if (!read.ok()) {
+            if (read.badDefinition && !read.messages.empty())
+                fw::MsgBox(read.messages.front().text + QStringLiteral(" (not listed)"));
             continue;
         }
-        if (!file.root)
+        if (definition.ContestName.isEmpty())
             continue;
-        if (file.root->GetString("Application", "").compare("Ruleforge-Plugin", Qt::CaseInsensitive) != 0)
-            continue;
-        const QString name = file.root->GetString("ContestName", "");
-        if (name.isEmpty())
-            continue;
-        PopupContest->AddRow(name + " (Plugin)");
+        // The name as outside text: escaped, and bounded so that the list stays narrow.
+        PopupContest->AddRow(fw::ShownName(definition.ContestName) + " (Plugin)");
         PluginFile.push_back(item);
+        PluginName.push_back(definition.ContestName);
     }
 }
 

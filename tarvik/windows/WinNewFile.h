@@ -47,8 +47,10 @@ public:
 
     // Number of built-in contest rows; the first definition-file row.
     int PluginFileOffset = 0;
-    // One definition file per definition-file row, in row order.
+    // One definition file per definition-file row, in row order: only files the loader takes.
     std::vector<fw::FolderItem> PluginFile;
+    // The contest name of each of them as the file holds it (the row shows it bounded).
+    std::vector<QString> PluginName;
     // A definition-file row is chosen.
     bool IsaPlugin = false;
 

@@ -1,9 +1,11 @@
 // Exchange info fields per contest: which groups a contest shows and what the own call fills in.
 #include "tarvik/windows/WinNewFile.h"
 
+#include "tarvik/contest/Plugin.h"
+
+#include "common/contestdef/ContestDefinition.h"
 #include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
-#include "common/plist/plist.h"
 
 #include <QDateTime>
 
@@ -145,7 +147,9 @@ void WinNewFile::PluginLayoutInit(int index) {
     const size_t at = static_cast<size_t>(index - PluginFileOffset);
     if (at >= PluginFile.size())
         return;
-    plist file(PluginFile[at].Path()); // read again at every choice
+    // Read again at every choice, as the loader reads it.
+    contestdef::ContestDefinition definition;
+    Plugin::Check(PluginFile[at].Name(), Plugin::PluginFolder(), &definition);
     const QString call = EditMyCall->Text();
     if (call.size() < 3) {
         SetFilledInfo0(QString());
@@ -155,11 +159,10 @@ void WinNewFile::PluginLayoutInit(int index) {
         SetFilledInfo0(c.DXCC);
         EditInfos(1)->SetText(c.Cnt);
     }
-    const int txNumber = file.root ? file.root->GetInteger("TXNumber", 0) : 0;
-    if (txNumber < 1) {
+    if (definition.TXNumber < 1) {
         ShowGroup(2, false);
     } else {
-        StaticInfos(2)->SetText(file.root->GetString("TxNumberName", "") + ":");
+        StaticInfos(2)->SetText(definition.TxNumberName + ":");
         ShowGroup(2, true);
     }
     EditInfos(0)->SetReadOnly(true);

@@ -2,11 +2,13 @@
 // and records it for the next start.
 #include "tarvik/windows/WinNewFile.h"
 
+#include "tarvik/contest/Plugin.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogHost.h"
 #include "tarvik/logdb/NewLogRows.h"
 #include "tarvik/settings/SettingsChecks.h"
 
+#include "common/contestdef/ContestDefinition.h"
 #include "common/country/Calculations.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
@@ -49,8 +51,22 @@ void WinNewFile::PushOkay_Action() {
     in.isPlugin = IsaPlugin;
     if (IsaPlugin) {
         const size_t at = static_cast<size_t>(in.row - PluginFileOffset);
-        if (at < PluginFile.size())
-            in.pluginFileName = PluginFile[at].Name();
+        if (at >= PluginFile.size())
+            return;
+        // The file as the loader finds it now: one it would refuse (changed or gone since the
+        // dialog listed it) makes no log.
+        contestdef::ContestDefinition definition;
+        const Plugin::LoadReport read =
+            Plugin::Check(PluginFile[at].Name(), Plugin::PluginFolder(), &definition);
+        if (!read.ok()) {
+            fw::Beep();
+            fw::MsgBox(read.messages.empty() ? QStringLiteral("Not a Contest Plugin file!")
+                                             : read.messages.front().text);
+            return;
+        }
+        in.pluginFileName = PluginFile[at].Name();
+        in.rowText =
+            (definition.ContestName.isEmpty() ? PluginName[at] : definition.ContestName) + " (Plugin)";
     }
     in.call = EditMyCall->Text();
     in.locator = EditLocator->Text();

@@ -1,5 +1,6 @@
 #include "tarvik/windows/WinRate.h"
 
+#include "tarvik/core/LogTitle.h"
 #include "tarvik/logdb/DBModul.h"
 
 #include "framework/gui/Accessible.h"
@@ -72,8 +73,7 @@ WinRate &WinRate::Open(const QString &contest) {
     if (fresh) {
         w.contest_ = contest;
         if (!LogPath().isEmpty())
-            w.SetTitle(QStringLiteral("Rate - ") + DBModul::DBfile.Path() + QStringLiteral(" (") + contest +
-                       QStringLiteral(")"));
+            w.SetTitle(QStringLiteral("Rate - ") + LogTitle(DBModul::DBfile.Path(), contest));
     }
     w.Show();
     return w;

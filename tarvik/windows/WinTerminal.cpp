@@ -9,6 +9,7 @@
 
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Paths.h"
+#include "framework/core/ShownText.h"
 #include "framework/gui/Accessible.h"
 
 #include <QScrollBar>
@@ -20,6 +21,15 @@ namespace {
 
 QString PrefsPath() {
     return fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"));
+}
+
+// The node's text as the terminal shows it: its line ends (CR) as they are, every other control
+// character and each that turns the direction of the text escaped, as all outside text is shown.
+QString Shown(const QString &text) {
+    QStringList lines = text.split(QChar(13));
+    for (QString &line : lines)
+        line = fw::ShownText(line);
+    return lines.join(QChar(13));
 }
 
 } // namespace
@@ -224,7 +234,7 @@ void WinTerminal::ShowText(const QString &text) {
         return;
     QScrollBar *bar = EditIn->verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    EditIn->AppendText(text);
+    EditIn->AppendText(Shown(text));
     if (atEnd)
         EditIn->ScrollToEnd();
 }

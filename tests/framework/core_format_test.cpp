@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -153,6 +154,65 @@ TEST(CoreShownText, ControlCharactersShowAsEscapes) {
         SCOPED_TRACE(c.shown);
         EXPECT_EQ(fw::ShownText(c.text), QString::fromUtf8(c.shown));
         EXPECT_EQ(fw::ShownMessage(c.text), QString::fromUtf8(c.message));
+    }
+}
+
+// A name bounded for a title or a list row: escaped as ShownText, then cut to the limit at a
+// whole character or escape, the cut marked.
+TEST(CoreShownText, ANameIsEscapedAndBounded) {
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const struct {
+        QString text;
+        qsizetype limit;
+        QString shown;
+    } cases[] = {
+        {"WPX", 64, "WPX"},
+        {QString(64, 'A'), 64, QString(64, 'A')},
+        {QString(5000, 'A'), 64, QString(63, 'A') + QChar(0x2026)},
+        {QString(20, QChar(0x202E)), 64, QString("\\u202E").repeated(10) + QChar(0x2026)},
+        {"abc" + QString(QChar(0x202E)) + "def", 8, "abc" + QString(QChar(0x2026))},
+        {"abcdef" + emoji + emoji, 9, "abcdef" + emoji + QChar(0x2026)},
+        {"abcdef" + emoji + "xy", 8, "abcdef" + QString(QChar(0x2026))},
+        {"two\nlines", 64, "two\\nlines"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        EXPECT_EQ(fw::ShownName(c.text, c.limit), c.shown);
+    }
+}
+
+// For any text and limit: the text as ShownText shows it when that fits, else the longest start
+// of it that fits with the mark, ending at a whole character or escape.
+TEST(CoreShownText, ANameIsTheLongestShownStartThatFits) {
+    const QChar alphabet[] = {'a',           'Z',           ' ',           '\n',
+                              QChar(0),      QChar(0x202E), QChar(0x2028), QChar(0xFC),
+                              QChar(0xD83D), QChar(0xDE00), QChar(0xDE00), QChar(0x85)};
+    for (unsigned seed = 1; seed <= 2000; ++seed) {
+        std::mt19937 rng(seed);
+        QString text;
+        for (int n = int(rng() % 40); n > 0; --n)
+            text += alphabet[rng() % std::size(alphabet)];
+        const qsizetype limit = 1 + rng() % 30;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " limit " << limit);
+        const QString got = fw::ShownName(text, limit);
+        const QString whole = fw::ShownText(text);
+        if (whole.size() <= limit) {
+            EXPECT_EQ(got, whole);
+            continue;
+        }
+        ASSERT_TRUE(got.endsWith(QChar(0x2026)));
+        EXPECT_LE(got.size(), limit);
+        // The start of the text it shows: the longest that fits beside the mark, without
+        // cutting a pair of halves.
+        qsizetype k = 0, best = -1;
+        for (; k <= text.size(); ++k) {
+            if (k > 0 && k < text.size() && text[k - 1].isHighSurrogate() && text[k].isLowSurrogate())
+                continue;
+            if (fw::ShownText(text.left(k)).size() + 1 <= limit)
+                best = k;
+        }
+        ASSERT_GE(best, 0);
+        EXPECT_EQ(got, fw::ShownText(text.left(best)) + QChar(0x2026));
     }
 }
 

@@ -3,6 +3,7 @@
 // reply also sent one byte at a time.
 #include "framework/core/HttpClient.h"
 #include "tests/common/TestSupport.h"
+#include "tests/framework/TlsPeers.h"
 #include "tests/landlist/HttpStandIn.h"
 
 #include <QElapsedTimer>
@@ -345,6 +346,61 @@ TEST(HttpClient, ADrippingAnswerIsJudgedFromItsFirstByte) {
             EXPECT_EQ(r.timedOut, r.error.contains("slowly"));
         }
     }
+}
+
+// A proxy reached over TLS (https_proxy=https://...; socat's TLS in front of the stand-in) is
+// judged as a plain one: the too-slow rule from the first byte of its answer after its
+// handshake, a refusal told at its head, silence named as the proxy's; each case through a
+// plain proxy alike.
+TEST(HttpClient, AProxyReachedOverTlsIsJudgedAsAPlainOne) {
+    frameworktest::TlsPeers peers;
+    TARVIK_START_PEER_OR_SKIP(peers);
+    const QString certificate = peers.Certificate("proxy");
+    const QByteArray refusal = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                               "realm=\"x\"\r\nContent-Length: 1000\r\n\r\n";
+    const struct {
+        const char *name;
+        QByteArray raw;   // empty: silent
+        qsizetype atOnce; // then one byte every 300 ms
+        int stallSeconds, timeoutMs;
+        const char *error; // how it begins
+        qint64 withinMs;
+    } cases[] = {
+        {"a dripped status line", "HTTP/1.1 200 Connection established\r\n\r\n", 0, 2, 60000,
+         "the proxy sends too slowly", 10000},
+        {"a dripped head of a 407", refusal, 0, 2, 60000, "the proxy sends too slowly", 10000},
+        {"a 407 whose body drips", refusal + QByteArray(1000, 'x'), refusal.size(), 20, 60000,
+         "the proxy wants a password (", 6000},
+        {"no answer", {}, 0, 20, 1500, "no answer from the proxy", 8000},
+    };
+    for (const auto &c : cases)
+        for (const bool overTls : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (overTls ? ", over TLS" : ", plain"));
+            landlisttest::HttpStandIn proxy;
+            proxy.silent = c.raw.isEmpty();
+            proxy.raw = c.raw;
+            proxy.rawAtOnce = c.atOnce;
+            proxy.rawByteMs = 300;
+            proxy.keepOpen = true;
+            const int front = overTls ? peers.TlsFront(certificate, proxy.Port()) : 0;
+            const QByteArray via = overTls ? "https://127.0.0.1:" + QByteArray::number(front)
+                                           : "http://" + proxy.Host().toLatin1();
+            testsupport::ScopedEnv https("https_proxy", via), http("http_proxy", {}), none("no_proxy", {});
+            fw::HttpSettings settings;
+            settings.timeoutMs = c.timeoutMs;
+            settings.stallSeconds = c.stallSeconds;
+            settings.caFile = certificate;
+            HttpRequest request;
+            request.url = "https://localhost:1/x";
+            QElapsedTimer took;
+            took.start();
+            const HttpReply r = Ask(request, settings);
+            EXPECT_LT(took.elapsed(), c.withinMs);
+            EXPECT_TRUE(r.error.startsWith(c.error)) << r.error.toStdString();
+            EXPECT_EQ(r.timedOut, !r.error.contains("password"));
+            ASSERT_EQ(proxy.requests.size(), 1u);
+            EXPECT_EQ(proxy.requests[0].method, "CONNECT");
+        }
 }
 
 TEST(HttpClient, OnlyWebAddressesAreFetched) {

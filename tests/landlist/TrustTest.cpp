@@ -1,7 +1,9 @@
 // Which servers https trusts: the certificates as they are on the disk at each request. A
 // bundle the client was given is read again once it changed; and in a mount namespace of the
 // test's own, the system's bundle and folder follow what update-ca-certificates and openssl
-// rehash make of them while the editor runs, as curl sees them at each step.
+// rehash make of them while the editor runs, as curl sees them at each step, and a system
+// bundle whose read hangs (a named pipe mounted over it, a mount that stops answering) holds up
+// no request past its own time-out: once mended, the next request is answered.
 #include "tests/landlist/LandlistTestUtil.h"
 #include "tests/landlist/WebPeers.h"
 
@@ -11,12 +13,16 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <optional>
 
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace landlisttest;
@@ -45,9 +51,9 @@ fw::HttpReply Fetch(fw::HttpClient &client, const QString &url) {
     return reply.value_or(fw::HttpReply{});
 }
 
-fw::HttpSettings Settings(const QString &caFile = {}) {
+fw::HttpSettings Settings(const QString &caFile = {}, int timeoutMs = 20000) {
     fw::HttpSettings settings;
-    settings.timeoutMs = 20000;
+    settings.timeoutMs = timeoutMs;
     settings.caFile = caFile;
     return settings;
 }
@@ -142,13 +148,17 @@ void RunTool(const QString &program, const QStringList &args) {
                                << p.readAll().toStdString();
 }
 
-// What curl, asked in the same namespace, gets from `url`: the status, or 0 when it fails.
-int CurlStatus(const QString &url) {
+// What curl, asked in the same namespace, gets from `url`: the status, 0 when it fails, -1
+// when it has not ended within `ms` (it is then killed).
+int CurlStatus(const QString &url, int ms = 30000) {
     QProcess p;
     p.start(QStandardPaths::findExecutable("curl"),
             {"--silent", "--noproxy", "*", "--output", "/dev/null", "--write-out", "%{http_code}", url});
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(ms)) {
+        p.kill();
+        p.waitForFinished(5000);
         return -1;
+    }
     return p.readAllStandardOutput().trimmed().toInt();
 }
 
@@ -231,14 +241,154 @@ TEST_F(Trust, DISABLED_InsideANamespaceTheSystemsCertificatesAreFollowed) {
     }
 }
 
-// Runs the test above in a mount namespace whose /etc/ssl/certs and local CA folder are copies,
-// so that the machine's own stay as they are.
-TEST(SystemTrust, FollowsTheSystemsCertificatesAtEachRequest) {
+// The threads of this program.
+qsizetype Threads() {
+    return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// What the editor says of a download that fails (empty: the list came).
+QString DownloadOutcome(WinMain &w) {
+    w.ListCallsDLOrg->DeleteAllRows();
+    fw::DialogScript::Push("OK");
+    w.PushDownload->Push();
+    if (!PumpUntil([&] { return w.ListCallsDLOrg->ListCount() == 3 || fw::DialogScript::Pending() == 0; },
+                   30000))
+        return "no outcome";
+    if (w.ListCallsDLOrg->ListCount() == 3) {
+        fw::DialogScript::Clear();
+        return {};
+    }
+    return fw::DialogScript::Last().text;
+}
+
+// The system's bundle under a named pipe that nobody writes (mounted over it): each request of a
+// client that stays, and the editor's download, fail by their own time-out however many come,
+// with no thread left behind for each, as curl hangs; once a bundle that trusts the server is
+// mounted over the pipe, the next request of the same client is answered, as curl is.
+TEST_F(Trust, DISABLED_InsideANamespaceAHungBundleHoldsNoLaterRequest) {
+    ScopedEnv noProxy("https_proxy", {}), noHttp("http_proxy", {}), noList("no_proxy", {});
+    ASSERT_FALSE(qEnvironmentVariable(kHooksVariable).isEmpty()) << "runs in the namespace SystemTrust makes";
+    const QString bundle = QString::fromStdString(fw::httpca::DefaultFile());
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe"), mended = dir.filePath("mended.pem");
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
+    WriteAll(mended, ReadAll(bundle) + ReadAll(peers.CaFile()));
+    RunTool("mount", {"--bind", pipe, bundle});
+    const auto release = qScopeGuard([&] { // lets the look that waits in the pipe go
+        const int fd = ::open(pipe.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    EXPECT_EQ(CurlStatus(Url(), 3000), -1); // curl waits in the pipe
+
+    const QString waited =
+        "the certificates to check the server with could not be read within 2 s (" + bundle + ")";
+    auto client = fw::MakeHttpClient(Settings({}, 2000));
+    WinMain &w = openOnService(WebPeers::Local(peers.toTls), Settings({}, 2000));
+    qsizetype threads = 0;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        QElapsedTimer took;
+        took.start();
+        const fw::HttpReply r = Fetch(*client, Url());
+        EXPECT_LT(took.elapsed(), 6000);
+        EXPECT_EQ(r.error, waited);
+        if (round == 1)
+            threads = Threads();
+    }
+    EXPECT_EQ(DownloadOutcome(w), "Download failure - " + waited);
+    EXPECT_LE(Threads(), threads + 2);
+
+    RunTool("mount", {"--bind", mended, bundle});
+    EXPECT_EQ(CurlStatus(Url()), 200);
+    QElapsedTimer took;
+    took.start();
+    const fw::HttpReply r = Fetch(*client, Url());
+    EXPECT_EQ(r.status, 200) << r.error.toStdString();
+    EXPECT_LT(took.elapsed(), 2000); // nothing waits for the pipe
+    EXPECT_EQ(DownloadOutcome(w), "");
+}
+
+// The system's certificates on a mount that stops answering (bindfs stopped: a stat of its files
+// waits), the server trusted through its hashed file: requests fail by their own time-out however
+// many come, and leave a few looks waiting in the mount, not one for each. Once the mount answers
+// again, the next request is answered; once it is taken away while it still hangs (unmounted
+// lazily), a request soon after is answered from the folder under it, as curl is at once.
+TEST_F(Trust, DISABLED_InsideANamespaceAMountThatStopsAnsweringHoldsNoLaterRequest) {
+    ScopedEnv noProxy("https_proxy", {}), noHttp("http_proxy", {}), noList("no_proxy", {});
+    ASSERT_FALSE(qEnvironmentVariable(kHooksVariable).isEmpty()) << "runs in the namespace SystemTrust makes";
+    const QString bundle = QString::fromStdString(fw::httpca::DefaultFile());
+    ASSERT_TRUE(QFile::copy(peers.CaFile(), QString(kEtcCerts) + "/tarvik-test.pem"));
+    RunTool(QStandardPaths::findExecutable("openssl"), {"rehash", kEtcCerts});
+    QTemporaryDir dir;
+    RunTool("cp", {"-a", QString(kEtcCerts) + "/.", dir.path()});
+    QProcess fuse; // in the foreground, so that it can be stopped and let go on
+    fuse.setProcessChannelMode(QProcess::MergedChannels);
+    const auto mount = [&] {
+        fuse.start(QStandardPaths::findExecutable("bindfs"), {"-f", "-o", "nonempty", dir.path(), kEtcCerts});
+        ASSERT_TRUE(PumpUntil(
+            [&] { return ReadAll("/proc/self/mounts").contains(QByteArray(" ") + kEtcCerts + " fuse"); },
+            10000))
+            << fuse.readAll().toStdString();
+    };
+    const auto stopped = qScopeGuard([&] { // lets the looks that wait in the mount go
+        ::kill(pid_t(fuse.processId()), SIGCONT);
+        QProcess::execute("umount", {"-l", kEtcCerts});
+        fuse.terminate();
+        fuse.waitForFinished(5000);
+    });
+    const QString waited =
+        "the certificates to check the server with could not be read within 2 s (" + bundle + ")";
+    auto client = fw::MakeHttpClient(Settings({}, 2000));
+    // Requests while the mount hangs: each by its own time-out.
+    const auto hang = [&](int rounds) {
+        ASSERT_EQ(Fetch(*client, Url()).status, 200) << "through the mount";
+        ASSERT_EQ(::kill(pid_t(fuse.processId()), SIGSTOP), 0);
+        PumpUntil([] { return false; }, 1500); // what the kernel keeps of the files' attributes runs out
+        const qsizetype threads = Threads();
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE(round);
+            QElapsedTimer took;
+            took.start();
+            const fw::HttpReply r = Fetch(*client, Url());
+            EXPECT_LT(took.elapsed(), 6000);
+            EXPECT_EQ(r.error, waited);
+        }
+        if (rounds >= 10) {
+            EXPECT_LE(Threads(), threads + 7); // not one for each
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(mount());
+    ASSERT_NO_FATAL_FAILURE(hang(10));
+    // The mount answers again.
+    ::kill(pid_t(fuse.processId()), SIGCONT);
+    EXPECT_EQ(CurlStatus(Url()), 200);
+    fw::HttpReply r = Fetch(*client, Url());
+    EXPECT_EQ(r.status, 200) << r.error.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(hang(4));
+    // Taken away while it hangs: the folder under it shows.
+    RunTool("umount", {"-l", kEtcCerts});
+    EXPECT_EQ(CurlStatus(Url()), 200);
+    QElapsedTimer took;
+    took.start();
+    do
+        r = Fetch(*client, Url());
+    while (r.status != 200 && took.elapsed() < 30000);
+    EXPECT_EQ(r.status, 200) << r.error.toStdString();
+    EXPECT_LT(took.elapsed(), 20000); // the looks that hang are not waited for ever
+    auto fresh = fw::MakeHttpClient(Settings({}, 2000));
+    EXPECT_EQ(Fetch(*fresh, Url()).status, 200);
+}
+
+// Runs `test` (one of those above) in a mount namespace whose /etc/ssl/certs and local CA folder
+// are copies, so that the machine's own stay as they are.
+void RunInNamespace(const char *test, const std::vector<const char *> &tools) {
     const QString unshare = QStandardPaths::findExecutable("unshare");
     const QStringList sbin = {"/usr/sbin", "/usr/bin", "/sbin", "/bin"};
     if (geteuid() != 0 || unshare.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER("a mount namespace needs root and unshare (util-linux)");
-    for (const char *tool : {"update-ca-certificates", "openssl", "curl"})
+    for (const char *tool : tools)
         if (QStandardPaths::findExecutable(tool, sbin).isEmpty())
             TARVIK_SKIP_WITHOUT_PEER(tool << " is not installed");
     if (!QFileInfo(kEtcCerts).isDir() || !QFileInfo(kLocalCerts).isDir())
@@ -262,8 +412,7 @@ TEST(SystemTrust, FollowsTheSystemsCertificatesAtEachRequest) {
     const QString script =
         "mount --bind \"$1\" \"$2\" && mount --bind \"$3\" \"$4\" && shift 4 && exec \"$@\"";
     p.start(unshare, {"--mount", "--", "sh", "-c", script, "sh", certs, kEtcCerts, local, kLocalCerts,
-                      QCoreApplication::applicationFilePath(),
-                      "--gtest_filter=Trust.DISABLED_InsideANamespaceTheSystemsCertificatesAreFollowed",
+                      QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=Trust.") + test,
                       "--gtest_also_run_disabled_tests"});
     const bool ended = p.waitForFinished(240000);
     if (!ended)
@@ -274,6 +423,20 @@ TEST(SystemTrust, FollowsTheSystemsCertificatesAtEachRequest) {
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
     // The machine's own bundle is as it was.
     EXPECT_EQ(QCryptographicHash::hash(ReadAll(bundle), QCryptographicHash::Sha256), before);
+}
+
+TEST(SystemTrust, FollowsTheSystemsCertificatesAtEachRequest) {
+    RunInNamespace("DISABLED_InsideANamespaceTheSystemsCertificatesAreFollowed",
+                   {"update-ca-certificates", "openssl", "curl"});
+}
+
+TEST(SystemTrust, AHungBundleHoldsNoLaterRequest) {
+    RunInNamespace("DISABLED_InsideANamespaceAHungBundleHoldsNoLaterRequest", {"curl", "mount"});
+}
+
+TEST(SystemTrust, AMountThatStopsAnsweringHoldsNoLaterRequest) {
+    RunInNamespace("DISABLED_InsideANamespaceAMountThatStopsAnsweringHoldsNoLaterRequest",
+                   {"curl", "bindfs", "openssl", "umount"});
 }
 
 } // namespace

@@ -9,10 +9,15 @@
 #include "tarvik/windows/WinMemPad.h"
 #include "tarvik/windows/WinRate.h"
 
+#include "tarvik/contest/Plugin.h"
+
+#include "common/contestdef/ContestDefinition.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
+#include "framework/core/ShownText.h"
 #include "framework/gui/Events.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -122,6 +127,56 @@ TEST_F(WindowPlacement, HideSendsEveryWindowToTheTaskBar) {
     w->showNormal();
     EXPECT_FALSE(w->isMinimized());
     EXPECT_TRUE(w->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The main window's, the Rate window's and the Full Log's titles show the log's file and its
+// contest as outside text: a direction character in either cannot reorder the title, and a
+// definition's very long contest name is cut short.
+TEST_F(WindowPlacement, TheTitlesShowTheLogsFileAndContestEscapedAndBounded) {
+    const QString name = QString("Long ") + QChar(0x202E) + QString(5000, 'W');
+    fw::Paths::SeedDataFolder(); // the country tables a log opens with
+    contestdef::ContestDefinition def;
+    def.ContestName = name;
+    def.AppVersion = Plugin::kCurrentVersion;
+    const QString folder = fw::Paths::DataFile("Plugins");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(contestdef::SaveDefinition(def, folder + "/long.plist").ok());
+    const QString log = dir.filePath(QString("moc.") + QChar(0x202E) + "log.rsd");
+    ASSERT_TRUE(DBModul::CreateLogFile(log, 99,
+                                       {{"AppName", "Tarvik2011"},
+                                        {"MyCall", "DL1ABC"},
+                                        {"ContestNumber", "99"},
+                                        {"MyLocator", "JO31AB"},
+                                        {"MyInfo_1", "DL"},
+                                        {"MyInfo_2", "Eu"},
+                                        {"ContestName", name},
+                                        {"PluginFilename", "long.plist"}}));
+    fw::DialogScript::PushFile(log);
+    Activate();
+    Press(Qt::Key_O, Qt::ControlModifier); // Log > Open...
+    ASSERT_EQ(DBModul::DBfile.Path(), log);
+    ASSERT_TRUE(w->State().contest.PluginContest);
+
+    const QString shown = fw::ShownText(log) + " (Long \\u202E" + QString(52, 'W') + QChar(0x2026) + ")";
+    EXPECT_EQ(w->Title(), shown);
+    WinRate *rate = OpenRate();
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->Title(), "Rate - " + shown);
+    Activate();
+    Press(Qt::Key_L, Qt::ControlModifier); // Window > Full Log
+    WinLog *full = WinLog::IfOpen();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->Title(), "Full Log - " + shown);
+    for (const QString &title : {w->Title(), rate->Title(), full->Title()}) {
+        EXPECT_FALSE(title.contains(QChar(0x202E)));
+        EXPECT_LT(title.size(), log.size() + 100);
+    }
+    QFile::remove(folder + "/long.plist");
+    Plugin::DeInit();
 }
 
 } // namespace

@@ -80,6 +80,34 @@ TEST_F(SpotLines, TheCommentStopsAtTheTimeStampAndTheLocatorIsNoComment) {
     EXPECT_EQ(none->time, "");
 }
 
+// A node that sends its time stamp without the Z: four digits at the end of the line, or before a
+// locator that ends it, are the time, and no comment; four digits that are no time of day, or
+// stand elsewhere, are comment; a stamp with its Z comes first wherever it stands.
+TEST_F(SpotLines, ATimeStampWithoutItsZIsTheTime) {
+    const struct {
+        const char *tail, *comment, *time;
+    } cases[] = {
+        {"CW 1234", "CW", "1234"},
+        {"CW 1234 JO40", "CW", "1234"},
+        {"CW 1234 jo40xa", "CW", "1234"},
+        {"1234", "", "1234"},
+        {"CW 2460", "CW 2460", ""},
+        {"QSX 1820 up", "QSX 1820 up", ""},
+        {"CW 1234 JO40 73", "CW 1234 JO40 73", ""},
+        {"QSX 1820 0915Z", "QSX 1820", "0915"},
+        {"CW 0915Z 1234", "CW", "0915"},
+        {"CW 12345", "CW 12345", ""},
+    };
+    for (const auto &c : cases) {
+        const QString line = QStringLiteral("DX de W3LPL:     14025.0  DL1ABC       %1\r").arg(c.tail);
+        SCOPED_TRACE(line.toStdString());
+        const auto s = ParseSpotLine(line);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->comment, c.comment);
+        EXPECT_EQ(s->time, c.time);
+    }
+}
+
 TEST_F(SpotLines, ModeWordsCountOnlyInTheDigitalSegment) {
     EXPECT_EQ(ClassifySpot(14085.0, "tnx").modeText, "Digi");
     EXPECT_EQ(CheckMode("Digi"), "RTTY");

@@ -520,6 +520,40 @@ TEST_F(BridgeTest, ResultsComeBackAsText) {
     EXPECT_TRUE(bridge.Answering());
 }
 
+// fldigi hands over what it received and sent as UTF-8 bytes as they come (at PSK's pace one
+// byte at a time, often with no new one at a poll): each character shows once and whole however
+// the polls cut it, a byte that is no UTF-8 as Latin-1 (also one that ends the text, once no more
+// comes), and the received text and the echo never mix their pieces.
+TEST_F(BridgeTest, TheModemsTextIsReadAsUtf8HoweverThePollsCutIt) {
+    const QByteArray sent = "L17 \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xE4\xB8\xAD\xE6\x96\x87 \xE9t\xE9";
+    const QString shown =
+        QString::fromUtf8("L17 \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xE4\xB8\xAD\xE6\x96\x87 ") + QChar(0xE9) +
+        "t" + QChar(0xE9);
+    const auto base64 = [](const QByteArray &bytes) {
+        return "<base64>" + QString::fromLatin1(bytes.toBase64()) + "</base64>";
+    };
+    QString rx, tx;
+    const auto poll = [&](const QByteArray &rxPiece, const QByteArray &txPiece) {
+        server.answers["rx.get_data"] = base64(rxPiece);
+        server.answers["tx.get_data"] = base64(txPiece);
+        bridge.PollTextCocoa("BPSK", [&](const QString &t) { rx += t; });
+        bridge.ReadEcho("BPSK", [&](const QString &t) { tx += t; });
+        Drain();
+    };
+    // The received text a byte at a time with a poll that brings nothing after each; the echo
+    // three bytes at a time.
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        poll(sent.mid(i, 1), i % 3 == 0 ? sent.mid(i, 3) : QByteArray());
+        poll({}, {});
+    }
+    EXPECT_EQ(rx, shown.chopped(1)); // the last byte may begin a character: it waits
+    EXPECT_EQ(tx, shown.chopped(1));
+    testsupport::PumpUntil([] { return false; }, int(fw::PeerTextStream::kHeldMs));
+    poll({}, {});
+    EXPECT_EQ(rx, shown);
+    EXPECT_EQ(tx, shown);
+}
+
 TEST_F(BridgeTest, CallsKeepTheirOrder) {
     for (int i = 0; i < 20; ++i)
         bridge.SendTextCocoaWithoutTX("RTTY", QString::number(i));

@@ -238,6 +238,20 @@ TEST_F(FldigiTest, EachLineEndOfItsTextShowsOnce) {
     EXPECT_TRUE(sent.contains("AB\r\nCD\r\r\nEF\rGH")) << what;
 }
 
+// fldigi hands its text over as UTF-8 bytes, at BPSK's pace one byte after the other, so that
+// the polls cut the characters beyond ASCII: the echo of a BPSK message holding such characters
+// reads as it was written.
+TEST_F(FldigiTest, TextBeyondAsciiReadsAsWritten) {
+    FldigiBridge bridge("127.0.0.1", port);
+    bridge.InitCocoaModem("BPSK");
+    ASSERT_TRUE(Drain(bridge));
+    EXPECT_EQ(AskUntil(port, "modem.get_name", "BPSK31"), "BPSK31");
+    const QString text =
+        QString::fromUtf8("L17 \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xE4\xB8\xAD\xE6\x96\x87");
+    const QString echo = SendAndEcho(bridge, text);
+    EXPECT_TRUE(echo.contains(text)) << "echo: " << echo.toStdString();
+}
+
 // fldigi killed in the middle of an RTTY contest and started again comes back in its own
 // saved mode; the next message still goes out in RTTY on the carrier the logger had set.
 TEST_F(FldigiTest, RestartedFldigiIsSetUpAgainBeforeTheNextMessage) {

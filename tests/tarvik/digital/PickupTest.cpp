@@ -169,7 +169,7 @@ TEST(Pickup, ClickedWord) {
 }
 
 // A modem's line ends show as one line end each, however its polls cut the text: the forms
-// fldigi sends (CR LF, CR CR LF for a typed CR LF, a lone CR) and a LF alone.
+// fldigi sends (CR LF, CR CR LF for a typed CR LF, a lone CR), a LF alone and LF CR.
 TEST(Pickup, EachLineEndShowsOnceHoweverThePollsCutIt) {
     const struct {
         QStringList polls;
@@ -178,8 +178,10 @@ TEST(Pickup, EachLineEndShowsOnceHoweverThePollsCutIt) {
         {{"CQ DE DL1ABC\r", "\nK"}, "CQ DE DL1ABC\nK"},
         {{"AB\r\nCD\r", "\r\nEF\rGH\r\n"}, "AB\nCD\nEF\nGH\n"},
         {{"A\r\n\r\nB"}, "A\n\nB"},
-        {{"A\n", "\nB\n\r"}, "A\n\nB\n\n"},
+        {{"A\n", "\nB\n\r"}, "A\n\nB\n"},
         {{"A\r", "", "\nB"}, "A\nB"},
+        {{"A\n", "", "\rB\n\r\n\rC"}, "A\nB\n\nC"},
+        {{"A\n\r\r\nB"}, "A\n\nB"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.polls.join("|").toStdString());
@@ -192,9 +194,9 @@ TEST(Pickup, EachLineEndShowsOnceHoweverThePollsCutIt) {
 }
 
 // The same against a model, for random texts of letters and line-end characters cut at random
-// places: a run of CRs with the LF after it, or a LF alone, is one line end.
+// places: a run of CRs with the LF after it, or a LF with the CR after it, is one line end.
 TEST(Pickup, LineEndsFollowTheModelForAnyCut) {
-    static const QRegularExpression end(QStringLiteral("\r+\n?|\n"));
+    static const QRegularExpression end(QStringLiteral("\r+\n?|\n\r?"));
     for (quint32 seed = 1; seed <= 2000; ++seed) {
         QRandomGenerator random(seed);
         QString text;

@@ -386,6 +386,35 @@ TEST_F(ClusterWindows, ALineCutByADroppedLinkNeverBecomesASpot) {
     EXPECT_EQ(bandMap.spots.size(), 1u);
 }
 
+// What a node sends is shown as written (UTF-8, or Latin-1 where it is no UTF-8), with each
+// character that turns the direction of the text or controls it escaped, in the terminal and in
+// the desktop notice alike; a spot whose time stamp comes without its Z is listed with its time.
+TEST_F(ClusterWindows, ANodesTextShowsAsWrittenWithItsDirectionCharactersEscaped) {
+    OpenLog(contesttest::OwnDL(kWWDX));
+    host.scoring = &scoring;
+    NodeStandIn node;
+    WinTerminal &t = Connected(node);
+    node.Send(
+        "DX de W3LPL:     14025.0  F5AA         QRV \xE2\x80\xAEtset WW \xC3\xA9t\xC3\xA9       1234Z\r\n"
+        "DX de DK9IP-#:    7018.5  G3AA         CW 21 dB \xE9 \xC2\x85      1235\r\n"
+        "DX de OH6BG-#:   14030.0  DL2BBB       CW 5 dB 30 WPM CQ              1236 JO40\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return Column(1).size() == 3; }));
+    EXPECT_EQ(Column(0), (QStringList{"1236", "1235", "1234"}));
+    EXPECT_EQ(Column(1), (QStringList{"DL2BBB", "G3AA", "F5AA"}));
+    const QString shown = t.EditIn->Text();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("QRV \\u202Etset WW \xC3\xA9t\xC3\xA9")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("CW 21 dB \xC3\xA9 \\x85"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QChar(0x202E)));
+    EXPECT_FALSE(shown.contains(QChar(0x85)));
+    ASSERT_EQ(notices.size(), 3); // each spot a new multiplier
+    EXPECT_EQ(notices[0],
+              "New announced Multiplier|DX de W3LPL:     14025.0  F5AA         QRV \\u202Etset WW " +
+                  QString::fromUtf8("\xC3\xA9t\xC3\xA9") + "       1234Z");
+    // What the LAN relays is what the node sent: each station shows it as it does.
+    EXPECT_TRUE(lan.relayed.contains(QChar(0x202E)));
+}
+
 TEST_F(ClusterWindows, ARequestTheNodesAddressSwallowsReadsConnectingUntilDisconnected) {
     BlackHole hole;
     ASSERT_TRUE(hole.ok());

@@ -317,3 +317,36 @@ TEST_F(DialogTest, AnotherLogOfAnotherContestIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// Through the Import dialog: a file with refused records spread through it reports in a box of
+// a few lines, with every refused record in its details.
+TEST_F(DialogTest, AnImportOfManyRefusedRecordsReportsInAShortBoxWithTheWholeList) {
+    OpenLog(1, "wwdx.sql");
+    QByteArray adi = "<eoh>\n";
+    QStringList refused;
+    for (int i = 1; i <= 3000; ++i) {
+        const QByteArray minute = QByteArray::number(i % 60).rightJustified(2, '0');
+        const QByteArray hour = QByteArray::number(i / 60 % 24).rightJustified(2, '0');
+        const bool bad = i % 37 == 0;
+        adi += "<call:6>QA" + QByteArray::number(i).rightJustified(4, '0') + "<qso_date:8>201501" +
+               QByteArray::number(10 + i / 1440) + "<time_on:4>" + hour + minute + "<band:3>20m" +
+               (bad ? QByteArray() : QByteArray("<mode:2>CW")) + "<cqz:1>5<eor>\n";
+        if (bad)
+            refused << QStringLiteral("Record %1: no mode").arg(i);
+    }
+    FakeHost host;
+    ImportThroughTheDialog(File("many.adi"), adi, host);
+    if (HasFatalFailure())
+        return;
+    const fw::DialogRecord box = fw::DialogScript::Last();
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("2919 QSOs imported, 81 unreadable records skipped\n\n"
+                                                   "no mode (81 records: Record 37, Record 74, Record 111, "
+                                                   "Record 148, Record 185 and 76 more)")))
+        << box.text.toStdString();
+    EXPECT_LE(box.text.count(QLatin1Char('\n')), 6) << box.text.toStdString();
+    EXPECT_EQ(box.details.split(QLatin1Char('\n')), refused);
+}
+
+} // namespace

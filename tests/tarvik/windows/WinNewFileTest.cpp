@@ -1,6 +1,8 @@
 #include "tarvik/windows/WinNewFile.h"
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
+#include "tarvik/contest/Plugin.h"
+
 #include "common/country/CountryDbSchema.h"
 #include "common/country/DXCC.h"
 #include "common/plist/plist.h"
@@ -8,6 +10,7 @@
 #include "framework/core/Paths.h"
 #include "framework/gui/Events.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest/QTest>
+
+#include <functional>
 
 using namespace tarvik;
 
@@ -240,7 +245,7 @@ TEST_F(NewLogDialog, ATooDeeplyNestedDefinitionIsNamedNotSilentlyLeftOut) {
     deep.close();
     fw::DialogScript::Push("OK");
     WinNewFile &w = fw::Instance<WinNewFile>();
-    EXPECT_EQ(fw::DialogScript::Last().text, "Plugin-file nested too deeply, not listed: deep.plist");
+    EXPECT_EQ(fw::DialogScript::Last().text, "Plugin-file nested too deeply: deep.plist (not listed)");
     EXPECT_EQ(RowOf(w, "Deep (Plugin)"), -1);
     EXPECT_GE(RowOf(w, "Sprint Test (Plugin)"), 0);
 }
@@ -607,6 +612,131 @@ TEST_F(NewLogDialog, TheFieldDayExchangeIsTheWholeSentExchange) {
     ASSERT_TRUE(w.IsClosed());
     EXPECT_EQ(Prefs(Path("fd.rsd")).at("MyInfo_1"), "2A EPA");
     EXPECT_EQ(host.values.MyNum, std::optional<QString>("2A EPA"));
+}
+
+} // namespace
+
+namespace {
+
+// A definition file of the Plugins folder with this contest name and these keys besides.
+void WriteDefinition(const QString &path, const QString &name, const QByteArray &keys = {}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QString escaped = name.toHtmlEscaped();
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+            "\t<key>Application</key>\n\t<string>Ruleforge-Plugin</string>\n"
+            "\t<key>App-Version</key>\n\t<string>1.2.0</string>\n"
+            "\t<key>ContestName</key>\n\t<string>" +
+            escaped.toUtf8() + "</string>\n" + keys + "</dict>\n</plist>\n");
+}
+
+// New Log offers only the definition files the loader takes: every row it offers loads with
+// its rules; one the loader refuses for what it holds is named, anything else is left out.
+TEST_F(NewLogDialog, EveryDefinitionOfferedIsOneTheLoaderTakes) {
+    QDir().mkpath(plugins);
+    WriteDefinition(plugins + "/good.plist", "Good Test");
+    WriteDefinition(plugins + "/points.plist", "Absurd Points",
+                    "\t<key>Points_8</key>\n\t<integer>99999</integer>\n");
+    WriteDefinition(plugins + "/back\\slash.plist", "Backslash Test");
+    WriteDefinition(plugins + "/unnamed.plist", "");
+    {
+        QFile text(plugins + "/notes.txt");
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("Application = Ruleforge-Plugin\n");
+    }
+    fw::DialogScript::Push("OK");
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    EXPECT_EQ(Messages(), QStringList{"Not a valid Contest Plugin file: points.plist: Points_8 holds 99999 "
+                                      "(allowed: 0 to 20) (not listed)"});
+    QStringList rows;
+    for (int i = w.PluginFileOffset; i < w.PopupContest->ListCount(); ++i)
+        rows << w.PopupContest->List(i);
+    EXPECT_EQ(rows, QStringList{"Good Test (Plugin)"});
+    ASSERT_EQ(w.PluginFile.size(), 1u);
+    for (const fw::FolderItem &file : w.PluginFile) {
+        SCOPED_TRACE(file.Name().toStdString());
+        EXPECT_TRUE(Plugin::Init(file.Name()).ok());
+        Plugin::DeInit();
+    }
+}
+
+// A definition file changed after the dialog listed it so that the loader refuses it (or taken
+// away) makes no log: Okay says why, and the dialog stays open for another choice.
+TEST_F(NewLogDialog, ADefinitionTheLoaderRefusesByNowMakesNoLog) {
+    const struct {
+        const char *what;
+        std::function<void(const QString &)> change;
+        QString message;
+    } cases[] = {
+        {"a number out of range",
+         [](const QString &p) {
+             WriteDefinition(p, "Changed", "\t<key>Multi_1</key>\n\t<integer>77</integer>\n");
+         },
+         "Not a valid Contest Plugin file: changing.plist: Multi_1 holds 77 (allowed: 0 to 4)"},
+        {"no definition any more",
+         [](const QString &p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("just text\n");
+         },
+         "Not a Contest Plugin file!"},
+        {"taken away", [](const QString &p) { QFile::remove(p); },
+         "Can't find Plugin-file named: changing.plist"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(plugins);
+        const QString file = plugins + "/changing.plist";
+        WriteDefinition(file, "Changing Test");
+        WinNewFile &w = fw::Instance<WinNewFile>();
+        w.EditMyCall->SetText("DL2XYZ");
+        w.EditLocator->SetText("JO40AA");
+        w.PopupContest->SetListIndex(RowOf(w, "Changing Test (Plugin)"));
+        ASSERT_TRUE(w.IsaPlugin);
+        c.change(file);
+        fw::DialogScript::Push("OK");
+        w.PushOkay->Push();
+        EXPECT_EQ(Messages(), QStringList{c.message});
+        EXPECT_FALSE(w.IsClosed());
+        EXPECT_FALSE(DBisConnected);
+        EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(" ").toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList({"*.rsd"}, QDir::Files), QStringList{"DXCC.rsd"});
+        EXPECT_EQ(StoredLogFileName(), "<none>");
+        w.Close();
+        fw::FolderItem(plugins).DeleteRecursive();
+    }
+}
+
+// A definition's contest name is outside text: its row shows it escaped and bounded, so that a
+// direction character cannot reorder the list and a very long name cannot make the list as wide
+// as the screen; the log stores the name as the file holds it.
+TEST_F(NewLogDialog, ADefinitionsNameIsShownEscapedAndBounded) {
+    QDir().mkpath(plugins);
+    const QString longName = QString("Long ") + QChar(0x202E) + QString(5000, 'W');
+    WriteDefinition(plugins + "/long.plist", longName);
+    WriteDefinition(plugins + "/turned.plist", QString("lac") + QChar(0x202E) + "ol (Plugin) Test");
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    const int longRow = RowOf(w, "Long \\u202E" + QString(52, 'W') + QChar(0x2026) + " (Plugin)");
+    ASSERT_GE(longRow, 0);
+    EXPECT_GE(RowOf(w, "lac\\u202Eol (Plugin) Test (Plugin)"), 0);
+    EXPECT_LT(w.PopupContest->view()->sizeHintForColumn(0), 700)
+        << "the list is no wider than a long name's start";
+    w.EditMyCall->SetText("DL2XYZ");
+    w.EditLocator->SetText("JO40AA");
+    w.PopupContest->SetListIndex(RowOf(w, "lac\\u202Eol (Plugin) Test (Plugin)"));
+    Okay(w, "Turned");
+    ASSERT_TRUE(w.IsClosed());
+    EXPECT_EQ(Prefs(Path("Turned.rsd")).at("ContestName"),
+              QString("lac") + QChar(0x202E) + "ol (Plugin) Test");
+    EXPECT_EQ(host.contest, QString("lac") + QChar(0x202E) + "ol (Plugin) Test (Plugin)");
+
+    WinNewFile &again = fw::Instance<WinNewFile>();
+    again.EditMyCall->SetText("DL2XYZ");
+    again.EditLocator->SetText("JO40AA");
+    again.PopupContest->SetListIndex(longRow);
+    Okay(again, "Long");
+    ASSERT_TRUE(again.IsClosed());
+    EXPECT_EQ(Prefs(Path("Long.rsd")).at("ContestName"), longName);
 }
 
 } // namespace
