@@ -53,6 +53,7 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
         // are written now.
         if (!scoring_.Open(db_, ctx) || scoring_.Rebuild() < 0)
             problem_ = QStringLiteral("the scoring cannot read the log");
+        watch_.Use(&db_);
     }
     // The scoring follows every change, as the main window's does.
     scoringFollows_ = events_.Subscribe([this](const LogEvent &e) {
@@ -73,6 +74,17 @@ LanStation::~LanStation() {
     scoringFollows_.Cancel();
     scoring_.Close();
     db_.Close();
+}
+
+Scoring *LanStation::LogScoring() {
+    // Another program changed the log (a deletion, an edit): the scoring reads it again, as the
+    // main window's does, before the partners' changes are scored.
+    if (problem_.isEmpty() && watch_.Changed()) {
+        const ContestContext ctx = scoring_.Context();
+        scoring_.Close();
+        scoring_.Open(db_, ctx);
+    }
+    return &scoring_;
 }
 
 void LanStation::SetKey(const QString &key) {

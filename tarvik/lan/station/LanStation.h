@@ -5,6 +5,7 @@
 
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/lan/LanLink.h"
+#include "tarvik/logdb/LogWatch.h"
 
 #include "framework/core/Database.h"
 
@@ -71,7 +72,7 @@ public:
     QString OwnContinent() const override { return scoring_.Context().MyCnt; }
     const DefinitionRules *Definition() const override { return scoring_.Definition(); }
     LogEvents &Events() override { return events_; }
-    Scoring *LogScoring() override { return &scoring_; }
+    Scoring *LogScoring() override;
     QString ClockHHMM() const override;
     void Ask(const QString &text, std::function<void(bool ok)> answer) override;
     void Tell(const QString &text) override;
@@ -81,6 +82,7 @@ private:
     fw::Database db_;
     LogEvents events_;
     Scoring scoring_;
+    DBModul::LogWatch watch_; // another program's commits to the log
     LogEvents::Subscription scoringFollows_;
     std::unique_ptr<LanLink> link_;
     QString problem_;

@@ -1816,8 +1816,9 @@ TEST_F(Strangers, NamesFromForgedAddressesRaiseNoLostPairingQuestion) {
     for (int second = 0; second < 20; ++second) {
         for (int k = 0; k < 20; ++k) {
             const QString from = QString("10.77.3.%1").arg(k + 1);
-            if (second == 0)
+            if (second == 0) {
                 ASSERT_TRUE(Forge(from, p, s0, Msg(-101, {})));
+            }
             const QString name = QString("X%1N%2").arg(k).arg(second);
             ASSERT_TRUE(Forge(from, p, s0, Msg(tarvik::lan::kPairingCheck, name + QChar(1) + name + ".rsd")));
             ASSERT_TRUE(Forge(from, p, s0, Msg(tarvik::lan::kDigest, digest.join(','))));
