@@ -493,8 +493,6 @@ void LanLink::AskLostPairing(Member &m) {
         });
 }
 
-// The entries received since the last tick, in the order they came, in one transaction; each
-// is answered once it is committed (a failed one is not, and comes again).
 void LanLink::ProveDue(Member &m, qint64 now) {
     if (m.proofAt < 0 || now < m.proofAt)
         return;
@@ -503,6 +501,8 @@ void LanLink::ProveDue(Member &m, qint64 now) {
     m.proofAskedAt = m.askedAt;
 }
 
+// The entries received since the last tick, in the order they came, in one transaction; each
+// is answered once it is committed (a failed one is not, and comes again).
 void LanLink::ApplyPending() {
     // Entries that come while a follower's message box runs the event loop wait for the end
     // of the burst being applied.
