@@ -979,7 +979,8 @@ TEST_F(Namespaces, APairingLeftHalfMadeByLostAnswersIsCompletedWithoutAQuestion)
 }
 
 // Another program removes QSOs from S1's log, while S1 is down and while it runs (sqlite3, as the
-// operator's tools would): the digest the log keeps follows the logbook, and S0 gives them back.
+// operator's tools would): the digest the log keeps follows the logbook, and S0 gives them back (the
+// second two within the two minutes and a half that a part sent again lately may wait).
 TEST_F(Namespaces, QsosAnotherProgramDeletesFromALogComeBackFromItsPartner) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty())
         TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed (package sqlite3)");
@@ -995,7 +996,7 @@ TEST_F(Namespaces, QsosAnotherProgramDeletesFromALogComeBackFromItsPartner) {
     ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("qsos") == 25; }, 60000)) << Diag();
     testsupport::Sqlite3(log, "PRAGMA busy_timeout = 10000; DELETE FROM logbook WHERE callsign IN ('K0Q11', "
                               "'K0Q18');");
-    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("qsos") == 25; }, 60000)) << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("qsos") == 25; }, 150000)) << Diag();
     ASSERT_TRUE(Converged(60000)) << Diag();
     Compare(25, "K0Q", 25);
 }
