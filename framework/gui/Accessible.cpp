@@ -31,7 +31,9 @@ QAbstractItemView *MadeList(const QComboBox *popup) {
     return nullptr;
 }
 
-// The list's selected item is the choice, as the list shows it when it opens.
+// The list's selected item is the choice, as the list shows it when it opens. The list closed
+// has no current item: a list's current item is told focused, and only the object with the
+// keyboard is (the list opened makes its choice current itself).
 void SelectChoice(QComboBox *popup, QAbstractItemView *list) {
     QItemSelectionModel *selection = list->selectionModel();
     if (!selection)
@@ -42,8 +44,15 @@ void SelectChoice(QComboBox *popup, QAbstractItemView *list) {
         selection->clear();
         return;
     }
-    if (selection->currentIndex() != choice || !selection->isSelected(choice))
-        selection->setCurrentIndex(choice, QItemSelectionModel::ClearAndSelect);
+    if (list->isVisible()) {
+        if (selection->currentIndex() != choice || !selection->isSelected(choice))
+            selection->setCurrentIndex(choice, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    if (selection->currentIndex().isValid())
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    if (!selection->isSelected(choice) || selection->selectedIndexes().size() != 1)
+        selection->select(choice, QItemSelectionModel::ClearAndSelect);
 }
 
 // The field of an editable popup is heard by the popup's name (Qt leaves it unnamed).

@@ -1,4 +1,5 @@
 #include "framework/gui/Dialogs.h"
+#include "framework/gui/Keyboard.h"
 
 #include "framework/core/DatabaseJournal.h"
 #include "framework/core/ShownText.h"
@@ -454,7 +455,8 @@ void GiveKeyboardBack(QWidget *answered, QWidget *covered) {
         InFrontOf::Present(next);
         return;
     }
-    if (covered && covered->isVisible())
+    // With a keyboard rule the box's going gives the keyboard back to its home.
+    if (covered && covered->isVisible() && !keyboard::Rule())
         covered->window()->activateWindow();
 }
 

@@ -4,6 +4,7 @@
 #include "framework/gui/Control.h"
 #include "framework/gui/Controls.h"
 #include "framework/gui/Dialogs.h"
+#include "framework/gui/Keyboard.h"
 #include "framework/gui/Placement.h"
 
 #include <QApplication>
@@ -220,7 +221,7 @@ Window::InactiveShows::~InactiveShows() {
 }
 
 void Window::Show() {
-    ShowWindow(inactiveShows == 0);
+    ShowWindow(inactiveShows == 0 && keyboard::ShowTakes(*this));
 }
 
 void Window::ShowInactive() {
@@ -239,17 +240,23 @@ void Window::ShowWindow(bool activate) {
     raise();
     if (activate)
         activateWindow();
-    else if (active && active != this)
+    else if (active && active != this && !keyboard::Rule())
         active->activateWindow(); // for platforms that activate every window they show
-    if (activate)
+    // The window with the keyboard is the front one, which the menu commands go to first.
+    if (activate) {
         BringBoxesToFront(this); // a box up over the window stays in front of it
-    BringToFrontOfList();
+        BringToFrontOfList();
+    }
+    keyboard::Shown(*this, activate);
     if (auto *app = Application::Instance())
         app->WindowShown(this);
 }
 
 void Window::Hide() {
+    const bool hadKeyboard = isActiveWindow();
     hide();
+    if (keyboard::Rule() && !IsBox())
+        keyboard::Gone(this, hadKeyboard);
     // A hidden modal window can take no answer: its modal run ends.
     if (modalLoop_)
         modalLoop_->quit();
@@ -278,11 +285,16 @@ bool Window::DoClose(bool appQuitting) {
     // The keyboard a tool window had goes back to the main window (a desktop may leave it with
     // none); a dialog's goes back to the window it was opened over, as the desktop does it.
     Window *main = MainWindow();
+    const bool hadKeyboard = isActiveWindow();
     const bool giveBack =
-        main && main != this && !DialogFrame() && isActiveWindow() && main->isVisible() && !main->closed_;
+        main && main != this && !DialogFrame() && hadKeyboard && main->isVisible() && !main->closed_;
     hide();
-    if (giveBack)
+    if (keyboard::Rule()) {
+        if (!IsBox())
+            keyboard::Gone(this, hadKeyboard);
+    } else if (giveBack) {
         main->activateWindow();
+    }
     if (modalLoop_)
         modalLoop_->quit();
     if (auto *app = Application::Instance())

@@ -57,6 +57,8 @@ public:
     bool Close(); // false when Event_CancelClose refused
     bool IsClosed() const { return closed_; }
     bool IsModal() const { return modalLoop_ != nullptr || inModal_; }
+    // A dialog or a window shown modally: it has the keyboard while it is up, and gives it back.
+    bool IsBox() const { return DialogFrame() || IsModal() || isModal(); }
     void SetDeleteOnClose(bool on) { deleteOnClose_ = on; }
 
     // Properties

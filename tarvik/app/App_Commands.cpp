@@ -157,10 +157,9 @@ bool App::_WindowDXCCsinGrayline_Action() {
     WinGrayline::Open();
     return true;
 }
+// The terminal takes the keyboard as it shows (the main window's keyboard rule), in its command line.
 bool App::_WindowTerminal_Action() {
-    WinTerminal &w = WinTerminal::Open(*feed_);
-    w.activateWindow();
-    w.EditCmd->SetFocus();
+    WinTerminal::Open(*feed_).EditCmd->SetFocus();
     return true;
 }
 bool App::_WindowCalls_Action() {

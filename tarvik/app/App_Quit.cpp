@@ -86,6 +86,10 @@ QString App::PrepareQuit() {
     }
     QString problem;
     SaveOptionStates(&problem);
+    // QSOs kept because the log could not take them: a last try, and what is still not stored is
+    // named whole, so that the operator can log it again.
+    if (w && (w->StoreHeldQsos(), w->HeldQsos() > 0))
+        problem = problem.isEmpty() ? w->HeldQsosText() : problem + "\n\n" + w->HeldQsosText();
     // The column widths go back into the definition file the open log loaded.
     if (w && w->State().contest.PluginContest)
         w->PluginSaveLayout();

@@ -1,5 +1,7 @@
 // The main window: the one instance, the frame, the control registry and the panel heights.
 #include "tarvik/mainwindow/WinMain.h"
+
+#include "framework/gui/Keyboard.h"
 #include "tarvik/mainwindow/WinMain_EntryHost.h"
 #include "tarvik/mainwindow/WinMain_KeyingSide.h"
 #include "tarvik/mainwindow/WinMain_TimeSide.h"
@@ -82,6 +84,7 @@ WinMain::WinMain(cluster::SpotFeed *feed) : fw::Window(fw::Window::Frame::Docume
     BindEditPanel();
     BindDigitalPanel();
     KeepKeyboardOnClicks();
+    InstallKeyboardRule();
     AddMenuHandlers();
     FollowLog();
     InstallSettingsHost();
@@ -90,6 +93,8 @@ WinMain::WinMain(cluster::SpotFeed *feed) : fw::Window(fw::Window::Frame::Docume
 }
 
 WinMain::~WinMain() {
+    if (fw::keyboard::Rule() == keyboardRule_.get())
+        fw::keyboard::SetRule(nullptr);
     // Closing the frame moves the focus; no handler may run on a half-destroyed window.
     for (fw::Control *c : Controls()) {
         c->GotFocus = nullptr;

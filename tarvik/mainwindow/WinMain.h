@@ -23,6 +23,7 @@
 #include "tarvik/rig/RigLink.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@
 
 namespace fw {
 class Database;
+class KeyboardRule;
 class SerialPort;
 class SoundPlayer;
 class Speaker;
@@ -463,6 +465,13 @@ public:
 
     // Methods
     void SavetoLog();
+    // The kept QSOs (refused for a cause outside them), and storing them (true: none is left
+    // for the open log).
+    int HeldQsos() const { return int(held_.size()); }
+    void HoldQso(const fw::DatabaseRecord &row, const QString &call, const QString &reason);
+    bool StoreHeldQsos();
+    // Each kept QSO (time, call, band, mode, exchange) and why it waits; empty when none does.
+    QString HeldQsosText() const;
     void WinInit();
     // No log open: no score, and the status line says how to make or open one (until a log opens).
     void ShowNoLog();
@@ -615,6 +624,10 @@ private:
     void Register(const QString &name, Kind kind, fw::Control *control = nullptr, int index = -1);
     // Clicks on controls that take no text leave the keyboard where it is (WinMain_Focus.cpp).
     void KeepKeyboardOnClicks();
+    // The program's one rule of where the keyboard goes as windows show and close and boxes
+    // are answered (WinMain_Focus.cpp).
+    void InstallKeyboardRule();
+    std::unique_ptr<fw::KeyboardRule> keyboardRule_;
 
     // Start-up and log set-up
     void StartupSequence();
@@ -684,7 +697,20 @@ private:
     LogEvents events_;
     ListRows recent_;         // the recent-QSO list's rows
     bool saveAsking_ = false; // a question of SavetoLog is open: its answer stores the QSO
-    QStringList offered_;     // the files OfferShipped asked about and that were not replaced
+    // QSOs a Return could not store for a cause outside them (a full disk, a read-only log, the
+    // log gone or replaced), oldest first: kept whole, each for the log it was typed for, and
+    // stored before the next QSO once that log takes them (WinMain_Held.cpp).
+    struct HeldQso {
+        fw::DatabaseRecord row;
+        QString call, logPath, reason;
+    };
+    std::vector<HeldQso> held_;
+    QString lastLogPath_; // the log the entry line last stored into
+    QString heldShown_;   // the status line's standing word on the kept QSOs
+    void ShowHeldQsos();
+    std::unique_ptr<QTimer> heldRetry_;
+
+    QStringList offered_; // the files OfferShipped asked about and that were not replaced
     std::vector<LogEvents::Subscription> following_;
     // The LAN link and what it runs on; made after the log's hub, so it goes first.
     struct LanSide;

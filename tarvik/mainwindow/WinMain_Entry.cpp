@@ -7,6 +7,7 @@
 
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"
+#include "framework/gui/Keyboard.h"
 #include "tarvik/digital/ModemBridge.h"
 #include "tarvik/entry/Commands.h"
 #include "tarvik/entry/EntryChecks.h"
@@ -221,6 +222,11 @@ void WinMain::BindEntryLine() {
 // it cannot take the keyboard, and Qt would give it to the page's first field instead). A field
 // of the edit page other than the call keeps the keyboard it was given (the one a save refused).
 void WinMain::Event_Activate() {
+    // The keyboard brought back from a box, or from a window the desktop gave it to, goes on in
+    // the field it was in.
+    if (const QWidget *f = focusWidget();
+        fw::keyboard::ComesBack(this) && f && f->isVisible() && f->isEnabled() && f != this)
+        return;
     if (PagePanel1->Value() != 1) {
         entry_->Activate();
         return;
@@ -248,6 +254,9 @@ bool WinMain::Event_KeyDown(const fw::Key &key) {
         RunEscape(*this);
     if (key.IsReturn() && PagePanel1->Value() == 0)
         entry_->ReturnKey(key.code == Qt::Key_Enter);
+    // The edit page's Save takes the Return typed in the page's own fields, no other.
+    if (key.IsReturn() && PagePanel1->Value() == 1 && !PagePanel1->Page(1)->isAncestorOf(focusWidget()))
+        return true;
     return false;
 }
 

@@ -1,11 +1,25 @@
-// Where the keyboard goes in the main window. Typed text belongs in the call field, or in the
-// edit page's fields while that page shows: a click on a control that takes no text (popup,
-// button, list, picture, label, the window's background) leaves the keyboard where it was, and
-// a band or mode chosen in the entry line's popups, with the mouse or with keys, gives it back
-// to the call field.
+// Where the keyboard goes. Between windows, one rule: the windows the operator opens to type in
+// (this one, the cluster terminal, the QTC windows, the microKeyer settings) take the keyboard as
+// they show; every other window shows in front and leaves it where the operator types, also one
+// that shows late, one opened again at start or for a log, and under a window manager that
+// focuses new windows; a box gives it back to where it was; a closed window, or Escape in one,
+// gives it to the call field in view.
+// In the main window, typed text belongs in the call field, or in the edit page's fields while
+// that page shows: a click on a control that takes no text (popup, button, list, picture, label,
+// the window's background) leaves the keyboard where it was, and a band or mode chosen in the
+// entry line's popups, with the mouse or with keys, gives it back to the call field.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "tarvik/windows/WinMK.h"
+#include "tarvik/windows/WinQTCin.h"
+#include "tarvik/windows/WinQTCout.h"
+#include "tarvik/windows/WinTerminal.h"
+
+#include "framework/gui/Keyboard.h"
+
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -37,7 +51,42 @@ void NoClickFocus(QWidget *w) {
         w->setFocusPolicy((p & Qt::TabFocus) ? Qt::TabFocus : Qt::NoFocus);
 }
 
+// The edit page's fields keep their own select-all (Ctrl+A, the menu's "Show all TRCVRs" in the
+// entry line): what is typed after it replaces the whole value, also in a full masked field.
+class OwnSelectAll : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(e)->matches(QKeySequence::SelectAll)) {
+            e->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+class MainKeyboardRule : public fw::KeyboardRule {
+public:
+    explicit MainKeyboardRule(WinMain &main) : main_(main) {}
+    bool TakesKeyboard(const fw::Window &w) const override {
+        return &w == &main_ || dynamic_cast<const WinTerminal *>(&w) || dynamic_cast<const WinQTCin *>(&w) ||
+               dynamic_cast<const WinQTCout *>(&w) || dynamic_cast<const WinMK *>(&w);
+    }
+    fw::Window *Fallback() const override { return &main_; }
+
+private:
+    WinMain &main_;
+};
+
 } // namespace
+
+void WinMain::InstallKeyboardRule() {
+    keyboardRule_ = std::make_unique<MainKeyboardRule>(*this);
+    fw::keyboard::SetRule(keyboardRule_.get());
+}
 
 fw::TextField *WinMain::CallFieldInView() const {
     return PagePanel1->Value() == 1 ? EditEditCall : entry_->EditCall;
@@ -57,6 +106,9 @@ void WinMain::KeepKeyboardOnClicks() {
             NoClickFocus(w);
     for (fw::PopupMenu *p : {entry_->PopBand, entry_->PopMode})
         connect(p, QOverload<int>::of(&QComboBox::activated), this, [this] { ReturnKeyboardToCall(); });
+    auto *selectAll = new OwnSelectAll(this);
+    for (QLineEdit *field : PagePanel1->Page(1)->findChildren<QLineEdit *>())
+        field->installEventFilter(selectAll);
 }
 
 bool WinMain::PassTypingToCall(const fw::Key &key) {

@@ -111,12 +111,16 @@ void WinMain::DeleteQSO(int row) {
     if (row < 0 || row >= recent_.Count())
         return;
     const QString id = recent_.Cell(row, 0);
-    // Whatever the answer, the keyboard goes back to the call field in view (the entry line's
-    // once the edit page has closed for want of a QSO to show), the edit page's call selected.
+    // Whatever the answer, the keyboard goes back to the entry line's call field: the edit page
+    // closes for want of a QSO to show, or, the question cancelled, as its Cancel closes it, with
+    // the QSO as it was stored (a key typed next never saves a change made on the page).
     const auto backToCall = qScopeGuard([this] { KeyboardToCall(); });
     if (fw::MsgBox(QStringLiteral("Do you really want to delete the QSO?"),
-                   fw::MsgBoxOKCancel | fw::MsgBoxCaution) != fw::AnswerOK)
+                   fw::MsgBoxOKCancel | fw::MsgBoxCaution) != fw::AnswerOK) {
+        if (PagePanel1->Value() == 1)
+            PushCancel_Action();
         return;
+    }
     if (!DBModul::DBfile.IsValid() || !LogOpen())
         return;
     // What follows the log (scoring, lists, statistics, the partners) hears of the deletion.

@@ -71,21 +71,25 @@ void AskEach(WinMain &w, std::vector<logging::Question> questions, std::function
         {}, &w);
 }
 
-// Stores the prepared QSO; once it is stored, the entry line is made ready for the next one.
-// Nothing acts on the QSO before its row is stored: a QSO the log refused stays in the entry
-// line, with the sent number it had. Everything that follows the log hears of the stored row
-// from the log layer.
+// Stores the prepared QSO; then the entry line is made ready for the next one. Nothing acts on
+// the QSO before its row is stored: everything that follows the log hears of the stored row from
+// the log layer. A QSO the log cannot take now (a cause outside it) is kept whole and stored once
+// the log takes it (WinMain_Held.cpp), and QSOs kept before go first: what is typed next is a new
+// QSO either way.
 void Store(WinMain &w, const logging::NewQso &n, const logging::EntryValues &e,
            const logging::LogOwner &owner) {
     MainState &s = w.State();
     const bool newest = s.lists.view == ListState::View::Recent && s.lists.LogTop == 0;
-    const DBModul::WriteResult stored = w.LogWrites().Insert(n.row);
+    DBModul::WriteResult stored;
+    if (!w.StoreHeldQsos())
+        stored.error = QStringLiteral("QSOs before it wait to be stored");
+    else if (!LogOpen())
+        stored.error = QStringLiteral("the log is not open");
+    else
+        stored = w.LogWrites().Insert(n.row);
     if (!stored.ok) {
         fw::Beep();
-        fw::MsgBoxAsync(
-            "The QSO was not stored in the log:\n" + stored.error + "\nIt is still in the entry line.", &w);
-        w.Entry().EditCall->SetFocus();
-        return;
+        w.HoldQso(n.row, e.call, stored.error);
     }
 
     w.Entry().EditNumTX->SetText(logging::NextSentNumber(e.numTX, owner, Plugin::Model()));
@@ -202,7 +206,9 @@ void WinMain::SavetoLog() {
         fw::Beep();
         return;
     }
-    if (!LogOpen()) {
+    if (LogOpen())
+        lastLogPath_ = DBModul::DBfile.Path();
+    else if (lastLogPath_.isEmpty()) { // no log yet to keep the QSO for
         fw::MsgBoxAsync(entry::kNoLogOpen, this);
         return;
     }

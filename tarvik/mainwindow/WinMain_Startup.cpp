@@ -340,7 +340,8 @@ void WinMain::StartupSequence() {
     StartLogWatch();
     // The LAN link joins the group when the settings switch it on.
     RestartLan();
-    // The windows that were open when the logger quit.
+    // The windows that were open when the logger quit; the keyboard stays with this window.
+    const fw::Window::InactiveShows quiet;
     if (p.winMapIsOpen)
         WinMap::Open();
     if (p.winTermIsOpen && feed_)

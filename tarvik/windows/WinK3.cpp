@@ -30,8 +30,6 @@ using List = TRCVR::K3Memories::List;
 WinK3 &WinK3::Open() {
     WinK3 &w = fw::Instance<WinK3>();
     w.Show();
-    w.raise();
-    w.activateWindow();
     return w;
 }
 

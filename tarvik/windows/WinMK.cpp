@@ -35,9 +35,7 @@ template <class C> C *Find(const fw::Window *w, const QString &name, int index =
 
 WinMK &WinMK::Open() {
     WinMK &w = fw::Instance<WinMK>();
-    w.Show();
-    w.raise();
-    w.activateWindow();
+    w.Show(); // a window to type in: it takes the keyboard
     return w;
 }
 

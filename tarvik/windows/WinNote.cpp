@@ -78,6 +78,8 @@ WinNote::WinNote(const QStringList &row, LogEvents &events) : fw::Window(Frame::
 
 void WinNote::Event_Open() {
     StaticHead->SetText(QStringLiteral("Add a note for ") + call_);
+    // The heading names the text area for a screen reader.
+    EditNote->setAccessibleName(StaticHead->Text());
     if (!LogOpen())
         return;
     if (const std::optional<QString> note = DBModul::QsoNote(*DBModul::DBase, id_.toLongLong()))

@@ -6,10 +6,20 @@
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tests/tarvik/mainwindow/WinMainTestSupport.h" // PrintTo of QString
 
+#include <QApplication>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace apptest {
+
+// The operator clicks into a window: it comes to the front with the keyboard (a window the
+// program shows, other than a typing window, leaves the keyboard where it was).
+inline void ClickInto(QWidget *win) {
+    QTest::mouseClick(win, Qt::LeftButton, {}, QPoint(2, win->height() - 2));
+    for (int i = 0; i < 20 && QApplication::activeWindow() != win; ++i)
+        QCoreApplication::processEvents();
+}
 
 class AppTest : public testing::Test {
 protected:

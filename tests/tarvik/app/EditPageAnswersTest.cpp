@@ -1,9 +1,10 @@
 // The questions of the edit page answered every way (OK, Cancel, Escape, the box closed), with
 // the real boxes: the keyboard comes back to the call field in view, the page's own (its call
 // selected, so that what is typed replaces it) while the page shows, the entry line's once it
-// has closed; never to the page's Id field. A save the page refuses leaves the keyboard in the
-// field refused. The next QSO typed is stored, and the QSO on the page is only changed as the
-// answer says.
+// has closed; never to the page's Id field. The delete question answered any way but OK closes
+// the page as its Cancel does. A save the page refuses leaves the keyboard in the field
+// refused. The next QSO typed is stored, and the QSO on the page is only changed as the answer
+// says.
 #include "OperatorSupport.h"
 
 #include <QMessageBox>
@@ -107,6 +108,7 @@ TEST_F(EditPageAnswers, TheDeleteQuestionGivesTheKeyboardBackToTheCallField) {
         SCOPED_TRACE(way.what);
         EditOlder();
         Press(Qt::Key_End); // the caret after the call, as typing leaves it
+        Type("P");          // a change on the page, which no answer saves
         AnswerNextBox(Way(way.way));
         Press(Qt::Key_D, Qt::ControlModifier | Qt::MetaModifier);
         Settle();
@@ -118,13 +120,11 @@ TEST_F(EditPageAnswers, TheDeleteQuestionGivesTheKeyboardBackToTheCallField) {
             EXPECT_EQ(Focus(), w->Entry().EditCall);
             LogByKeys("DL1XYZ", "5"); // for the next round
         } else {
+            // As Escape on the page: it closes, the QSO as it was, the keyboard in the entry line.
             EXPECT_EQ(Calls("DL1XYZ"), 1) << "nothing deleted";
-            EXPECT_EQ(w->PagePanel1->Value(), 1);
-            EXPECT_EQ(Focus(), w->EditEditCall) << "not the page's Id field";
-            EXPECT_EQ(w->EditEditDateTime->Text().size(), 19) << "the time untouched";
-            EXPECT_EQ(w->EditEditCall->selectedText(), "DL1XYZ") << "the call selected";
-            Type("W4ABC");
-            EXPECT_EQ(w->EditEditCall->Text(), "W4ABC") << "what is typed replaces the call";
+            EXPECT_EQ(w->PagePanel1->Value(), 0) << "the page closed";
+            EXPECT_EQ(Focus(), w->Entry().EditCall) << "the entry line's call field";
+            EXPECT_EQ(w->Entry().EditCall->Text(), "");
         }
         NextQsoIsStored(QString("HB9Q%1").arg(QChar('A' + n++)));
     }

@@ -36,6 +36,8 @@ TEST_F(FullLogCommand, OpensOnceAndServesItsOwnCommands) {
     EXPECT_TRUE(log->isVisible());
     EXPECT_EQ(log->PopSort->ListCount(), 11); // the WPX sort items: the main window's contest
     EXPECT_EQ(AppState::Instance().OpenWindows, QStringList{"WinLog"});
+    EXPECT_EQ(app->FrontWindow(), w) << "opened to look at, it leaves the keyboard with the main window";
+    apptest::ClickInto(log);
     ASSERT_EQ(app->FrontWindow(), log);
 
     bar.Choose("WindowFullLog");
@@ -56,7 +58,7 @@ TEST_F(FullLogCommand, OpensOnceAndServesItsOwnCommands) {
     EXPECT_EQ(fresh->PopSort->ListCount(), 12);
     EXPECT_EQ(AppState::Instance().OpenWindows, QStringList{"WinLog"});
 
-    fresh->Show();
+    apptest::ClickInto(fresh);
     ASSERT_EQ(app->FrontWindow(), fresh);
     bar.Choose("WindowClose");
     EXPECT_EQ(WinLog::IfOpen(), nullptr);
@@ -90,6 +92,7 @@ TEST_F(FullLogCommand, ExportHandsTheShownChoiceToTheExportDialog) {
     ASSERT_NE(log, nullptr);
     log->PopLogMode->SetListIndex(1);
     log->PopLogCnt->SetListIndex(2);
+    apptest::ClickInto(log);
     ASSERT_EQ(app->FrontWindow(), log);
     bool shown = false;
     fw::DialogScript::PushAction([&](fw::Window &win) {

@@ -6,7 +6,9 @@
 #include "OperatorSupport.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
+#include <functional>
 
 namespace {
 
@@ -79,8 +81,8 @@ TEST_F(KeyboardFocus, CtrlEOnAnEmptyLogStillShowsWhereTheKeysGo) {
     EXPECT_EQ(Focus(), w->Entry().EditCall);
 }
 
-// A view change of the recent list while the edit page is open (Ctrl+A on the way to "select
-// all") keeps the QSO being edited and what has been typed into it.
+// A view change of the recent list while the edit page is open (Log > Show all TRCVRs) keeps the
+// QSO being edited and what has been typed into it.
 TEST_F(KeyboardFocus, ShowAllTrcvrsWhileEditingKeepsTheEditedQso) {
     LogByKeys("DL1XYZ", "5");
     LogByKeys("OK1AB", "15");
@@ -91,7 +93,7 @@ TEST_F(KeyboardFocus, ShowAllTrcvrsWhileEditingKeepsTheEditedQso) {
     Press(Qt::Key_End);
     Type("P");
 
-    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(fw::MenuBar::Instance().Choose("LogShowallop"));
     ASSERT_TRUE(w->MenuMark("LogShowallop"));
     EXPECT_EQ(w->EditEditCall->Text(), "DL1XYZP");
     EXPECT_TRUE(w->PushSave->Enabled());
@@ -101,6 +103,62 @@ TEST_F(KeyboardFocus, ShowAllTrcvrsWhileEditingKeepsTheEditedQso) {
     EXPECT_EQ(NewestCall(), "OK1AB 20m");
     EXPECT_EQ(DBModul::DBase->SQLSelect("SELECT callsign FROM logbook WHERE id = 1").Field(0).StringValue(),
               "DL1XYZP");
+}
+
+// Ctrl+A in a field of the edit page selects the field's text (the menu's "Show all TRCVRs" stays
+// the entry line's): retyped, a full masked field takes the new value, and Save stores it.
+TEST_F(KeyboardFocus, CtrlAOnTheEditPageSelectsTheFieldsText) {
+    LogByKeys("DL1XYZ", "5");
+    const bool allBefore = w->MenuMark("LogShowallop");
+    Press(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(w->PagePanel1->Value(), 1);
+    struct Case {
+        fw::TextField *tarvik::WinMain::*field;
+        const char *typed, *column, *stored;
+    };
+    const Case cases[] = {
+        {&tarvik::WinMain::EditEditDateTime, "2024-03-16 10:15:00", "datetime", "2024-03-16 10:15:00"},
+        {&tarvik::WinMain::EditEditCall, "OK1AB", "callsign", "OK1AB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        fw::TextField *field = w->*c.field;
+        field->SetFocus();
+        Press(Qt::Key_End);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(field->selectedText(), field->text()) << "the whole value selected";
+        Type(c.typed);
+        EXPECT_EQ(field->Text(), c.stored);
+    }
+    EXPECT_EQ(w->MenuMark("LogShowallop"), allBefore) << "the view is as it was";
+    Press(Qt::Key_Return);
+    EXPECT_EQ(w->PagePanel1->Value(), 0);
+    for (const Case &c : cases)
+        EXPECT_EQ(
+            DBModul::DBase->SQLSelect(QString("SELECT %1 FROM logbook").arg(c.column)).Field(0).StringValue(),
+            c.stored);
+}
+
+// A screen reader asking where the keyboard is hears the call field alone: the popups' choices
+// are their lists' selected items, not focused ones.
+TEST_F(KeyboardFocus, OnlyTheCallFieldIsFocusedForAScreenReader) {
+    Type("K1AB");
+    ASSERT_EQ(Focus(), w->Entry().EditCall);
+    QStringList focused;
+    std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *a, int depth) {
+        if (!a || depth > 12)
+            return;
+        if (a->state().focused)
+            focused << a->text(QAccessible::Name) + "/" + a->text(QAccessible::Value);
+        for (int i = 0; i < a->childCount(); ++i)
+            walk(a->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(w), 0);
+    ASSERT_EQ(focused.size(), 1) << focused.join(", ").toStdString();
+    EXPECT_TRUE(focused[0].endsWith("/K1AB")) << focused[0].toStdString();
+    QAccessibleInterface *band = QAccessible::queryAccessibleInterface(w->Entry().PopBand);
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->text(QAccessible::Value), w->EntryBandText()) << "the choice stays readable";
 }
 
 // The next call and Return after a band or mode choice are logged on the band chosen.

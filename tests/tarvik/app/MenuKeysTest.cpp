@@ -220,15 +220,18 @@ TEST_F(MenuKeys, AfterAMenuCommandTheKeyboardIsBackInTheCallField) {
     EXPECT_NE(w->Entry().PopBand->ListIndex(), band);
     EXPECT_TRUE(w->Entry().EditNumRX->HasFocus());
 
-    // Window > DXCCs in Grayline: the list comes to the front and stays there.
+    // Window > DXCCs in Grayline: the list shows in front, the keyboard in the call field.
     w->Entry().PopBand->SetFocus();
     MenuAction(*w, "WindowDXCCsinGrayline")->trigger();
-    fw::Window *front = fw::Application::Instance()->FrontWindow();
-    ASSERT_NE(front, w);
-    EXPECT_TRUE(front->isVisible());
-    EXPECT_TRUE(w->Entry().PopBand->HasFocus());
+    fw::Window *list = nullptr;
+    for (fw::Window *open : fw::Window::OpenWindows())
+        if (open != w && open->isVisible())
+            list = open;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(fw::Application::Instance()->FrontWindow(), w);
+    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
     // Closed, the main window is activated again (as the window manager does).
-    front->Close();
+    list->Close();
     Activate();
     w->Entry().PopBand->SetFocus();
     QApplication::setActiveWindow(nullptr);

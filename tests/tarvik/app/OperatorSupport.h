@@ -5,6 +5,8 @@
 
 #include "tests/tarvik/mainwindow/EntryWindowSupport.h"
 
+#include "AppTestSupport.h"
+
 #include "tarvik/app/App.h"
 
 #include <QApplication>

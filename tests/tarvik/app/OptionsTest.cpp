@@ -152,6 +152,7 @@ TEST_F(Options, KeyHelpSwitchesTheTagsOnAndOff) {
 TEST_F(Options, HelpTagsNeedTheMainWindowInFront) {
     fw::Window other;
     other.Show();
+    apptest::ClickInto(&other);
     EXPECT_FALSE(fw::MenuBar::Instance().Choose("HelpHelp"));
     EXPECT_FALSE(Checked("HelpHelp"));
     other.Close();

@@ -104,9 +104,11 @@ TEST_F(ReopenedWindows, OnAnXServerTheNextCallTypedGoesIntoTheCallField) {
         Settle(200);
         std::cout << "\nCALL1[" << w->Entry().EditCall->Text().toStdString() << "]" << std::endl;
 
-        // The Notes in front with the keyboard; Window > Close gives it back.
+        // The Notes in front, clicked into: they have the keyboard; Window > Close gives it back.
         w->Entry().EditCall->SetText("");
         fw::MenuBar::Instance().Choose("WindowNotes");
+        ASSERT_NE(fw::InstanceIfOpen<tarvik::WinNote2>(), nullptr);
+        apptest::ClickInto(fw::InstanceIfOpen<tarvik::WinNote2>());
         ASSERT_TRUE(shownWithKeyboard(fw::InstanceIfOpen<tarvik::WinNote2>()));
         std::cout << "\nREADY2[]" << std::endl;
         ASSERT_TRUE(testsupport::PumpUntil([] { return ReopenStepReached(2); }, 30000));

@@ -88,6 +88,7 @@ TEST_F(Routing, AnotherWindowInFrontLeavesTheMainWindowOut) {
     w->Entry().PopMode->SetListIndex(1); // RTTY
     fw::Window other;
     other.Show();
+    apptest::ClickInto(&other);
     ASSERT_EQ(app->FrontWindow(), &other);
     int shownPage = -1;
     fw::DialogScript::PushAction([&](fw::Window &win) {
@@ -166,6 +167,7 @@ TEST_F(Routing, MainWindowRulesOnlyWhileItIsInFront) {
     EXPECT_TRUE(Enabled("WindowQTCs"));
     fw::Window other;
     other.Show();
+    apptest::ClickInto(&other);
     EXPECT_FALSE(Enabled("QSODelete"));
     EXPECT_TRUE(Enabled("WindowQTCs")); // the application's rule holds whatever is in front
     other.Close();

@@ -1,4 +1,4 @@
-// Every window the logger opens is left with a key back to the call field: Ctrl+Alt+M
+// Every window the logger opens, clicked into, is left with a key back to the call field: Ctrl+Alt+M
 // everywhere (also in the real-time windows, which have no menu bar), Escape where the window
 // has nothing to cancel, and Window > Close (Ctrl+Alt+H). The keys go to whatever has the keyboard, as typed.
 #include "OperatorSupport.h"
@@ -17,6 +17,22 @@ protected:
     }
     // The window in front with the keyboard, once it is shown.
     static fw::Window *FocusWindow() { return fw::Window::Of(Focus()); }
+    // Opens a window by its key: it shows in front and leaves the keyboard in the call field;
+    // the operator clicks into it to work there. The window, or null.
+    fw::Window *OpenAndClickInto(Qt::Key key, Qt::KeyboardModifiers mods) {
+        const std::vector<fw::Window *> before = fw::Window::OpenWindows();
+        Press(key, mods);
+        Settle();
+        fw::Window *opened = nullptr;
+        for (fw::Window *win : fw::Window::OpenWindows())
+            if (win->isVisible() && std::find(before.begin(), before.end(), win) == before.end())
+                opened = win;
+        EXPECT_NE(opened, nullptr) << "a window opened";
+        EXPECT_EQ(Focus(), w->Entry().EditCall) << "the window opened leaves the keyboard in the call field";
+        if (opened)
+            apptest::ClickInto(opened);
+        return opened;
+    }
     static void Settle() {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
@@ -47,11 +63,10 @@ TEST_F(ToolWindowKeys, CtrlAltMAndEscapeLeadBackToTheCallField) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(Focus(), w->Entry().EditCall);
-        Press(c.key, c.mods);
-        Settle();
-        QPointer<fw::Window> tool = FocusWindow(); // gone once Window > Close closed it
+        QPointer<fw::Window> tool = OpenAndClickInto(c.key, c.mods); // gone once Window > Close closed it
+        ASSERT_EQ(FocusWindow(), tool) << "clicked into, the window has the keyboard";
         ASSERT_NE(tool, nullptr);
-        ASSERT_NE(tool, w) << "the window opened takes the keyboard";
+        ASSERT_NE(tool, w);
         ASSERT_TRUE(tool->isVisible());
 
         Press(c.back, c.backMods);
@@ -70,9 +85,8 @@ TEST_F(ToolWindowKeys, CtrlAltMAndEscapeLeadBackToTheCallField) {
 
 // The menu keys of a window without a menu bar are the bar's: Ctrl+Alt+H closes it.
 TEST_F(ToolWindowKeys, AWindowWithoutAMenuBarTakesTheMenuKeys) {
-    Press(Qt::Key_D, Qt::AltModifier);
-    Settle();
-    QPointer<fw::Window> rt = FocusWindow();
+    QPointer<fw::Window> rt = OpenAndClickInto(Qt::Key_D, Qt::AltModifier);
+    ASSERT_EQ(FocusWindow(), rt);
     ASSERT_NE(rt, nullptr);
     ASSERT_NE(rt, w);
     ASSERT_EQ(rt->ClientTop(), 0) << "no menu bar";
@@ -92,9 +106,8 @@ TEST_F(ToolWindowKeys, AQsoTypedIntoTheNotesWindowLogsNothing) {
     w->State().contest.Contest = "ARRL Field Day";
     Activate();
     const int before = Rows();
-    Press(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
-    Settle();
-    QPointer<fw::Window> notes = FocusWindow();
+    QPointer<fw::Window> notes = OpenAndClickInto(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(FocusWindow(), notes);
     ASSERT_NE(notes, nullptr);
     ASSERT_EQ(notes->Title(), "Notes");
     Type("W3W8");

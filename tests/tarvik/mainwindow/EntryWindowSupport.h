@@ -72,8 +72,10 @@ protected:
 
     void Check(const char *item, bool on = true) { fw::MenuBar::Instance().Item(item)->SetChecked(on); }
 
-    // A new log of the contest; a German own station on 20 m CW.
-    void OpenLog(int contest, const QString &myCnt = "Eu", const QString &myDxcc = "DL") {
+    // A new log of the contest (in the folder, else the test's scratch folder); a German own
+    // station on 20 m CW.
+    void OpenLog(int contest, const QString &myCnt = "Eu", const QString &myDxcc = "DL",
+                 const QString &folder = {}) {
         tarvik::MainState &st = w->State();
         st.contest.ContestIdx = contest;
         st.own.MyCnt = myCnt;
@@ -83,7 +85,8 @@ protected:
         st.own.station = "Station 1";
         env->contestIdx = contest;
         env->vhfContest = tarvik::ContestCaps(contest).vhfBands; // the band table of the log's contest
-        const QString path = dir.filePath(QString("log%1.rsd").arg(++logs));
+        const QString path =
+            QDir(folder.isEmpty() ? dir.path() : folder).filePath(QString("log%1.rsd").arg(++logs));
         ASSERT_TRUE(DBModul::CreateLogFile(path, contest, {}));
         DBModul::DBInit(path);
         ASSERT_TRUE(DBModul::DBisConnected);

@@ -240,32 +240,32 @@ TEST_F(JournalBesideLog, WhatCannotBeMovedAsideIsToldOnce) {
     std::atomic<bool> done{false};
     std::thread unblock([&] { testsupport::UnblockFifo(log + "-journal", done); });
     Wait(2500);
-    fw::DialogScript::Push("OK");
-    fw::DialogScript::Push("OK");
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(Type("DL8REF"));
-    Key(w->Entry().EditNumRX, Qt::Key_Return, "\r"); // again
+    EXPECT_FALSE(Type("DL9REF")); // typed on: a QSO of its own, kept behind the first
     const qint64 ms = t.elapsed();
     done = true;
     unblock.join();
     EXPECT_LT(ms, 2000) << "Return waited on the journal";
     told = Told();
-    ASSERT_EQ(told.size(), 3u) << "the timer's notice once, and each refused Return";
+    ASSERT_EQ(told.size(), 2u) << "the timer's notice once, and the kept QSOs' once";
     EXPECT_EQ(told[0].kind, "Notice");
     EXPECT_TRUE(
         told[0].text.contains(Name() + "-journal is a named pipe (fifo). It could not be moved aside"))
         << told[0].text.toStdString();
     EXPECT_TRUE(told[0].text.contains("no QSO can be stored in the log while it lies there"));
-    for (int i = 1; i < 3; ++i)
-        EXPECT_TRUE(told[i].text.startsWith("The QSO was not stored in the log:\n\"" + Name() +
-                                            "-journal\" beside \"" + Name() + "\" is a named pipe (fifo)"))
-            << told[i].text.toStdString();
-    EXPECT_EQ(w->Entry().EditCall->Text(), "DL8REF");
+    EXPECT_EQ(told[1].kind, "Notice");
+    EXPECT_TRUE(told[1].text.startsWith("The QSO with DL8REF was not stored in the log:\n\"" + Name() +
+                                        "-journal\" beside \"" + Name() + "\" is a named pipe (fifo)"))
+        << told[1].text.toStdString();
+    EXPECT_EQ(w->Entry().EditCall->Text(), "") << "ready for the next QSO";
+    EXPECT_EQ(w->HeldQsos(), 2);
     ASSERT_TRUE(QFile::remove(log + "-journal"));
-    Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
-    EXPECT_EQ(w->Entry().EditCall->Text(), "");
-    shown << "DL8REF";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 10000))
+        << "stored once the log takes them";
+    shown << "DL8REF"
+          << "DL9REF";
     EXPECT_EQ(Column("callsign"), shown);
     EXPECT_TRUE(Told().empty());
     CloseAndCheck();

@@ -78,9 +78,9 @@ TEST_F(LogReplaced, AnEarlierReleaseSwitchingTheOpenLogToWalIsTold) {
 }
 
 // A log put back by rsync while open (a new file renamed over its name), and Return pressed at once:
-// the QSO is refused and stays in the entry line; within a second the window says what happened,
-// keeps what the log held as "X.rsd.replaced" and opens the file now under the name, with the QSO
-// still in the entry line, and Return stores it there.
+// the QSO is refused and kept, the entry line ready for the next; within a second the window says
+// what happened, keeps what the log held as "X.rsd.replaced" and opens the file now under the name,
+// and the kept QSO is stored there.
 TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
         ASSERT_TRUE(Type(call));
@@ -91,22 +91,27 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
         ASSERT_TRUE(Type(call));
     Told();
     ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", backup, log}), 0);
-    fw::DialogScript::Push("OK");
     EXPECT_FALSE(Type("DL6FF"));
+    EXPECT_EQ(w->HeldQsos(), 1);
+    EXPECT_EQ(w->Entry().EditCall->Text(), "") << "the entry line is ready for the next QSO";
     Wait(1500);
     const std::vector<fw::DialogRecord> told = Told();
     ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].kind, "Notice");
     EXPECT_EQ(told[0].text,
-              "The QSO was not stored in the log:\n\"" + Name() +
+              "The QSO with DL6FF was not stored in the log:\n\"" + Name() +
                   "\" was replaced by another file while it was open here: nothing is written to it "
-                  "until it is opened again.\nIt is still in the entry line.");
+                  "until it is opened again.\nIt is kept and stored as soon as the log takes it; go on "
+                  "logging.");
     EXPECT_EQ(told[1].kind, "Notice");
     EXPECT_EQ(told[1].text,
               "The log \"" + Name() +
                   "\" was replaced by another file while it was open here (a restore or a sync tool?). "
                   "The logger opened the file now under that name. What the log held is kept as " +
                   log + ".replaced.");
-    EXPECT_EQ(Column("callsign"), (QStringList{"DL1AA", "DL2BB", "DL3CC"}));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 10000))
+        << "stored once the log takes it";
+    EXPECT_EQ(Column("callsign"), (QStringList{"DL1AA", "DL2BB", "DL3CC", "DL6FF"}));
     EXPECT_EQ(Sql(log + ".replaced", "PRAGMA integrity_check; SELECT group_concat(callsign) FROM logbook;"),
               "ok\nDL1AA,DL2BB,DL3CC,DL4DD,DL5EE");
     const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
@@ -115,9 +120,6 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     EXPECT_EQ(QFile::permissions(log + ".replaced") & all,
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
         << "the log's mode";
-    EXPECT_EQ(w->Entry().EditCall->Text(), "DL6FF") << "the refused QSO is still in the entry line";
-    Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
-    EXPECT_EQ(w->Entry().EditCall->Text(), "");
     Wait(1200);
     EXPECT_TRUE(Told().empty());
     Close();
@@ -126,8 +128,9 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
 }
 
 // The open log removed or moved away (rm, mv) and Return pressed at once: the QSO is refused and
-// stays in the entry line; within a second the window says that the log is gone from its folder
-// and keeps what it held whole as "X.rsd.replaced" beside it, named in full; no log is open then.
+// kept; within a second the window says that the log is gone from its folder and keeps what it
+// held whole as "X.rsd.replaced" beside it, named in full; no log is open then. Once the operator
+// puts the log back and opens it, the kept QSO is stored in it.
 TEST_F(LogReplaced, ALogGoneFromItsFolderIsToldAsGoneAndKept) {
     for (const bool moved : {false, true}) {
         SCOPED_TRACE(moved ? "moved" : "removed");
@@ -135,6 +138,9 @@ TEST_F(LogReplaced, ALogGoneFromItsFolderIsToldAsGoneAndKept) {
             DBModul::DBInit(log);
             ASSERT_TRUE(DBModul::DBisConnected);
             w->LogChangedElsewhere();
+            EXPECT_TRUE(w->StoreHeldQsos());
+            EXPECT_EQ(w->HeldQsos(), 0);
+            EXPECT_TRUE(Column("callsign").contains("DL6FF")) << "the QSO kept, stored in its log put back";
             shown.clear();
         }
         for (const char *call : {"DL1AA", "DL2BB"})
@@ -144,15 +150,15 @@ TEST_F(LogReplaced, ALogGoneFromItsFolderIsToldAsGoneAndKept) {
         const QString elsewhere = QFileInfo(log).absolutePath() + "/moved-away.rsd";
         QFile::remove(elsewhere);
         ASSERT_TRUE(moved ? QFile::rename(log, elsewhere) : QFile::remove(log));
-        fw::DialogScript::Push("OK");
         EXPECT_FALSE(Type("DL6FF"));
         Wait(1500);
         const std::vector<fw::DialogRecord> told = Told();
         ASSERT_EQ(told.size(), 2u);
         EXPECT_EQ(told[0].text,
-                  "The QSO was not stored in the log:\n\"" + Name() +
+                  "The QSO with DL6FF was not stored in the log:\n\"" + Name() +
                       "\" is no longer in its folder (removed, moved, or its disk unmounted) while "
-                      "it was open here: nothing is written to it.\nIt is still in the entry line.");
+                      "it was open here: nothing is written to it.\nIt is kept and stored as soon as "
+                      "the log takes it; go on logging.");
         const QString copy = log + (moved ? ".replaced2" : ".replaced");
         EXPECT_EQ(told[1].kind, "Notice");
         EXPECT_EQ(told[1].text,
@@ -167,8 +173,8 @@ TEST_F(LogReplaced, ALogGoneFromItsFolderIsToldAsGoneAndKept) {
                       "logbook ORDER BY callsign);"),
                   "ok\n" + sorted.join(","));
         EXPECT_FALSE(DBModul::DBisConnected);
-        EXPECT_EQ(w->Entry().EditCall->Text(), "DL6FF") << "the refused QSO is still in the entry line";
-        w->Entry().EditCall->SetText("");
+        EXPECT_EQ(w->Entry().EditCall->Text(), "") << "the entry line is ready for the next QSO";
+        EXPECT_EQ(w->HeldQsos(), 1) << "the refused QSO is kept";
         ASSERT_TRUE(QFile::copy(copy, log)); // the operator puts it back
     }
 }

@@ -182,8 +182,9 @@ TEST_F(SaveWindow, SerialNumbersCountPastNineHundredNinetyNine) {
     EXPECT_EQ(w->GetNextTxNumber(), 1001);
 }
 
-// A log that refuses the row (read-only, full): nothing acts on the QSO, the entry line
-// keeps it and the sent number, and the operator is told.
+// A log that refuses the row (read-only, full): nothing acts on the QSO, which is kept whole with
+// its sent number, the entry line is ready for the next QSO, and the operator is told; once the
+// log takes rows again the kept QSO is stored as it was.
 TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
     // Read-only, and full (a row that needs more room than the log has is refused as a full
     // disk refuses it; the values themselves are the contest's).
@@ -197,20 +198,27 @@ TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
         logEvents->Clear();
         ASSERT_TRUE(DBModul::DBase->SQLExecute(limit));
         fw::DialogScript::ClearShown();
-        fw::DialogScript::Push("OK");
         w->Entry().EditCall->SetText("W1AW");
         w->Entry().EditNumRX->SetText(QString(40, '9'));
         w->SavetoLog();
-        DBModul::DBase->SQLExecute("PRAGMA query_only = 0");
-        DBModul::DBase->SQLExecute("DROP TRIGGER IF EXISTS full");
         ASSERT_EQ(fw::DialogScript::Shown().size(), 1u) << limit;
-        EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("The QSO was not stored in the log:")) << limit;
-        EXPECT_EQ(w->Entry().EditCall->Text(), "W1AW");
-        EXPECT_EQ(w->Entry().EditNumRX->Text(), QString(40, '9'));
-        EXPECT_EQ(w->Entry().EditNumTX->Text(), "013");
+        EXPECT_EQ(fw::DialogScript::Last().kind, "Notice") << "told without a box that takes the keys";
+        EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("The QSO with W1AW was not stored in the log:"))
+            << limit;
+        EXPECT_EQ(w->HeldQsos(), 1);
+        EXPECT_EQ(w->Entry().EditCall->Text(), "") << "ready for the next QSO";
+        EXPECT_EQ(w->Entry().EditNumRX->Text(), "");
+        EXPECT_EQ(w->Entry().EditNumTX->Text(), "014") << "013 went with the kept QSO";
         EXPECT_EQ(w->Entry().StaticId->Text(), "2");
         EXPECT_EQ(Column("callsign"), QStringList{"K1ABC"});
         EXPECT_TRUE(logEvents->calls.isEmpty()) << logEvents->calls.join(", ").toStdString();
+        DBModul::DBase->SQLExecute("PRAGMA query_only = 0");
+        DBModul::DBase->SQLExecute("DROP TRIGGER IF EXISTS full");
+        EXPECT_TRUE(w->StoreHeldQsos());
+        EXPECT_EQ(w->HeldQsos(), 0);
+        EXPECT_EQ(Column("callsign"), (QStringList{"K1ABC", "W1AW"}));
+        EXPECT_EQ(Column("numrx").value(1), QString(40, '9'));
+        EXPECT_EQ(Column("numtx").value(1), "013");
     }
 }
 

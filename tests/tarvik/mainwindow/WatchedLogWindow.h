@@ -34,11 +34,12 @@ protected:
     // Types a QSO and presses Return; true when it was stored (the entry line emptied).
     bool Type(const QString &call) {
         w->State().times.ServerTimeOffset += 60;
+        const int kept = w->HeldQsos(); // a QSO the log could not take is kept, not stored
         w->Entry().EditCall->TypeText(call);
         Key(w->Entry().EditCall, Qt::Key_Space, " ");
         w->Entry().EditNumRX->TypeText("5");
         Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
-        const bool stored = w->Entry().EditCall->Text().isEmpty();
+        const bool stored = w->Entry().EditCall->Text().isEmpty() && w->HeldQsos() <= kept;
         if (stored)
             shown << call;
         return stored;

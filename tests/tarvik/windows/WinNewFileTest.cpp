@@ -586,14 +586,18 @@ TEST_F(NewLogDialog, NewLogReplacesTheOpenOne) {
 }
 
 // ARRL Field Day: the own exchange is the whole sent exchange, transmitters and class, a blank
-// and the section; anything else is refused, named, and the field keeps the keyboard.
+// and the section; anything else (none at all too) is refused, named, and the field keeps the
+// keyboard, before any file is asked for or made.
 TEST_F(NewLogDialog, TheFieldDayExchangeIsTheWholeSentExchange) {
     WinNewFile &w = InFront();
     w.EditMyCall->SetText("K2AAA");
     w.EditLocator->SetText("FN20AA");
     w.PopupContest->SetListIndex(2);
     EXPECT_EQ(w.StaticInfos(1)->Text(), "Class, Section:");
-    for (const char *typed : {"2", "2A", "EPA", "2G EPA", "0A EPA", "2A E", "2A EPAX"}) {
+    const QDir folder = QFileInfo(Path("fd.rsd")).absoluteDir();
+    const QStringList logsBefore = folder.entryList({"*.rsd"}, QDir::Files);
+    fw::DialogScript::ClearShown();
+    for (const char *typed : {"", "2", "2A", "EPA", "2G EPA", "0A EPA", "2A E", "2A EPAX"}) {
         w.EditInfos(1)->SetFocus();
         w.EditInfos(1)->SelectAll();
         QTest::keyClicks(w.EditInfos(1), typed);
@@ -605,6 +609,9 @@ TEST_F(NewLogDialog, TheFieldDayExchangeIsTheWholeSentExchange) {
         EXPECT_FALSE(w.IsClosed()) << typed;
         EXPECT_EQ(QApplication::focusWidget(), w.EditInfos(1)) << typed;
     }
+    for (const fw::DialogRecord &shown : fw::DialogScript::Shown())
+        EXPECT_NE(shown.kind, "SaveFile") << "no file asked for before the form is accepted";
+    EXPECT_EQ(folder.entryList({"*.rsd"}, QDir::Files), logsBefore) << "no file made";
     w.EditInfos(1)->SelectAll();
     QTest::keyClicks(w.EditInfos(1), "2a epa");
     EXPECT_EQ(w.EditInfos(1)->Text(), "2A EPA");

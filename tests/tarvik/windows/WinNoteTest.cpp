@@ -12,6 +12,7 @@
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Graphics.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <QTemporaryDir>
@@ -70,6 +71,10 @@ TEST_F(Notes, NoteWindowShowsAndStores) {
         auto &n = dynamic_cast<WinNote &>(win);
         EXPECT_EQ(n.Title(), "Note");
         EXPECT_EQ(n.StaticHead->Text(), "Add a note for W1AW");
+        const QAccessibleInterface *area = QAccessible::queryAccessibleInterface(n.EditNote);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->text(QAccessible::Name), "Add a note for W1AW")
+            << "the text area is named by its heading";
         EXPECT_EQ(n.EditNote->Text(), "QSL via bureau");
         EXPECT_EQ(n.EditNote->LimitText(), 80);
         EXPECT_EQ(n.PushOkay->Caption(), "Save ");

@@ -1,0 +1,345 @@
+// Whatever the operator did before (a window opened by its key or menu, one closed by its title
+// bar, the terminal visited and left with Escape, a box answered any way, the edit page left or
+// its delete question cancelled, a refused Return, a full disk), the QSO typed next at once is a
+// new QSO. Random sequences of such actions, each followed by a QSO typed with xdotool, on an X
+// server with openbox (which gives new windows the keyboard), against a model: the log gains
+// exactly that QSO, or, the disk full, keeps it and stores it once there is room; no row stored
+// before changes in any column; the keyboard is back in the call field.
+// KEYS_SEEDS seeds (default 16, from KEYS_FIRST), each of KEYS_STEPS actions (default 10); KEYS_VERBOSE
+// prints each action.
+#include "OperatorSupport.h"
+
+#include "tarvik/core/AppState.h"
+#include "tarvik/windows/WinTerminal.h"
+
+#include "framework/core/Paths.h"
+#include "framework/gui/Dialogs.h"
+#include "tests/common/FullDisk.h"
+#include "tests/common/XServer.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <iostream>
+#include <memory>
+#include <random>
+
+namespace {
+
+int EnvInt(const char *name, int fallback) {
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+class AnyAction : public apptest::OperatorTest {
+protected:
+    void SetUp() override {
+        fw::Paths::SeedDataFolder();
+        OperatorTest::SetUp();
+    }
+    void TearDown() override {
+        for (fw::Window *win : fw::Window::OpenWindows())
+            if (win != w)
+                win->Close();
+        tarvik::AppState::Instance().OpenWindows.clear();
+        OperatorTest::TearDown();
+    }
+
+    // xdotool with the arguments, run while this program's event loop goes on.
+    static void Xdo(const QStringList &args) {
+        auto *p = new QProcess;
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        p->start(QStandardPaths::findExecutable("xdotool"), args);
+    }
+    static bool XdoNow(const QStringList &args) {
+        QProcess p;
+        p.start(QStandardPaths::findExecutable("xdotool"), args);
+        if (!p.waitForStarted(5000))
+            return false;
+        return testsupport::PumpUntil([&] { return p.state() == QProcess::NotRunning; }, 20000);
+    }
+    static QWidget *BoxUp() {
+        QWidget *box = QApplication::activeModalWidget();
+        return box && box->isVisible() ? box : nullptr;
+    }
+    // The rows of the log, every column, oldest first.
+    static QStringList Rows() {
+        QStringList out;
+        fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT * FROM logbook ORDER BY id");
+        for (; !rs.AtEOF(); rs.MoveNext()) {
+            QStringList cols;
+            for (int c = 0; c < rs.FieldCount(); ++c)
+                cols << rs.Field(c).StringValue();
+            out << cols.join('|');
+        }
+        return out;
+    }
+    static QString CallOf(const QString &row) { return row.section('|', 2, 2); }
+
+    // Answers the box that comes up (once it has the keyboard) one of three ways: Escape, its
+    // cancel button clicked, or its title bar's close.
+    // True once it was answered.
+    static std::shared_ptr<bool> AnswerNextBox(int way, const char *escape = "Escape") {
+        auto answered = std::make_shared<bool>(false);
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, way, escape, answered] {
+            QWidget *box = BoxUp();
+            if (!box || QApplication::activeWindow() != box)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            *answered = true;
+            if (way == 0) {
+                Xdo({"key", "--clearmodifiers", escape});
+                return;
+            }
+            if (way == 1) {
+                for (QPushButton *b : box->findChildren<QPushButton *>())
+                    if (b->isVisible() && b->text().remove('&').startsWith("Cancel")) {
+                        b->click();
+                        return;
+                    }
+            }
+            box->close();
+        });
+        poll->start(20);
+        return answered;
+    }
+};
+
+constexpr const char *kLookKeys[] = {"ctrl+period", "ctrl+l",     "ctrl+alt+n",     "alt+b",      "alt+d",
+                                     "ctrl+alt+b",  "ctrl+alt+c", "ctrl+alt+d",     "ctrl+alt+u", "ctrl+p",
+                                     "ctrl+g",      "ctrl+alt+g", "ctrl+numbersign"};
+constexpr const char *kLookItems[] = {"WindowRate",      "WindowFullLog",         "WindowNotes",
+                                      "WindowBandMap",   "WindowContinents",      "WindowDXCC",
+                                      "WindowCalls",     "WindowUSStates",        "WindowMemoryPad",
+                                      "WindowBestTimes", "WindowDXCCsinGrayline", "WindowLocalGreylineSlots"};
+constexpr const char *kBoxItems[] = {"AblagePreferences", "LogExport", "LogImport", "LogOpen", "AblageAbout"};
+
+TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
+    if (!qEnvironmentVariableIsSet("TARVIK_ANY_ACTION")) {
+        const QString xdotool = QStandardPaths::findExecutable("xdotool"),
+                      openbox = QStandardPaths::findExecutable("openbox");
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || xdotool.isEmpty() || openbox.isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER(
+                "Xvfb, xdotool or openbox is not installed (packages xvfb, xdotool, openbox)");
+        testsupport::ScratchDir scratch;
+        ASSERT_TRUE(QDir().mkpath(scratch.File("home")));
+        testsupport::XServer x;
+        ASSERT_TRUE(x.Start()) << "Xvfb gave no display";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.Display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("TARVIK_HOME", scratch.File("home"));
+        env.insert("TARVIK_ANY_ACTION", "1");
+        if (env.contains("ASAN_OPTIONS")) // xkbcommon's keymap reader and the sanitizer's strndup
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":intercept_strndup=0");
+        QProcess wm;
+        wm.setProcessEnvironment(env);
+        wm.start(openbox, {});
+        ASSERT_TRUE(wm.waitForStarted());
+        ASSERT_TRUE(testsupport::PumpUntil(
+            [&] {
+                QProcess xprop;
+                xprop.setProcessEnvironment(env);
+                xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+                xprop.waitForFinished(5000);
+                return xprop.readAllStandardOutput().contains("window id");
+            },
+            30000))
+            << "openbox does not manage the display";
+        QProcess window;
+        window.setProcessEnvironment(env);
+        window.setProcessChannelMode(QProcess::MergedChannels);
+        window.start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=AnyAction.UnderOpenboxTheQsoTypedNextIsANewQso"});
+        QString out;
+        const bool ended = testsupport::PumpUntil(
+            [&] {
+                out += QString::fromUtf8(window.readAll());
+                return window.state() == QProcess::NotRunning;
+            },
+            20 * 60 * 1000);
+        out += QString::fromUtf8(window.readAll());
+        if (!ended)
+            window.kill();
+        wm.terminate();
+        wm.waitForFinished(5000);
+        ASSERT_TRUE(ended) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+
+    // ---- On the X server: the logger's window, the keys from xdotool.
+    testsupport::FullDisk disk(4096);
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    OpenLog(6, "Eu", "DL", disk.Path());
+    w->State().contest.Contest = "WPX";
+    fw::DialogScript::SetScripted(false);
+    const auto restoreScript = qScopeGuard([] { fw::DialogScript::SetScripted(true); });
+    w->Show();
+    ASSERT_TRUE(
+        testsupport::PumpUntil([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 20000))
+        << "the main window never got the keyboard";
+    w->Entry().EditCall->SetFocus();
+
+    const int first = EnvInt("KEYS_FIRST", 1), seeds = EnvInt("KEYS_SEEDS", 16),
+              steps = EnvInt("KEYS_STEPS", 10);
+    int qso = 0;
+    bool full = false;
+    QStringList waiting; // calls kept while the disk is full, in order
+    for (int seed = first; seed < first + seeds; ++seed) {
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        const auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+        for (int step = 0; step < steps; ++step) {
+            QString what;
+            switch (pick(10)) {
+            case 0:
+            case 1: {
+                const char *key = kLookKeys[pick(int(std::size(kLookKeys)))];
+                what = QString("window by its key %1").arg(key);
+                ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", key}));
+                break;
+            }
+            case 2: {
+                const char *item = kLookItems[pick(int(std::size(kLookItems)))];
+                what = QString("window from the menu %1").arg(item);
+                fw::MenuBar::Instance().Choose(item);
+                break;
+            }
+            case 3: {
+                std::vector<fw::Window *> tools;
+                for (fw::Window *win : fw::Window::OpenWindows())
+                    if (win != w && win->isVisible() && !win->IsBox())
+                        tools.push_back(win);
+                what = "a window closed by its title bar";
+                if (!tools.empty())
+                    tools[size_t(pick(int(tools.size())))]->close();
+                break;
+            }
+            case 4: {
+                what = "the terminal, left with Escape";
+                ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+alt+x"}));
+                ASSERT_TRUE(testsupport::PumpUntil(
+                    [] {
+                        tarvik::WinTerminal *t = tarvik::WinTerminal::IfOpen();
+                        return t && QApplication::activeWindow() == t;
+                    },
+                    10000))
+                    << "the terminal takes the keyboard";
+                ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Escape"}));
+                break;
+            }
+            case 5:
+            case 6: {
+                const char *item = kBoxItems[pick(int(std::size(kBoxItems)))];
+                const int way = pick(3);
+                what = QString("the box of %1 answered way %2").arg(item).arg(way);
+                // The About box has nothing to cancel: its OK takes Return.
+                const auto answered =
+                    AnswerNextBox(way, QByteArray(item) == "AblageAbout" ? "Return" : "Escape");
+                QTimer::singleShot(0, [item] { fw::MenuBar::Instance().Choose(item); });
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return *answered && BoxUp() == nullptr; }, 15000))
+                    << what.toStdString();
+                break;
+            }
+            case 7: {
+                const bool del = pick(2) == 0 && w->ListLog->ListCount() > 0;
+                const int way = pick(3);
+                what = del ? QString("edit page, delete question answered way %1").arg(way)
+                           : QString("edit page left with Escape");
+                ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+e"}));
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 1; }, 5000));
+                if (del) {
+                    const auto answered = AnswerNextBox(way);
+                    ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+super+d"}));
+                    ASSERT_TRUE(
+                        testsupport::PumpUntil([&] { return *answered && BoxUp() == nullptr; }, 15000));
+                } else {
+                    ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Escape"}));
+                }
+                break;
+            }
+            case 8: {
+                what = "a Return refused for the missing exchange, the line cleared with Ctrl+W";
+                ASSERT_TRUE(XdoNow({"type", "--delay", "10", "k1ref"}));
+                ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Return"}));
+                testsupport::PumpUntil([] { return false; }, 150);
+                EXPECT_FALSE(w->Entry().StaticStatus->Text().isEmpty()) << "refused in words";
+                EXPECT_EQ(w->Entry().EditCall->Text(), "K1REF") << "its text kept";
+                ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+w"}));
+                break;
+            }
+            case 9:
+                full = !full;
+                what = full ? "the disk full" : "room on the disk again";
+                if (full)
+                    ASSERT_TRUE(disk.Fill());
+                else
+                    disk.Free();
+                break;
+            }
+            SCOPED_TRACE(QString("seed %1 step %2: %3").arg(seed).arg(step).arg(what).toStdString());
+            if (qEnvironmentVariableIsSet("KEYS_VERBOSE"))
+                std::cout << seed << "/" << step << " " << what.toStdString() << std::endl;
+
+            // The next QSO, typed at once. QSOs kept while the disk was full that the retry
+            // stored meanwhile are the newest rows.
+            const QStringList before = Rows();
+            if (!full) {
+                const int storedMeanwhile = int(waiting.size()) - w->HeldQsos();
+                ASSERT_GE(storedMeanwhile, 0);
+                ASSERT_GE(before.size(), storedMeanwhile);
+                for (int i = 0; i < storedMeanwhile; ++i)
+                    EXPECT_EQ(CallOf(before[before.size() - storedMeanwhile + i]), waiting[i]);
+                waiting = waiting.mid(storedMeanwhile);
+            }
+            ++qso;
+            const QString call = QString("K%1%2%3%4")
+                                     .arg(qso % 10)
+                                     .arg(QChar('A' + qso / 10 % 26))
+                                     .arg(QChar('A' + qso / 260 % 26))
+                                     .arg(QChar('A' + qso / 6760 % 26));
+            const QString serial = QString::number(qso % 900 + 1);
+            ASSERT_TRUE(XdoNow({"type", "--delay", "10", call.toLower() + " " + serial}));
+            ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Return"}));
+            QStringList expectedCalls;
+            if (full) {
+                waiting << call;
+            } else {
+                expectedCalls = waiting;
+                expectedCalls << call;
+                waiting.clear();
+            }
+            testsupport::PumpUntil([&] { return Rows().size() >= before.size() + expectedCalls.size(); },
+                                   3000);
+            testsupport::PumpUntil([] { return false; }, 100); // nothing more comes
+            const QStringList after = Rows();
+            ASSERT_GE(after.size(), before.size()) << "a row was removed";
+            EXPECT_EQ(after.mid(0, before.size()), before) << "a row stored before changed";
+            QStringList added;
+            for (const QString &row : after.mid(before.size()))
+                added << CallOf(row);
+            ASSERT_EQ(added, expectedCalls) << "the QSOs stored";
+            if (!expectedCalls.isEmpty())
+                EXPECT_EQ(after.back().section('|', 8, 8), serial.rightJustified(3, QLatin1Char('0')))
+                    << "the exchange whole";
+            EXPECT_EQ(w->HeldQsos(), int(waiting.size())) << "the QSOs kept";
+            EXPECT_EQ(w->Entry().EditCall->Text(), "");
+            EXPECT_EQ(QApplication::activeWindow(), w) << "the keyboard with the main window";
+            EXPECT_EQ(QApplication::focusWidget(), w->Entry().EditCall) << "the keyboard in the call field";
+            if (HasFailure())
+                return;
+        }
+    }
+    std::cout << "\n"
+              << qso << " QSOs typed after " << seeds << " seeds of " << steps << " actions" << std::endl;
+}
+
+} // namespace
