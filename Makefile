@@ -51,10 +51,13 @@ lan-seeds: build
 	  'QT_QPA_PLATFORM=offscreen LAN_FIRST=$$(({} * $(SEEDS) / $(JOBS) + 1)) LAN_SEEDS=$$(($(SEEDS) / $(JOBS))) \
 	   ./tests/test_lan --gtest_brief=1 --gtest_filter=RandomConvergence.*'
 
+# Every benchmark runs, also after one that failed; then the failed ones are named.
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON -DTARVIK_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
-	@for b in $(BUILD)-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@failed=; for b in $(BUILD)-bench/bench/bench_*; do [ -x "$$b" ] || continue; \
+	  "$$b" || failed="$$failed $$(basename $$b)"; done; \
+	if [ -n "$$failed" ]; then echo "Benchmarks that failed:$$failed" >&2; exit 1; fi
 
 # A clang build with AddressSanitizer and UndefinedBehaviorSanitizer in its own folder; runs
 # every test with leak detection (the LAN's seeded convergence test with fewer seeds: a seed

@@ -140,6 +140,12 @@ public:
             if (fw::MenuItem *m = tarvik::App::MenuEntry(QString::fromLatin1(item)))
                 m->SetChecked(true);
         Idle(500);
+        // The scoring reads the whole log off the window's thread after the start.
+        QElapsedTimer read;
+        read.start();
+        while (tarvik::WinMain::InstanceIfOpen() && Window().LogScoring().IsReading() &&
+               read.elapsed() < 600000)
+            Idle(10);
     }
 
     bool Ok() const { return DBModul::DBisConnected && tarvik::WinMain::InstanceIfOpen(); }
@@ -159,10 +165,12 @@ public:
         loop.exec();
     }
 
+    // Runs the event loop until the entry line's work is done (SettleEntry).
+    void Settle() { SettleEntry(Window()); }
+
     // Runs the event loop until the entry line's work is done: the partial-call search's
     // timer has fired, its job has ended and its result was shown.
-    void Settle() {
-        tarvik::WinMain &w = Window();
+    static void SettleEntry(tarvik::WinMain &w) {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 2000) {
@@ -181,7 +189,10 @@ public:
     // search done before the next), Space (previous QSOs, similar calls), the exchange key by
     // key, Return. False when it was not logged.
     bool TypeQso(const QString &call, const QString &exchange) {
-        tarvik::WinMain &w = Window();
+        return TypeQsoInto(Window(), call, exchange);
+    }
+    static bool TypeQsoInto(tarvik::WinMain &w, const QString &call, const QString &exchange) {
+        const auto Settle = [&w] { SettleEntry(w); };
         w.Entry().EditCall->SetFocus();
         for (QChar c : call) {
             w.Entry().EditCall->SimulateKey(fw::Key::FromText(QString(c)));

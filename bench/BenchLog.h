@@ -7,15 +7,17 @@
 #include "tests/tarvik/contest/ContestTraffic.h"
 
 #include "common/country/CountryEnvironment.h"
+#include "tarvik/contest/QsoGate.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogRow.h"
 
 #include <cstdio>
 #include <memory>
 
 namespace bench {
 
-constexpr int kLogSize = 50000;
+inline const int kLogSize = Sized(50000, 500);
 
 // Loads the country tables with contest's environment and returns MASTER.SCP's calls; an empty
 // list, the reason on the error output, when either is missing.
@@ -46,16 +48,51 @@ inline tarvik::ContestContext Station(int contest) {
     return ctx;
 }
 
-// Logs count contacts of next() into db through scoring, in one transaction to build the log
-// quickly; false when one is not stored.
+// Whether the log's contest holds contact c as the QSO saving stores it: the one check every
+// stored QSO passes (QsoGate.h) judges the row c is stored as.
+inline bool Holds(tarvik::Scoring &scoring, const contesttest::Contact &c, tarvik::MultiTable &multi) {
+    const contesttest::Prepared p = contesttest::PrepareContact(scoring, c, multi);
+    const QSO q = DBModul::QsoFromRow(DBModul::RowFromRecord(p.record), scoring.Context().ContestIdx);
+    return !tarvik::CheckQso(scoring.Context(), scoring.Definition(), q);
+}
+
+// The next contact of next() that the contest holds (Holds).
+template <class Next>
+contesttest::Contact NextHeld(tarvik::Scoring &scoring, tarvik::MultiTable &multi, Next &&next) {
+    for (;;)
+        if (contesttest::Contact c = next(); Holds(scoring, c, multi))
+            return c;
+}
+
+// Logs count contacts of next() that the contest holds (those it would refuse are left out, so
+// that an import, a partner and the logger take every QSO of the log) into db through scoring,
+// in one transaction to build the log quickly; false when one is not stored.
 template <class Next>
 bool FillLog(fw::Database &db, tarvik::Scoring &scoring, tarvik::MultiTable &multi, int count, Next &&next) {
     db.BeginTransaction();
-    for (int i = 0; i < count; ++i)
-        if (contesttest::LogContact(db, scoring, next(), multi).id <= 0) {
+    int refusedInTurn = 0, refused = 0;
+    for (int i = 0; i < count;) {
+        const contesttest::Contact c = next();
+        if (!Holds(scoring, c, multi)) {
+            ++refused;
+            if (++refusedInTurn == 1000) { // the traffic is not of this contest
+                std::fprintf(stderr, "the contest holds none of the traffic (%s on %s in %s)\n",
+                             qPrintable(c.call), qPrintable(c.band), qPrintable(c.mode));
+                db.Rollback();
+                return false;
+            }
+            continue;
+        }
+        refusedInTurn = 0;
+        if (contesttest::LogContact(db, scoring, c, multi).id <= 0) {
             db.Rollback();
             return false;
         }
+        ++i;
+    }
+    if (refused > 0)
+        std::fprintf(stderr, "the log: %d QSOs, %d contacts the contest would refuse left out\n", count,
+                     refused);
     return db.Commit();
 }
 

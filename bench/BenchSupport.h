@@ -12,6 +12,18 @@
 
 namespace bench {
 
+// The run CI makes of every benchmark (TARVIK_BENCH_SMALL set): each program once, at a small
+// size, to its end, so that one that fails is seen; its figures mean nothing.
+inline bool Small() {
+    static const bool small = qEnvironmentVariableIsSet("TARVIK_BENCH_SMALL");
+    return small;
+}
+
+// n, or small in the small run.
+inline int Sized(int n, int small) {
+    return Small() ? small : n;
+}
+
 // The built resources folder that holds every one of names: TARVIK_RESOURCES first, then the
 // build tree next to the benchmark, then the usual build folders seen from the source tree.
 // Empty when none holds them.

@@ -103,7 +103,7 @@ inline int RunTeamLogger(int argc, char **argv, const QString &log, const QStrin
         Logger::Idle(200);
         quiet = fw::Thread::RunningCount() == 0 ? quiet + 1 : 0;
     }
-    Logger::Idle(6000);
+    Logger::Idle(Sized(6000, 500));
 
     // The longest the window's thread kept a 2 ms timer waiting.
     QElapsedTimer beat;
@@ -117,9 +117,10 @@ inline int RunTeamLogger(int argc, char **argv, const QString &log, const QStrin
     const QDateTime newest =
         tarvik::stats::ParseSqlDateTime(db.SQLScalar("SELECT max(datetime) FROM logbook").StringValue());
     double cpu[2] = {0, 0};
+    const int kPartnerQsos = Sized(20, 2);
     for (const bool late : {false, true}) {
         const double before = ProcessCpuMs();
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < kPartnerQsos; ++i) {
             const QDateTime at = newest.addSecs(late ? -600 + i : 60 + i);
             const QString call = QStringLiteral("%1%2TM").arg(late ? "W" : "N").arg(i);
             if (qEnvironmentVariableIsSet("BENCH_STALLS"))
@@ -135,7 +136,7 @@ inline int RunTeamLogger(int argc, char **argv, const QString &log, const QStrin
                 Logger::Idle(20);
             Logger::Idle(int(std::max<qint64>(0, 1000 - came.elapsed())));
         }
-        cpu[late] = (ProcessCpuMs() - before) / 20;
+        cpu[late] = (ProcessCpuMs() - before) / kPartnerQsos;
     }
     timer.stop();
     partner.write("quit\n");
@@ -174,7 +175,7 @@ inline double DigestChangeUs(int qsos) {
     }
     if (!KnownToTheLan(db))
         return -1;
-    constexpr int kChanges = 500;
+    const int kChanges = Sized(500, 10);
     const double before = ThreadCpuMs();
     for (int i = 0; i < kChanges; ++i) {
         const auto s = LanMarks::FindRow(db, 1 + std::int64_t(i) * 7919 % qsos);

@@ -3,6 +3,8 @@
 //   cabrillo_50k_s   seconds for one export
 // The goal is at most 0.5 s.
 
+#include "bench/BenchSupport.h"
+
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logio/CabrilloWriter.h"
 
@@ -20,8 +22,8 @@ using namespace tarvik::logio;
 
 namespace {
 
-constexpr int kLogSize = 50000;
-constexpr int kRuns = 5;
+const int kLogSize = bench::Sized(50000, 500);
+const int kRuns = bench::Sized(5, 1);
 
 bool MakeLog(fw::Database &db, const QString &path) {
     db.DatabaseFile = path;

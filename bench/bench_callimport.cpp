@@ -1,11 +1,12 @@
 // Import of Debian's MASTER.SCP (about 85,000 contest calls) into Callvault.rsd:
 // into a new file, and once more over a file that already holds every call.
+#include "bench/BenchMain.h"
+
 #include "callimport/core/CallDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 using namespace callimport;
 
@@ -54,4 +55,4 @@ BENCHMARK(BM_ImportMasterScpExistingFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARVIK_BENCHMARK_MAIN()

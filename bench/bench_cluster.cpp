@@ -39,8 +39,8 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kSpots = 20000;
-constexpr int kFloodSpots = 300000;
+const int kSpots = bench::Sized(20000, 200);
+const int kFloodSpots = bench::Sized(300000, 3000); // sent 100 at a time
 
 double StatusMb(const char *field) {
     QFile f(QStringLiteral("/proc/self/status"));

@@ -28,7 +28,7 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kRuns = 25;
+const int kRuns = bench::Sized(25, 2);
 
 bool Settle(const stats::ContestStatistics &s) {
     QElapsedTimer t;
@@ -103,7 +103,7 @@ int main(int argc, char **argv) {
     // The parts of a walk, on the main thread's connection: reading the rows, and counting them.
     {
         std::vector<double> read, count;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < bench::Sized(5, 1); ++i) {
             QElapsedTimer t;
             t.start();
             DBModul::EachContestStatsRow(
@@ -137,8 +137,9 @@ int main(int argc, char **argv) {
     auto follow = events.Subscribe([&](const LogEvent &e) { model.Follow(e); });
     DBModul::LogWriter writer(db, events);
     std::vector<double> after;
-    for (int i = 0; i < 200; ++i) {
-        const Prepared p = PrepareContact(scoring, traffic.Next(), multi);
+    for (int i = 0; i < bench::Sized(200, 5); ++i) {
+        const Prepared p =
+            PrepareContact(scoring, bench::NextHeld(scoring, multi, [&] { return traffic.Next(); }), multi);
         fw::DatabaseRecord row = p.record;
         const DBModul::WriteResult w = DBModul::InsertQso(db, row);
         if (!w.ok)

@@ -3,14 +3,13 @@
 // DXCC.rsd is taken from $TARVIK_RESOURCES, else from resources/ beside the
 // bench folder of the build tree.
 
-#include "bench/BenchSupport.h"
+#include "bench/BenchMain.h"
 #include "common/country/DXCC.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,4 +83,4 @@ BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARVIK_BENCHMARK_MAIN()

@@ -1,14 +1,14 @@
 // Log database speed: bulk insert in one transaction, indexed look-up by call.
+#include "bench/BenchMain.h"
+
 #include "framework/core/Database.h"
 
 #include <QString>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 namespace {
 
-constexpr int kRows = 50000;
+const int kRows = bench::Sized(50000, 500);
 
 const char *const kSchema = "CREATE TABLE logbook (id INTEGER PRIMARY KEY, call TEXT, band TEXT, mode TEXT, "
                             "datetime TEXT, rsttx TEXT, rstrx TEXT, numtx TEXT, numrx TEXT, points INTEGER);"
@@ -126,4 +126,4 @@ BENCHMARK(BM_SelectByCallRecordSet);
 
 } // namespace
 
-BENCHMARK_MAIN();
+TARVIK_BENCHMARK_MAIN()

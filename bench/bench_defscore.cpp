@@ -22,7 +22,7 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kSamples = 1000;
+const int kSamples = bench::Sized(1000, 20);
 
 // Swiss stations send their canton after the serial number, everyone else the number.
 class Exchanges {
@@ -85,7 +85,7 @@ int main(int argc, char **argv) {
     // Checks of new QSOs, as the saving asks them.
     std::vector<Contact> fresh;
     for (int i = 0; i < kSamples; ++i)
-        fresh.push_back(next());
+        fresh.push_back(bench::NextHeld(scoring, multi, next));
     std::vector<QSO> typed;
     for (const Contact &c : fresh) {
         QSO q;

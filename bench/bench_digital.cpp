@@ -82,7 +82,7 @@ double PickupMs() {
     lk.myCall = "SM5ZZZ";
     std::vector<double> ms;
     size_t sink = 0;
-    for (int run = 0; run < 20; ++run) {
+    for (int run = 0; run < bench::Sized(20, 2); ++run) {
         QElapsedTimer t;
         t.start();
         const digital::PickupResult r = digital::Scan(text, 0, lk);
@@ -105,7 +105,7 @@ double SpectrumLineUs() {
     QImage pic(digital::kColumns, digital::kRows, QImage::Format_ARGB32);
     pic.fill(Qt::black);
     const digital::ReceiveWindow w = digital::WindowFor(0, 1);
-    constexpr int kLines = 2000;
+    const int kLines = bench::Sized(2000, 20);
     QElapsedTimer t;
     t.start();
     for (int n = 0; n < kLines; ++n) {
@@ -131,7 +131,7 @@ double XmlRpcReplyParseUs() {
     constexpr int kBatch = 200;
     std::vector<double> us;
     size_t sink = 0;
-    for (int run = 0; run < 50; ++run) {
+    for (int run = 0; run < bench::Sized(50, 2); ++run) {
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < kBatch; ++i) {
@@ -232,7 +232,7 @@ int RxFlood(int argc, char **argv, const QString &logPath) {
     double peak = start;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 20000) {
+    while (t.elapsed() < bench::Sized(20000, 1000)) {
         bench::Logger::Idle(250);
         peak = std::max(peak, bench::ResidentMb());
     }
@@ -270,7 +270,7 @@ int RxLongLine(int argc, char **argv, const QString &logPath, const QByteArray &
     const double cpu = ThreadCpuSeconds();
     QElapsedTimer t;
     t.start();
-    bench::Logger::Idle(10000);
+    bench::Logger::Idle(bench::Sized(10000, 500));
     const double share = (ThreadCpuSeconds() - cpu) / (double(t.elapsed()) / 1000.0);
     std::fprintf(stderr, "%s line: %lld characters received, %lld in the text area\n", kind.constData(),
                  static_cast<long long>(modem.sent), static_cast<long long>(w.EditRTTY->Text().size()));

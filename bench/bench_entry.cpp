@@ -126,7 +126,7 @@ int main(int argc, char **argv) {
 
     // Keystrokes: every prefix of 400 calls, as typed.
     Stats keys;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < bench::Sized(400, 10); ++i) {
         const QString call = someCall();
         for (int n = 1; n <= call.size(); ++n) {
             const entry::LiveInput in{call.left(n), "20m", "CW", utc};
@@ -141,7 +141,7 @@ int main(int argc, char **argv) {
         QString slowest;
         double slowestMs = 0;
         int longest = 0;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < bench::Sized(300, 10); ++i) {
             QString call = someCall();
             while (call.size() < length)
                 call = someCall();
@@ -169,7 +169,7 @@ int main(int argc, char **argv) {
         fw::Thread job;
         entry::PartialSearch search;
         Stats s;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < bench::Sized(200, 5); ++i) {
             const QString call = someCall();
             QEventLoop loop;
             QElapsedTimer t;
@@ -189,14 +189,14 @@ int main(int argc, char **argv) {
         if (c.size() == 6)
             six << c;
     Stats similar;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < bench::Sized(300, 10); ++i) {
         const QString call = six.at(pick(six.size()));
         similar.Add(TimeMs([&] { entry::SimilarCalls(call, kWWDX, logCalls.get(), vault.get()); }));
     }
 
     // Space in the call field: previous QSOs, announcement, similar calls.
     Stats prev;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < bench::Sized(300, 10); ++i) {
         entry::PrevQsoInput in;
         in.call = someCall();
         in.band = "20m";

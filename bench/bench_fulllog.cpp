@@ -59,7 +59,7 @@ int main(int argc, char **argv) {
     host.myCnt = "Eu";
 
     std::vector<double> open, filter;
-    for (int run = 0; run < 15; ++run) {
+    for (int run = 0; run < bench::Sized(15, 2); ++run) {
         QElapsedTimer t;
         t.start();
         WinLog &w = WinLog::Open(host);

@@ -122,7 +122,7 @@ int main(int argc, char **argv) {
         }
         return true;
     };
-    constexpr int kQsos = 3000; // per part
+    const int kQsos = bench::Sized(3000, 20); // per part
     std::vector<double> log, commit;
     if (!measure(kQsos, log, commit))
         return 1;
@@ -179,7 +179,7 @@ int main(int argc, char **argv) {
 
     QElapsedTimer t;
     t.start();
-    constexpr int kLooks = 100000;
+    const int kLooks = bench::Sized(100000, 1000);
     for (int i = 0; i < kLooks; ++i)
         DBModul::DBase->CheckForeignJournal();
     const double statUs = double(t.nsecsElapsed()) / 1e3 / kLooks;

@@ -27,8 +27,8 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kPresses = 1000;
-constexpr int kExpansions = 100000;
+const int kPresses = bench::Sized(1000, 20);
+const int kExpansions = bench::Sized(100000, 100);
 const char *const kMessage = "%HISCALL TU 5NN %TXNUM DE %MYCALL TEST QRZ? CQ%S+P"; // 40 characters out
 
 double ExpandMicros() {

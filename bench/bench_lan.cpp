@@ -90,7 +90,7 @@ using namespace tarvik::lan;
 
 namespace {
 
-constexpr int kQsos = 1000;
+const int kQsos = bench::Sized(1000, 50);
 
 // Runs the event loop until pred holds, asking it every 5 ms (the stations' work is timed,
 // not the asking).
@@ -183,7 +183,7 @@ bool PairAt(Side &a, Side &b, const QString &ip) {
 // S1 and S2 paired, S1 holding the 10,000 QSOs logged at S2; S3, empty, pairs with S1 alone: S2's
 // QSOs reach S3 only through S1's digest. The seconds from that pairing until S3 holds all of them,
 // each station losing a tenth of what it sends; -1 when they never were.
-constexpr int kLateJoinerQsos = 10000;
+const int kLateJoinerQsos = bench::Sized(10000, 200);
 double RunLateJoiner(int port) {
     QTemporaryDir dir;
     const QStringList all{"127.0.0.2", "127.0.0.3", "127.0.0.4"};
@@ -277,7 +277,7 @@ struct Team {
 // A and B, paired, log kTeamQsos QSOs each, in turns as fast as their logs take them, each
 // station's event loop running between two of its QSOs (what arrived meanwhile is applied); the
 // time runs from the first QSO until each log holds all of them and both queues are empty.
-constexpr int kTeamQsos = 300;
+const int kTeamQsos = bench::Sized(300, 10);
 Team RunTeam(int port) {
     Team out;
     QTemporaryDir dir;
@@ -332,6 +332,11 @@ QByteArray Promise(qint32 length, int have) {
     return b + QByteArray(have, 'x');
 }
 
+// The flood: datagrams of strangers and forged ones, and partial datagrams, each from its own
+// address; A logs a QSO every 4,000 of the first and every 160 of the second.
+const int kFloodDatagrams = bench::Sized(100000, 4000), kPartials = bench::Sized(4000, 160);
+const int kFloodQsos = kFloodDatagrams / 4000 + kPartials / 160;
+
 struct Flood {
     double before = 0, peak = 0;
     int logged = 0;
@@ -373,7 +378,7 @@ Flood RunFlood(int port) {
                                                "20m\x02"
                                                "1"),
     };
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < kFloodDatagrams; ++i) {
         QUdpSocket &from = i % 5 == 4 ? spoof : stranger;
         from.writeDatagram(kinds[i % 5], target, quint16(port));
         if (i % 50 == 49)
@@ -383,7 +388,7 @@ Flood RunFlood(int port) {
     }
     // 4,000 partial 60,000-byte datagrams, each from its own address.
     const QByteArray partial = Promise(65000, 60000 - 8);
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < kPartials; ++i) {
         QUdpSocket s;
         if (s.bind(QHostAddress(QString("127.0.%1.%2").arg(16 + i / 250).arg(1 + i % 250)), 0))
             s.writeDatagram(partial, target, quint16(port));
@@ -463,7 +468,7 @@ LongIdFlood RunLongIdFlood(int port, int seconds) {
     return out;
 }
 
-constexpr int kCountedQsos = 300;
+const int kCountedQsos = bench::Sized(300, 5);
 
 // The instructions the receiving station runs per synced QSO, counted by callgrind in a run of
 // this program with --instructions; -1 when they cannot be counted.
@@ -512,8 +517,8 @@ int main(int argc, char **argv) {
         bench::MakeTeamLogs(teamLog, partnerLog, bench::kLogSize)
             ? bench::RunSelf({"--team", teamLog, partnerLog, QString::number(port + 7)})
             : std::map<QString, double>();
-    const double digest1k = bench::DigestChangeUs(1000), digest50k = bench::DigestChangeUs(50000),
-                 digest200k = bench::DigestChangeUs(200000);
+    const double digest1k = bench::DigestChangeUs(1000), digest50k = bench::DigestChangeUs(bench::kLogSize),
+                 digest200k = bench::DigestChangeUs(bench::Sized(200000, 2000));
     std::printf("lan_digest_change_us_1k: %.1f\n", digest1k);
     std::printf("lan_digest_change_us_50k: %.1f\n", digest50k);
     std::printf("lan_digest_change_us_200k: %.1f\n", digest200k);
@@ -530,8 +535,9 @@ int main(int argc, char **argv) {
     const double cleanKey = Run(0, port + 2, "Team 7");
     const double lossyKey = Run(0.2, port + 3, "Team 7");
     const Flood flood = RunFlood(port + 4);
-    const int floodSeconds =
-        qEnvironmentVariableIsSet("LAN_FLOOD_S") ? qEnvironmentVariableIntValue("LAN_FLOOD_S") : 60;
+    const int floodSeconds = qEnvironmentVariableIsSet("LAN_FLOOD_S")
+                                 ? qEnvironmentVariableIntValue("LAN_FLOOD_S")
+                                 : bench::Sized(60, 3);
     const LongIdFlood longIds = RunLongIdFlood(port + 5, floodSeconds);
     const double lateJoiner = RunLateJoiner(port + 8);
     std::printf("lan_sync_qso_per_s: %.0f\n", clean > 0 ? kQsos / clean : 0.0);
@@ -556,7 +562,7 @@ int main(int argc, char **argv) {
         std::printf("lan_sync_instructions_per_qso: %.0f\n", instructions);
     return clean > 0 && teamRun.perSecond > 0 && digest1k > 0 && digest50k > 0 && digest200k > 0 &&
                    team.count("stall_ms") && lossy > 0 && cleanKey > 0 && lossyKey > 0 &&
-                   flood.logged == 50 && longIds.logged > 0 && longIds.reached == longIds.logged &&
+                   flood.logged == kFloodQsos && longIds.logged > 0 && longIds.reached == longIds.logged &&
                    lateJoiner > 0
                ? 0
                : 1;

@@ -30,7 +30,7 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kRuns = 300;
+const int kRuns = bench::Sized(300, 10);
 
 } // namespace
 
@@ -72,8 +72,9 @@ int main(int argc, char **argv) {
 
     std::vector<double> ms;
     Traffic fresh(kWPX, calls, 99u, 20000);
+    MultiTable multi{};
     for (int i = 0; i < kRuns; ++i) {
-        const Contact c = fresh.Next();
+        const Contact c = bench::NextHeld(w.LogScoring(), multi, [&] { return fresh.Next(); });
         w.Entry().EditCall->SetText(c.call); // the live check of the typed call is not timed
         w.Entry().EditNumRX->SetText(c.rx);
         QElapsedTimer t;
@@ -94,7 +95,7 @@ int main(int argc, char **argv) {
                  bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99), bench::Percentile(ms, 1.0));
     // The durable commit alone, for comparison: what the disk costs of each QSO.
     std::vector<double> commits;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < bench::Sized(100, 5); ++i) {
         fw::DatabaseRecord r;
         r.Column("datetime", "2000-01-01 00:00:00");
         r.Column("callsign", "BENCH");
@@ -114,7 +115,7 @@ int main(int argc, char **argv) {
         return 1;
     w.LogWatch_Action();
     std::vector<double> reloads;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < bench::Sized(10, 2); ++i) {
         fw::DatabaseRecord r;
         r.Column("datetime", "2000-01-01 00:00:00");
         r.Column("callsign", "OTHER" + QString::number(i));

@@ -34,8 +34,8 @@ using namespace tarvik::logio;
 
 namespace {
 
-constexpr int kLogSize = 50000;
-constexpr int kRuns = 3;
+const int kLogSize = bench::Sized(50000, 500);
+const int kRuns = bench::Sized(3, 1);
 
 bool NewLog(fw::Database &db, const QString &path) {
     db.DatabaseFile = path;
@@ -53,9 +53,10 @@ bool FillLog(fw::Database &db) {
     const char *const modes[] = {"CW", "SSB", "RTTY", "BPSK"};
     const char *const calls[] = {"DL%1ABC", "K%1XY", "G%1ZZ", "JA%1AA", "VK%1QQ", "PY%1BB"};
     fw::Transaction tx(db);
+    // Reports as the mode has them (59 in SSB), so that the import takes every QSO.
     fw::Statement insert(db,
                          "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, numtx, rstrx, numrx, "
-                         "qrgrx, dxcc, cq, op, trcvr) VALUES (?1, ?2, ?3, ?4, 599, ?5, 599, ?6, ?7, ?8, ?9, "
+                         "qrgrx, dxcc, cq, op, trcvr) VALUES (?1, ?2, ?3, ?4, ?10, ?5, ?10, ?6, ?7, ?8, ?9, "
                          "'Jörg', 'Run')");
     const char *const dxcc[] = {"DL", "W", "G", "JA", "VK", "PY"};
     for (int i = 0; i < kLogSize; ++i) {
@@ -68,7 +69,8 @@ bool FillLog(fw::Database &db) {
         insert.BindAll({time, QString::fromLatin1(calls[i % 6]).arg(i % 10000), bands[b], modes[i % 4],
                         QString::number(i + 1).rightJustified(3, QLatin1Char('0')),
                         QString::number(i * 7 % 5000 + 1).rightJustified(3, QLatin1Char('0')),
-                        QString::number(base[b] + i % 40), dxcc[i % 6], 14});
+                        QString::number(base[b] + i % 40), dxcc[i % 6], 14,
+                        QString::fromLatin1(modes[i % 4]) == QLatin1String("SSB") ? 59 : 599});
         if (!insert.Execute())
             return false;
         insert.Reset();

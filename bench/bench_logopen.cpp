@@ -5,6 +5,9 @@
 //   log_open_ms         median time of the open without the quick check
 //   log_quick_check_ms  median time of the quick check on the open log
 //   log_full_check_ms   median time of the whole check on the open log
+//   log_open_check_cpu_ms  the CPU of the check the open runs on a worker's read-only connection
+//                       (every index against its table), median
+//   log_open_window_ms  the time the open as the window runs it (DBInit) keeps its thread, median
 // Details go to the error output.
 
 #include "bench/BenchLog.h"
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace contesttest;
@@ -29,6 +33,13 @@ namespace {
 
 double Ms(const QElapsedTimer &t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// The CPU this thread has used, in ms.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 } // namespace
@@ -45,7 +56,7 @@ int main(int argc, char **argv) {
         return 1;
 
     std::vector<double> open, check, full;
-    for (int run = 0; run < 15; ++run) {
+    for (int run = 0; run < bench::Sized(15, 2); ++run) {
         QElapsedTimer t;
         t.start();
         QString problem;
@@ -72,6 +83,26 @@ int main(int argc, char **argv) {
         }
         db->Close();
     }
+    // The check at open: its CPU on a read-only connection, and the window's thread meanwhile.
+    std::vector<double> checkCpu, window;
+    for (int run = 0; run < 5; ++run) {
+        {
+            fw::Database ro(logPath);
+            if (!ro.ConnectReadOnly())
+                return 1;
+            const double cpu = ThreadCpuMs();
+            if (DBModul::CheckLog(ro).Damaged())
+                return 1;
+            checkCpu.push_back(ThreadCpuMs() - cpu);
+        }
+        QElapsedTimer t;
+        t.start();
+        DBModul::DBInit(logPath);
+        window.push_back(Ms(t));
+        if (!DBModul::DBisConnected || !DBModul::WaitForCheck(60000))
+            return 1;
+        DBModul::Close();
+    }
     std::fprintf(stderr,
                  "log of %d QSOs, %.1f MB; open: median %.1f ms; quick check: median %.1f ms, first %.1f ms, "
                  "slowest %.1f ms\n",
@@ -80,5 +111,7 @@ int main(int argc, char **argv) {
     std::printf("log_open_ms: %.1f\n", bench::Median(open));
     std::printf("log_quick_check_ms: %.1f\n", bench::Median(check));
     std::printf("log_full_check_ms: %.1f\n", bench::Median(full));
+    std::printf("log_open_check_cpu_ms: %.1f\n", bench::Median(checkCpu));
+    std::printf("log_open_window_ms: %.1f\n", bench::Median(window));
     return 0;
 }

@@ -16,6 +16,11 @@
 //                               asks to pair with it
 //   rss_50k_send_all_mb         the same at rest once the pairing's "Send all logged QSOs?",
 //                               answered OK, has sent all 50,000 to it
+//   country_fill_200k_s         the logger started on a 200,000-QSO log whose QSOs have no country
+//                               (written by another program): the time until every QSO has its own
+//   country_fill_200k_peak_mb   the highest resident memory of that run (VmHWM)
+//   country_fill_200k_rest_mb   its memory at rest afterwards
+//   country_fill_200k_stall_ms  the longest the window's event loop did not answer meanwhile
 
 #include "bench/BenchApp.h"
 
@@ -25,6 +30,7 @@
 #include "framework/gui/Dialogs.h"
 
 #include <QProcess>
+#include <QTimer>
 
 #include "framework/core/Thread.h"
 #include "framework/gui/Menu.h"
@@ -40,8 +46,9 @@ using namespace tarvik;
 namespace {
 
 constexpr int kFirst = 5;
-constexpr int kMore = 100;
-constexpr int kHuge = 200000;
+const int kMore = bench::Sized(100, 5);
+const int kHuge = bench::Sized(200000, 1000);
+const int kSmallLog = bench::Sized(5000, 100);
 
 // The statistics windows, by their Window menu items.
 constexpr const char *kStatisticsWindows[] = {"WindowRate", "WindowBestTimes", "WindowContinents",
@@ -56,7 +63,7 @@ void Rest() {
         bench::Logger::Idle(100);
         quiet = fw::Thread::RunningCount() == 0 ? quiet + 1 : 0;
     }
-    bench::Logger::Idle(1000);
+    bench::Logger::Idle(bench::Sized(1000, 100));
 }
 
 // Closes every window but the main window.
@@ -97,7 +104,7 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
                 return false;
             }
         }
-        bench::Logger::Idle(1500);
+        bench::Logger::Idle(bench::Sized(1500, 100));
         return true;
     };
     if (!type(kFirst))
@@ -172,9 +179,12 @@ int SendAll(int argc, char **argv, const QString &logPath, int port) {
             bench::Logger::Idle(20);
         return QString::fromUtf8(partner.readLine()).trimmed();
     };
-    // What the partner refuses (a QSO of the made-up log its rules do not take) is told, and waits.
-    fw::DialogScript::SetFailureHook(
-        [](const QString &text) { std::fprintf(stderr, "told: %s\n", qPrintable(text.left(200))); });
+    // What the partner refuses is told, and waits; the made-up log holds only QSOs it takes.
+    bool told = false;
+    fw::DialogScript::SetFailureHook([&told](const QString &text) {
+        told = true;
+        std::fprintf(stderr, "told: %s\n", qPrintable(text.left(200)));
+    });
     fw::DialogScript::Push(QStringLiteral("OK")); // "... wants to sync with your log"
     fw::DialogScript::Push(QStringLiteral("OK")); // "Send all logged QSOs?"
     QElapsedTimer t;
@@ -183,16 +193,22 @@ int SendAll(int argc, char **argv, const QString &logPath, int port) {
         ask(QStringLiteral("pair 127.0.0.2"));
         bench::Logger::Idle(1000);
     }
-    // Sent: nothing left in the queue but what the partner refused.
+    // Sent: the partner holds every QSO, and nothing is left in the queue.
     const auto sent = [&w] {
         const auto partners = w.Lan() ? w.Lan()->Partners() : std::vector<tarvik::lan::PartnerInfo>();
-        return partners.empty() ||
-               (partners.front().pending == partners.front().refused && partners.front().inFlight == 0);
+        return partners.empty() || (partners.front().pending == 0 && partners.front().inFlight == 0);
     };
-    bench::Logger::Idle(5000);
-    while (t.elapsed() < 10 * 60 * 1000 && !sent())
-        bench::Logger::Idle(1000);
-    std::fprintf(stderr, "the partner holds %s\n", qPrintable(ask(QStringLiteral("state"))));
+    const QString holds = QStringLiteral("qsos=") + QString::number(bench::kLogSize);
+    QString state;
+    while (t.elapsed() < 10 * 60 * 1000 && !(state.split(QLatin1Char(' ')).contains(holds) && sent())) {
+        bench::Logger::Idle(bench::Sized(1000, 100));
+        state = ask(QStringLiteral("state"));
+    }
+    std::fprintf(stderr, "the partner holds %s\n", qPrintable(state));
+    if (told || !state.split(QLatin1Char(' ')).contains(holds)) {
+        std::fprintf(stderr, "the partner does not hold all %d QSOs\n", bench::kLogSize);
+        return 1;
+    }
     Rest();
     std::printf("rss_sent_mb: %.1f\n", bench::ResidentMb());
     partner.write("quit\n");
@@ -200,9 +216,54 @@ int SendAll(int argc, char **argv, const QString &logPath, int port) {
     return 0;
 }
 
+// The logger started on a log whose QSOs have no country: until every QSO has its own, the longest
+// wait of a timer of the window's event loop, then the memory.
+int Countries(int argc, char **argv, const QString &logPath) {
+    QElapsedTimer t;
+    t.start();
+    bench::Logger logger(argc, argv, logPath);
+    if (!logger.Ok())
+        return 1;
+    const auto left = [] {
+        return DBModul::DBase
+                   ? DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook WHERE dxcc = ''").IntegerValue()
+                   : -1;
+    };
+    QElapsedTimer tick;
+    tick.start();
+    qint64 stall = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { stall = std::max(stall, tick.restart()); });
+    beat.start(20);
+    // Done once the number left (calls the country file can't place) stays for two seconds.
+    std::int64_t last = left();
+    qint64 changed = t.elapsed();
+    while (t.elapsed() - changed < 2000 && t.elapsed() < 10 * 60 * 1000) {
+        bench::Logger::Idle(200);
+        if (const std::int64_t now = left(); now != last) {
+            last = now;
+            changed = t.elapsed();
+        }
+    }
+    if (last < 0 || t.elapsed() - changed < 2000) {
+        std::fprintf(stderr, "%lld QSOs still without a country\n", static_cast<long long>(last));
+        return 1;
+    }
+    std::fprintf(stderr, "%lld QSOs of calls the country file can't place\n", static_cast<long long>(last));
+    std::printf("fill_s: %.1f\n", double(changed) / 1000.0);
+    std::printf("fill_stall_ms: %lld\n", static_cast<long long>(stall));
+    beat.stop();
+    Rest();
+    std::printf("fill_rest_mb: %.1f\n", bench::ResidentMb());
+    std::printf("fill_peak_mb: %.1f\n", StatusMb("VmHWM:"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && QByteArray(argv[1]) == "--countries")
+        return Countries(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && QByteArray(argv[1]) == "--sendall")
         return SendAll(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 4 && (QByteArray(argv[1]) == "--logger" || QByteArray(argv[1]) == "--windows"))
@@ -213,8 +274,8 @@ int main(int argc, char **argv) {
                   huge = dir.filePath("cqww200k.rsd");
     const QString smallCalls = dir.filePath("calls5k.txt"), largeCalls = dir.filePath("calls50k.txt"),
                   hugeCalls = dir.filePath("calls200k.txt");
-    if (!bench::MakeContestLog(small, kWWDX, 5000) || !bench::MakeContestLog(large, kWWDX, bench::kLogSize) ||
-        !bench::MakeContestLog(huge, kWWDX, kHuge) ||
+    if (!bench::MakeContestLog(small, kWWDX, kSmallLog) ||
+        !bench::MakeContestLog(large, kWWDX, bench::kLogSize) || !bench::MakeContestLog(huge, kWWDX, kHuge) ||
         !bench::WriteFreshCalls(small, smallCalls, 6, kFirst + kMore, 99u) ||
         !bench::WriteFreshCalls(large, largeCalls, 6, kFirst + kMore, 99u) ||
         !bench::WriteFreshCalls(huge, hugeCalls, 6, kFirst, 99u))
@@ -233,6 +294,19 @@ int main(int argc, char **argv) {
     std::printf("rss_200k_all_windows_mb: %.1f\n", most.at("rss_all_windows_mb"));
     std::printf("rss_200k_peak_mb: %.1f\n", most.at("rss_peak_mb"));
     std::fflush(stdout);
+    // The 200,000-QSO log again, its countries taken away as another program might leave them.
+    {
+        fw::Database db(huge);
+        if (!db.Connect() || !db.SQLExecute(QStringLiteral("UPDATE logbook SET dxcc = ''")))
+            return 1;
+    }
+    const std::map<QString, double> filled = bench::RunSelf({"--countries", huge});
+    if (!filled.count("fill_peak_mb"))
+        return 1;
+    std::printf("country_fill_200k_s: %.1f\n", filled.at("fill_s"));
+    std::printf("country_fill_200k_peak_mb: %.1f\n", filled.at("fill_peak_mb"));
+    std::printf("country_fill_200k_rest_mb: %.1f\n", filled.at("fill_rest_mb"));
+    std::printf("country_fill_200k_stall_ms: %.0f\n", filled.at("fill_stall_ms"));
     const QString sendAllLog = dir.filePath("cqww50k-sendall.rsd");
     const std::map<QString, double> sent =
         bench::MakeContestLog(sendAllLog, kWWDX, bench::kLogSize)
@@ -242,5 +316,6 @@ int main(int argc, char **argv) {
         return 1;
     std::printf("rss_50k_send_all_before_mb: %.1f\n", sent.at("rss_before_mb"));
     std::printf("rss_50k_send_all_mb: %.1f\n", sent.at("rss_sent_mb"));
+    std::fflush(stdout);
     return 0;
 }

@@ -31,8 +31,8 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kLogSize = 50000;
-constexpr int kRuns = 15;
+const int kLogSize = bench::Sized(50000, 500);
+const int kRuns = bench::Sized(15, 2);
 
 const char *const kBands[] = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "30m"};
 const char *const kModes[] = {"CW", "CW", "SSB", "RTTY", "BPSK", "FM"};
@@ -209,7 +209,7 @@ int main(int argc, char **argv) {
     std::vector<DBModul::MultisRow> log = *rows;
     std::vector<double> us;
     std::int64_t next = kLogSize + 1;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < bench::Sized(20000, 200); ++i) {
         const unsigned op = rng() % 10;
         LogEvent e;
         if (op < 6) {

@@ -39,7 +39,8 @@ using namespace tarvik;
 namespace {
 
 constexpr int kSizes[] = {10, 300, 1000, 6000};
-constexpr int kCpuKeys = 20, kCountedKeys = 4, kWarmUp = 3, kCountedQsos = 10;
+const int kCpuKeys = bench::Sized(20, 2), kCountedKeys = bench::Sized(4, 1), kWarmUp = bench::Sized(3, 1),
+          kCountedQsos = bench::Sized(10, 1);
 
 // The text that the calls of set k match.
 QString Fragment(int k) {

@@ -1,6 +1,8 @@
 // Property-list load and save times for large arrays: 40,000 strings (one a line, and all
 // on one line), and a list of 100,000 rows of dictionaries (about 50 MB). Prints
 // `label: seconds` lines.
+#include "bench/BenchSupport.h"
+
 #include "common/plist/plist.h"
 
 #include <QElapsedTimer>
@@ -37,12 +39,13 @@ void report(const char *label, double value) {
 } // namespace
 
 int main() {
+    const int kStrings = bench::Sized(40000, 400), kRows = bench::Sized(100000, 1000);
     QTemporaryDir dir;
     const QString strings = dir.filePath(QStringLiteral("strings.plist"));
     const QString rows = dir.filePath(QStringLiteral("rows.plist"));
 
-    writeList(strings, [](plistDict &list) {
-        for (int i = 0; i < 40000; ++i)
+    writeList(strings, [kStrings](plistDict &list) {
+        for (int i = 0; i < kStrings; ++i)
             list.AppendString(QStringLiteral("DL%1ABC entry number %1").arg(i));
     });
     int count = 0;
@@ -50,7 +53,8 @@ int main() {
                plist p(strings);
                count = p.root->child(QStringLiteral("List"))->count();
            }));
-    if (count != 40000)
+    bool whole = count == kStrings;
+    if (!whole)
         std::fprintf(stderr, "40k array read back with %d elements\n", count);
 
     // The same strings with the whole array on one line.
@@ -58,27 +62,31 @@ int main() {
     {
         QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
                           "\t<key>List</key>\n\t<array>";
-        for (int i = 0; i < 40000; ++i)
+        for (int i = 0; i < kStrings; ++i)
             text += "<string>DL" + QByteArray::number(i) + "ABC entry number " + QByteArray::number(i) +
                     "</string>";
         text += "</array>\n</dict>\n</plist>\n";
         QFile f(oneLine);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(oneLine));
+            return 1;
+        }
     }
     report("plist_one_line_40k_s", seconds([&] {
                plist p(oneLine);
                count =
                    p.root->child(QStringLiteral("List")) ? p.root->child(QStringLiteral("List"))->count() : 0;
            }));
-    if (count != 40000)
+    if (count != kStrings) {
+        whole = false;
         std::fprintf(stderr, "one-line array read back with %d elements\n", count);
+    }
     plist loadedStrings(strings);
     report("plist_save_40k_array_s", seconds([&] { loadedStrings.Save(); }));
 
     const QString filler(400, QLatin1Char('x'));
-    const qint64 size = writeList(rows, [&filler](plistDict &list) {
-        for (int i = 0; i < 100000; ++i) {
+    const qint64 size = writeList(rows, [&filler, kRows](plistDict &list) {
+        for (int i = 0; i < kRows; ++i) {
             list.AppendDict();
             plistDict *row = list.index(i);
             row->SetString(QStringLiteral("Prefix"), QStringLiteral("P%1").arg(i));
@@ -91,9 +99,11 @@ int main() {
                plist p(rows);
                count = p.root->child(QStringLiteral("List"))->count();
            }));
-    if (count != 100000)
+    if (count != kRows) {
+        whole = false;
         std::fprintf(stderr, "row list read back with %d elements\n", count);
+    }
     plist loaded(rows);
     report("plist_save_100k_rows_s", seconds([&] { loaded.Save(); }));
-    return 0;
+    return whole ? 0 : 1;
 }

@@ -33,10 +33,10 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kWarmUp = 5;
-constexpr int kCycles = 100;
-constexpr int kStores = 5000;
-constexpr int kShortcutRounds = 50;
+const int kWarmUp = bench::Sized(5, 1);
+const int kCycles = bench::Sized(100, 3);
+const int kStores = bench::Sized(5000, 20);
+const int kShortcutRounds = bench::Sized(50, 2);
 
 // CPU per shortcut (less idle at idlePerMs CPU ms per wall ms); negative when a band key did
 // not change the band.

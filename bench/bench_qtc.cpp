@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kLogSize = 50000;
-constexpr int kReported = 48000; // the oldest QSOs are in series already
+const int kLogSize = bench::Sized(50000, 500);
+const int kReported = kLogSize / 50 * 48; // the oldest QSOs are in series already
 
 } // namespace
 
@@ -66,7 +66,7 @@ int main() {
     std::fprintf(stderr, "indexes made in %.1f ms\n", double(first.nsecsElapsed()) / 1e6);
 
     std::vector<double> times;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < bench::Sized(200, 5); ++round) {
         // a station that has some of its ten, or none yet
         const QString station =
             round % 2 ? QStringLiteral("QQ%1AA").arg(round * 37 % 7000) : QStringLiteral("QQ%1ZZ").arg(round);

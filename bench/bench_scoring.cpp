@@ -21,7 +21,7 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kSamples = 1000;
+const int kSamples = bench::Sized(1000, 20);
 
 ContestContext ContextOf(int contest) {
     ContestContext ctx;
@@ -72,7 +72,7 @@ bool Measure(int contest, const QStringList &calls, Figures &out) {
     // Checks of new QSOs, as the saving and the entry line ask them.
     std::vector<Contact> next;
     for (int i = 0; i < kSamples; ++i)
-        next.push_back(traffic.Next());
+        next.push_back(bench::NextHeld(scoring, multi, [&] { return traffic.Next(); }));
     std::vector<QSO> typed;
     for (const Contact &c : next)
         typed.push_back(AsTyped(c));

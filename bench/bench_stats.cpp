@@ -36,7 +36,7 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kRuns = 25;
+const int kRuns = bench::Sized(25, 2);
 
 double ThreadCpuMs() {
     timespec ts{};

@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -795,6 +797,12 @@ int Database::Busy(void *self, int tries) {
 // Reads the journal kind from the file's header through the connection's own descriptor; an
 // empty file (a new database) is in rollback mode from its first write on.
 void Database::NoteJournal() {
+    const bool was = rollback_;
+    const QScopeGuard counted([this, was] {
+        // The change counter counts the commits of a file in rollback mode only.
+        if (rollback_ != was)
+            highestCounter_ = rollback_ ? HeaderNow().value_or(Header{}).counter : 0;
+    });
     rollback_ = false;
     sqlite3_file *file = nullptr;
     unsigned char header[20] = {};
@@ -807,8 +815,11 @@ void Database::NoteJournal() {
     if (size == 0)
         rollback_ = true;
     else if (file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK &&
-             std::memcmp(header, "SQLite format 3", 16) == 0)
+             std::memcmp(header, "SQLite format 3", 16) == 0) {
         rollback_ = header[18] == 1 && header[19] == 1;
+        const int bytes = header[16] << 8 | header[17];
+        pageSize_ = bytes == 1 ? 65536 : bytes;
+    }
     if (mark_)
         mark_->SetRollback(rollback_);
 }
@@ -851,6 +862,72 @@ QString Database::ReplacedText() const {
            QStringLiteral(
                "\" was replaced by another file while it was open here: nothing is written to it until "
                "it is opened again.");
+}
+
+std::optional<Database::Header> Database::HeaderNow() const {
+    sqlite3_file *file = nullptr;
+    unsigned char h[72] = {};
+    if (!db_ || sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xRead(file, h, sizeof h, 0) != SQLITE_OK)
+        return std::nullopt;
+    const auto be = [&h](int at) {
+        return std::uint32_t(h[at]) << 24 | std::uint32_t(h[at + 1]) << 16 | std::uint32_t(h[at + 2]) << 8 |
+               h[at + 3];
+    };
+    Header out;
+    out.counter = be(24);
+    if (be(kStampMarkOffset) == kCommitStampMark)
+        out.stamp = be(kStampOffset);
+    return out;
+}
+
+bool Database::WentBackNow() {
+    if (wentBack_ || !rollback_)
+        return wentBack_;
+    const std::optional<Header> now = HeaderNow();
+    if (!now)
+        return false;
+    const bool earlierStamp =
+        now->stamp && !ownStamps_.empty() && *now->stamp != ownStamps_.back() &&
+        std::find(ownStamps_.begin(), ownStamps_.end(), *now->stamp) != ownStamps_.end();
+    if (now->counter < highestCounter_ || earlierStamp)
+        wentBack_ = true;
+    else
+        highestCounter_ = now->counter;
+    return wentBack_;
+}
+
+void Database::TransactionEnded(bool committed) {
+    constexpr size_t kStampsKept = 1024;
+    if (committed && pendingStamp_) {
+        ownStamps_.push_back(*pendingStamp_);
+        if (ownStamps_.size() > kStampsKept)
+            ownStamps_.erase(ownStamps_.begin());
+    }
+    pendingStamp_.reset();
+}
+
+bool Database::FileWentBack() {
+    if (!db_ || wentBack_ || !rollback_)
+        return wentBack_;
+    if (!sqlite3_get_autocommit(db_))
+        return WentBackNow(); // under the open transaction's lock
+    // Read under a read lock of its own, so that no other program's commit is half-way (a write cut
+    // off there is rolled back first); another program's long write is not waited for.
+    sqlite3_stmt *st = nullptr;
+    const int timeout = std::exchange(busyTimeout_, 50);
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master LIMIT 1", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) != SQLITE_BUSY)
+        WentBackNow();
+    sqlite3_finalize(st);
+    busyTimeout_ = timeout;
+    return wentBack_;
+}
+
+QString Database::WentBackText() const {
+    return QLatin1Char('"') + QFileInfo(DatabaseFile).fileName() +
+           QStringLiteral("\" went back to an earlier state while it was open here (an earlier copy put back "
+                          "over it): nothing is written to it until it is opened again.");
 }
 
 unsigned Database::FileMode() const {
@@ -936,6 +1013,8 @@ bool Database::Open(int flags, bool readOnly) {
     int rc2 = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
     if (rc2 == SQLITE_OK)
         rc2 = sqlite3_step(st) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db_);
+    // The change counter as the file stands under that read's lock (a write cut off rolled back).
+    const Header header = rc2 == SQLITE_OK ? HeaderNow().value_or(Header{}) : Header{};
     if (st)
         sqlite3_finalize(st);
     if (rc2 != SQLITE_OK) {
@@ -952,6 +1031,8 @@ bool Database::Open(int flags, bool readOnly) {
     // Read again once SQLite rolled back a write cut off by a crash: that write may have been the
     // switch of the file from WAL mode to the rollback journal.
     NoteJournal();
+    wentBack_ = false;
+    highestCounter_ = rollback_ ? header.counter : 0;
     return true;
 }
 
@@ -1038,7 +1119,11 @@ void Database::Close() {
     if (markStmt_)
         sqlite3_finalize(std::exchange(markStmt_, nullptr));
     ownTx_ = nullptr;
-    stamped_.reset();
+    stampDue_ = true;
+    highestCounter_ = 0;
+    wentBack_ = false;
+    pendingStamp_.reset();
+    ownStamps_.clear();
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (sqlite3_next_stmt(db_, nullptr))
@@ -1071,6 +1156,10 @@ bool Database::AutoBegin(sqlite3_stmt *st) {
     if (!db_ || readOnly_ || sqlite3_stmt_busy(st))
         return true;
     const bool outside = sqlite3_get_autocommit(db_);
+    if (outside) {
+        stampDue_ = true;      // the transaction that comes next is a new one
+        pendingStamp_.reset(); // one ended otherwise (a COMMIT of the caller's): not counted as known
+    }
     if (outside && !BeforeWrite(st))
         return false;
     if (sqlite3_stmt_readonly(st) || RunsAsItIs(st))
@@ -1097,31 +1186,31 @@ bool Database::StatementDone(sqlite3_stmt *st, bool ok) {
     if (!st || st != ownTx_)
         return true;
     ownTx_ = nullptr;
-    if (!db_ || sqlite3_get_autocommit(db_))
-        return ok; // SQLite ended it (an error that rolls the transaction back)
+    if (!db_ || sqlite3_get_autocommit(db_)) {
+        TransactionEnded(false); // SQLite ended it (an error that rolls the transaction back)
+        return ok;
+    }
     if (ok) {
         const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK) {
+            TransactionEnded(true);
             return true;
+        }
         SetErrorFromDb(rc);
     }
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    TransactionEnded(false);
     return false;
 }
 
-std::optional<std::uint32_t> Database::JournalNonceNow() const {
-    sqlite3_file *journal = nullptr;
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal ||
-        !journal->pMethods)
-        return std::nullopt;
-    return JournalNonce([journal](std::int64_t offset, char *buf, int n) {
-        return journal->pMethods->xRead(journal, buf, n, offset) == SQLITE_OK;
-    });
-}
-
 bool Database::Stamp() {
-    if (!rollback_ || (stamped_ && JournalNonceNow() == stamped_))
+    if (!rollback_ || !stampDue_)
         return true;
+    // The file as this write finds it, under the write's lock: one that went back is not written.
+    if (WentBackNow()) {
+        SetError(SQLITE_READONLY, WentBackText());
+        return false;
+    }
     // Page 1 changed first: the journal opens with it, and its nonce is known from then on.
     if (!markStmt_) {
         const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(qint64(kCommitStampMark));
@@ -1137,21 +1226,53 @@ bool Database::Stamp() {
         SetErrorFromDb(rc);
         return false;
     }
+    stampDue_ = false;
+    // The journal's header and its first record (page 1 as it was), in one read where the header
+    // is of the usual sector size.
     sqlite3_file *journal = nullptr;
-    const std::optional<std::uint32_t> nonce = JournalNonceNow();
-    if (!nonce || sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK)
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal ||
+        !journal->pMethods)
         return true; // no journal file (journal_mode MEMORY or OFF): nothing to show
-    const char mark[4] = {char(kCommitStampMark >> 24), char(kCommitStampMark >> 16),
-                          char(kCommitStampMark >> 8), char(kCommitStampMark)};
-    rc = journal->pMethods->xWrite(journal, mark, sizeof mark, kJournalMarkOffset);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db_, ("PRAGMA user_version = " + QByteArray::number(qint32(*nonce))).constData(),
-                          nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
+    const auto be32 = [](const char *p) {
+        const auto *u = reinterpret_cast<const unsigned char *>(p);
+        return std::uint32_t(u[0]) << 24 | std::uint32_t(u[1]) << 16 | std::uint32_t(u[2]) << 8 | u[3];
+    };
+    constexpr int kSector = 512;
+    const int pageSize = pageSize_ > 0 ? pageSize_ : 4096;
+    QByteArray head(kSector + 4 + pageSize, '\0');
+    rc = journal->pMethods->xRead(journal, head.data(), int(head.size()), 0);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) {
         SetError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
         return false;
     }
-    stamped_ = nonce;
+    const std::uint32_t nonce = be32(head.constData() + 12), pages = be32(head.constData() + 16);
+    const std::int64_t sector = be32(head.constData() + 20), journalPageSize = be32(head.constData() + 24);
+    QByteArray before; // page 1 as it was: none in a new file
+    if (pages > 0) {
+        if (sector != kSector || journalPageSize != pageSize) {
+            before.resize(qsizetype(4 + journalPageSize));
+            rc = journal->pMethods->xRead(journal, before.data(), int(before.size()), sector);
+            if (rc != SQLITE_OK) {
+                SetError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+                return false;
+            }
+        } else {
+            before = head.mid(kSector, 4 + pageSize);
+        }
+        if (be32(before.constData()) != 1) {
+            SetError(SQLITE_CORRUPT, QStringLiteral("The journal of the write does not begin with page 1"));
+            return false;
+        }
+        before.remove(0, 4);
+    }
+    const std::uint32_t value = CommitStamp(nonce, before);
+    const QByteArray stamp = "PRAGMA user_version = " + QByteArray::number(qint32(value));
+    rc = sqlite3_exec(db_, stamp.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        SetErrorFromDb(rc);
+        return false;
+    }
+    pendingStamp_ = value;
     return true;
 }
 
@@ -1371,6 +1492,7 @@ bool Database::BeginTransaction() {
         SetErrorFromDb(rc);
         return false;
     }
+    stampDue_ = true;
     return true;
 }
 
@@ -1394,8 +1516,11 @@ bool Database::Commit() {
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         SetErrorFromDb(rc);
+        if (sqlite3_get_autocommit(db_))
+            TransactionEnded(false);
         return false;
     }
+    TransactionEnded(true);
     return true;
 }
 
@@ -1405,6 +1530,7 @@ bool Database::Rollback() {
     if (sqlite3_get_autocommit(db_))
         return true;
     const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    TransactionEnded(false);
     return rc == SQLITE_OK;
 }
 
@@ -1538,8 +1664,10 @@ void Transaction::Rollback() {
         db_.Rollback();
         return;
     }
-    // Undoes the savepoint's work and ends it; the outer transaction stays open.
+    // Undoes the savepoint's work and ends it; the outer transaction stays open. A stamp written
+    // inside it is undone with it: the next write stamps again.
     sqlite3_exec(db_.Handle(), ("ROLLBACK TO " + savepoint_).constData(), nullptr, nullptr, nullptr);
+    db_.stampDue_ = true;
     sqlite3_exec(db_.Handle(), ("RELEASE " + savepoint_).constData(), nullptr, nullptr, nullptr);
 }
 

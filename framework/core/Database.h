@@ -380,6 +380,14 @@ public:
     // No file at all under the connection's path any more (removed, moved, its disk unmounted).
     bool FileGone() const;
     QString ReplacedText() const;
+    // Whether the file under the connection went back to an earlier state: its change counter is
+    // below the highest this connection has seen in it (an earlier copy put back over it in place,
+    // as cp writes it), or it carries the commit stamp of one of this connection's earlier commits
+    // but not of its last (a backup restored into it). One read of the file's header; a write
+    // transaction looks by itself. A connection to a file gone back writes nothing (each write is
+    // refused with WentBackText()) until it is opened again.
+    bool FileWentBack();
+    QString WentBackText() const;
     // The permission bits of the file as it was opened (0 when not known) and the file system it
     // is on.
     unsigned FileMode() const;
@@ -412,10 +420,10 @@ private:
     // st ran to its end (ok: without an error) or was reset: the transaction begun for it alone is
     // committed, or rolled back after an error. false (the error set) when it was not committed.
     bool StatementDone(sqlite3_stmt *st, bool ok);
-    // Changes page 1 first in the write transaction and stamps it with the nonce of the write's
-    // journal (RollbackJournal.h), once per transaction.
+    // Changes page 1 first in the write transaction and stamps it with the stamp of the write's
+    // journal (RollbackJournal.h), once per transaction: one read of the journal, no look at it
+    // for the statements after.
     bool Stamp();
-    std::optional<std::uint32_t> JournalNonceNow() const;
     bool BeforeWrite(sqlite3_stmt *st);
     // Before a write: a foreign write-ahead log moved aside; false (the error set) when the file
     // was replaced under its name or a rollback journal that is not its own stays beside it.
@@ -423,9 +431,23 @@ private:
     void NoteJournal();
     static int Busy(void *self, int tries);
     sqlite3 *db_ = nullptr;
-    sqlite3_stmt *markStmt_ = nullptr;           // PRAGMA application_id = the stamp's mark
-    sqlite3_stmt *ownTx_ = nullptr;              // the statement the open transaction was begun for
-    std::optional<std::uint32_t> stamped_;       // the nonce of the journal last stamped
+    sqlite3_stmt *markStmt_ = nullptr;          // PRAGMA application_id = the stamp's mark
+    sqlite3_stmt *ownTx_ = nullptr;             // the statement the open transaction was begun for
+    bool stampDue_ = true;                      // the open write transaction is not stamped yet
+    std::uint32_t highestCounter_ = 0;          // the highest change counter seen in the file
+    bool wentBack_ = false;                     // the file went back below it
+    std::optional<std::uint32_t> pendingStamp_; // the stamp of the open write transaction
+    std::vector<std::uint32_t> ownStamps_;      // the stamps of this connection's last commits, oldest first
+    // The file's change counter and commit stamp as its header holds them now (read through the
+    // connection's file).
+    struct Header {
+        std::uint32_t counter = 0;
+        std::optional<std::uint32_t> stamp;
+    };
+    std::optional<Header> HeaderNow() const;
+    bool WentBackNow(); // reads it and notes how high it got; true once it went back
+    void TransactionEnded(bool committed);
+    int pageSize_ = 0;                           // the file's page size, as its header gave it
     std::unique_ptr<OpenFileMark> mark_;         // counts the connection to its file
     bool rollback_ = false;                      // the file is in rollback mode
     std::shared_ptr<StatementCache> statements_; // prepared statements done with, of this connection

@@ -311,8 +311,179 @@ private:
     sqlite3_int64 size_ = 0;
 };
 
+// ---- a database image checked in place ----------------------------------------------------
+
+// What a check reads as its database: an image read through a ReadAt, on this thread.
+struct Image {
+    const ReadAt *read = nullptr;
+    std::int64_t size = 0;
+};
+thread_local const Image *checkedImage = nullptr;
+
+struct ImageFile {
+    sqlite3_file base;
+    const ReadAt *read;
+    std::int64_t size;
+};
+
+int ImageClose(sqlite3_file *) {
+    return SQLITE_OK;
+}
+int ImageRead(sqlite3_file *f, void *buf, int n, sqlite3_int64 offset) {
+    const auto *file = reinterpret_cast<ImageFile *>(f);
+    auto *out = static_cast<char *>(buf);
+    const int there = int(std::clamp<std::int64_t>(file->size - offset, 0, n));
+    if (there > 0 && !(*file->read)(offset, out, there))
+        return SQLITE_IOERR_READ;
+    std::memset(out + there, 0, size_t(n - there));
+    // Read as a file in rollback mode: the journal mode says nothing of what the file holds.
+    for (const std::int64_t at : {18, 19})
+        if (at >= offset && at < offset + there && (out[at - offset] == 1 || out[at - offset] == 2))
+            out[at - offset] = 1;
+    return there == n ? SQLITE_OK : SQLITE_IOERR_SHORT_READ;
+}
+int ImageWrite(sqlite3_file *, const void *, int, sqlite3_int64) {
+    return SQLITE_READONLY;
+}
+int ImageTruncate(sqlite3_file *, sqlite3_int64) {
+    return SQLITE_READONLY;
+}
+int ImageSync(sqlite3_file *, int) {
+    return SQLITE_OK;
+}
+int ImageSize(sqlite3_file *f, sqlite3_int64 *size) {
+    *size = reinterpret_cast<ImageFile *>(f)->size;
+    return SQLITE_OK;
+}
+int ImageLock(sqlite3_file *, int) {
+    return SQLITE_OK;
+}
+int ImageReserved(sqlite3_file *, int *out) {
+    *out = 0;
+    return SQLITE_OK;
+}
+int ImageControl(sqlite3_file *, int, void *) {
+    return SQLITE_NOTFOUND;
+}
+int ImageSector(sqlite3_file *) {
+    return 512;
+}
+int ImageCharacteristics(sqlite3_file *) {
+    return SQLITE_IOCAP_IMMUTABLE;
+}
+const sqlite3_io_methods kImageFile = {1,
+                                       ImageClose,
+                                       ImageRead,
+                                       ImageWrite,
+                                       ImageTruncate,
+                                       ImageSync,
+                                       ImageSize,
+                                       ImageLock,
+                                       ImageLock,
+                                       ImageReserved,
+                                       ImageControl,
+                                       ImageSector,
+                                       ImageCharacteristics,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
+
+int ImageOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags) {
+    if (!(flags & SQLITE_OPEN_MAIN_DB) || !checkedImage)
+        return base->xOpen(base, name, file, flags, outFlags); // temporary files
+    auto *image = reinterpret_cast<ImageFile *>(file);
+    image->base.pMethods = &kImageFile;
+    image->read = checkedImage->read;
+    image->size = checkedImage->size;
+    if (outFlags)
+        *outFlags = SQLITE_OPEN_READONLY;
+    return SQLITE_OK;
+}
+// An image has no journal and no write-ahead log beside it.
+int ImageAccess(sqlite3_vfs *, const char *name, int flags, int *out) {
+    const size_t n = std::strlen(name);
+    if (EndsWith(name, n, "-journal") || EndsWith(name, n, "-wal") || EndsWith(name, n, "-shm")) {
+        *out = 0;
+        return SQLITE_OK;
+    }
+    return base->xAccess(base, name, flags, out);
+}
+int ImageFullPathname(sqlite3_vfs *, const char *name, int n, char *out) {
+    sqlite3_snprintf(n, out, "%s", name);
+    return SQLITE_OK;
+}
+
+sqlite3_vfs *Vfs();
+
+const char *ImageVfs() {
+    static sqlite3_vfs *vfs = [] {
+        Vfs(); // sets base
+        auto *v = new sqlite3_vfs(*base);
+        v->zName = "fw-image";
+        v->szOsFile = std::max<int>(base->szOsFile, int(sizeof(ImageFile)));
+        v->xOpen = &ImageOpen;
+        v->xAccess = &ImageAccess;
+        v->xFullPathname = &ImageFullPathname;
+        v->pNext = nullptr;
+        sqlite3_vfs_register(v, 0);
+        return v;
+    }();
+    return vfs->zName;
+}
+
+// SQLite's integrity check of the image: empty when it is sound, else its first finding.
+QString CheckImage(const ReadAt &read, std::int64_t size) {
+    const Image image{&read, size};
+    checkedImage = &image;
+    sqlite3 *db = nullptr;
+    QString found;
+    int rc = sqlite3_open_v2("image", &db, SQLITE_OPEN_READONLY, ImageVfs());
+    sqlite3_stmt *st = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+            found = QString::fromUtf8(text ? text : "");
+            if (found == QLatin1String("ok"))
+                found.clear();
+        } else {
+            found = QString::fromUtf8(sqlite3_errmsg(db));
+        }
+    } else {
+        found = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("it can't be read");
+    }
+    if (st)
+        sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    checkedImage = nullptr;
+    return found;
+}
+
+// The last judgement, by the journal and the database as they lay: SQLite opens a hot journal
+// twice (to see that it is hot, then to roll it back), and the second look finds what the first did.
+struct Judged {
+    Lying journal, database;
+    JournalJudgement judgement;
+};
+std::optional<Judged> &LastJudged() {
+    static auto *last = new std::optional<Judged>;
+    return *last;
+}
+
 // Whose journal the file opened as a journal (of the database at its name less "-journal") is.
-JournalJudgement Judge(sqlite3_file *journal, const QByteArray &database) {
+// Under LookLock.
+JournalJudgement Judge(sqlite3_file *journal, const QByteArray &database, const Lying &journalLies) {
+    struct stat st {};
+    const std::optional<Lying> databaseLies =
+        ::stat(database.constData(), &st) == 0 ? std::optional<Lying>(LyingOf(st)) : std::nullopt;
+    if (const std::optional<Judged> &last = LastJudged();
+        last && databaseLies && last->journal == journalLies && last->database == *databaseLies)
+        return last->judgement;
     sqlite3_int64 size = 0;
     DatabaseFileReader file(database);
     if (journal->pMethods->xFileSize(journal, &size) != SQLITE_OK || !file.IsOpen())
@@ -320,7 +491,10 @@ JournalJudgement Judge(sqlite3_file *journal, const QByteArray &database) {
     const ReadAt read = [journal](std::int64_t offset, char *buf, int n) {
         return journal->pMethods->xRead(journal, buf, n, offset) == SQLITE_OK;
     };
-    return JudgeJournal(read, size, file.Reader(), file.Size());
+    const JournalJudgement j = JudgeJournal(read, size, file.Reader(), file.Size(), &CheckImage);
+    if (databaseLies)
+        LastJudged() = Judged{journalLies, *databaseLies, j};
+    return j;
 }
 
 // SQLite asks whether "X-wal" exists at the start of every transaction on a file in rollback
@@ -386,10 +560,10 @@ int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, in
     ForeignJournal f;
     {
         std::lock_guard<std::mutex> look(LookLock());
-        const JournalJudgement j = Judge(file, journal.chopped(8));
+        const JournalJudgement j = Judge(file, journal.chopped(8), LyingOf(st));
         if (j.owner == JournalOwner::Own && (flags & SQLITE_OPEN_READWRITE))
             NoteRecovery(journal.chopped(8)); // SQLite rolls it back now
-        if (j.owner != JournalOwner::Foreign)
+        if (j.owner == JournalOwner::Own || j.owner == JournalOwner::NotHot)
             return rc;
         file->pMethods->xClose(file);
         file->pMethods = nullptr;
@@ -397,7 +571,7 @@ int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, in
         f.file = QFile::decodeName(journal);
         f.database = f.file.chopped(8);
         f.why = j.why;
-        f.unproven = j.unproven;
+        f.undecided = j.owner == JournalOwner::Undecided;
         SetAside(f, LyingOf(st));
     }
     TellForeignJournal(f);

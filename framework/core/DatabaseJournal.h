@@ -12,9 +12,9 @@
 //   one found is moved aside with its "-shm" (X-wal -> X.rsd-wal.foreign), so that no other
 //   program takes it in either, and the handler set here is told;
 // - a "-journal" is rolled back into the file only when it is shown to be the file's own (the
-//   commit stamps of RollbackJournal.h); any other, and anything under that name that is no
-//   regular file, is moved aside (X-journal -> X.rsd-journal.foreign) and told before SQLite sees
-//   it;
+//   commit stamps and the pages of RollbackJournal.h); any other, one whose bytes can't show whose
+//   it is, and anything under that name that is no regular file, is moved aside
+//   (X-journal -> X.rsd-journal.foreign) and told before SQLite sees it;
 // - the connections of this program stamp every write (Database.h), so that their journals show it.
 //
 // On Linux, closing any descriptor of a file drops every POSIX lock the process holds on it,
@@ -51,7 +51,7 @@ struct ForeignJournal {
     QString what;            // what the file is when it is no regular file ("a folder"); else empty
     QString error;           // what kept it from being moved
     QString why;             // for a rollback journal, why it is not taken for the file's own
-    bool unproven = false;   // a rollback journal that does not show whose it is (JournalJudgement)
+    bool undecided = false;  // a rollback journal whose bytes can't show whose it is (JournalJudgement)
     bool rollback = false;   // a rollback journal; else a write-ahead log
     bool toldBefore = false; // one that could not be moved and was told already (it is told once)
     bool Found() const { return !file.isEmpty(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -48,7 +49,7 @@ std::uint32_t Counter(const QByteArray &page1) {
 std::optional<std::uint32_t> Stamp(const QByteArray &page1) {
     if (Be32(page1.constData() + kStampMarkOffset) != kCommitStampMark)
         return std::nullopt;
-    return Be32(page1.constData() + kStampNonceOffset);
+    return Be32(page1.constData() + kStampOffset);
 }
 
 // The file's size in pages as page 1 gives it, when it gives it (SQLite keeps it valid since 3.7).
@@ -64,11 +65,11 @@ std::optional<std::uint32_t> PagesOf(const QByteArray &page1) {
 struct Rollback {
     int headers = 0; // valid segment headers read
     std::uint32_t pageSize = 0, pages = 0, nonce = 0;
-    bool ours = false; // written by a writer of this program (kCommitStampMark in its first header)
     std::vector<std::pair<std::uint32_t, std::int64_t>> played; // page number, offset of its bytes
-    std::vector<QByteArray> page1s;                             // the copies of page 1 written back
-    bool cutShort = false; // a record that its header counts is not all there
-    QString bad;           // why no rollback would start
+    std::map<std::uint32_t, std::int64_t> last; // the bytes each page gets: its last record played
+    std::vector<QByteArray> page1s;             // the copies of page 1 written back
+    bool cutShort = false;                      // a record that its header counts is not all there
+    QString bad;                                // why no rollback would start
 };
 
 Rollback Walk(const ReadAt &read, std::int64_t size, std::uint32_t filePageSize) {
@@ -83,7 +84,7 @@ Rollback Walk(const ReadAt &read, std::int64_t size, std::uint32_t filePageSize)
                 r.bad = QStringLiteral("it is too short for a journal");
             return r;
         }
-        char h[32];
+        char h[28];
         if (!read(header, h, sizeof h))
             return r;
         if (std::memcmp(h, kMagic, sizeof kMagic) != 0) {
@@ -95,7 +96,6 @@ Rollback Walk(const ReadAt &read, std::int64_t size, std::uint32_t filePageSize)
         const std::uint32_t nonce = Be32(h + 12);
         if (first) {
             r.nonce = nonce;
-            r.ours = Be32(h + kJournalMarkOffset) == kCommitStampMark;
             r.pages = Be32(h + 16);
             sector = Be32(h + 20);
             r.pageSize = Be32(h + 24) ? Be32(h + 24) : filePageSize;
@@ -126,6 +126,7 @@ Rollback Walk(const ReadAt &read, std::int64_t size, std::uint32_t filePageSize)
             if (Checksum(nonce, page) != Be32(sum))
                 return r; // where SQLite's rollback ends
             r.played.emplace_back(pgno, off + 4);
+            r.last[pgno] = off + 4;
             if (pgno == 1)
                 r.page1s.push_back(page);
         }
@@ -159,13 +160,17 @@ QByteArray WithoutBookkeeping(QByteArray page1) {
     return page1;
 }
 
-// Whether rolling the journal back would leave what the file holds as it is (a write that had
-// written nothing into it yet, or one that changed page 1's bookkeeping alone).
-bool ChangesNothing(const Rollback &r, const ReadAt &journal, const ReadAt &file, std::int64_t fileSize) {
+// Whether every page the rollback writes back but page 1 (every one, with page1 true) is the
+// file's as it is, and the file has the size the rollback gives it; page 1 compared without its
+// bookkeeping.
+bool SamePages(const Rollback &r, const ReadAt &journal, const ReadAt &file, std::int64_t fileSize,
+               bool page1) {
     if (fileSize != std::int64_t(r.pages) * r.pageSize)
         return false;
     QByteArray was(r.pageSize, '\0'), is(r.pageSize, '\0');
-    for (const auto &[pgno, at] : r.played) {
+    for (const auto &[pgno, at] : r.last) {
+        if (pgno == 1 && !page1)
+            continue;
         if (!journal(at, was.data(), int(r.pageSize)) ||
             !file(std::int64_t(pgno - 1) * r.pageSize, is.data(), int(r.pageSize)))
             return false;
@@ -175,17 +180,57 @@ bool ChangesNothing(const Rollback &r, const ReadAt &journal, const ReadAt &file
     return true;
 }
 
+// The file as SQLite's rollback of the journal would leave it: the journal's pages where it has
+// them, the file's elsewhere, zeroes past the file's end, cut to the journal's size.
+ReadAt RolledBack(const Rollback &r, const ReadAt &journal, const ReadAt &file, std::int64_t fileSize) {
+    return [&r, journal, file, fileSize](std::int64_t offset, char *buf, int n) {
+        const std::int64_t ps = r.pageSize, end = std::int64_t(r.pages) * ps;
+        if (offset < 0 || n < 0 || offset + n > end)
+            return false;
+        while (n > 0) {
+            const std::uint32_t pgno = std::uint32_t(offset / ps + 1);
+            const std::int64_t in = offset % ps;
+            const int take = int(std::min<std::int64_t>(n, ps - in));
+            if (const auto it = r.last.find(pgno); it != r.last.end()) {
+                if (!journal(it->second + in, buf, take))
+                    return false;
+            } else {
+                const int there = int(std::clamp<std::int64_t>(fileSize - offset, 0, take));
+                if (there > 0 && !file(offset, buf, there))
+                    return false;
+                std::memset(buf + there, 0, size_t(take - there));
+            }
+            offset += take;
+            buf += take;
+            n -= take;
+        }
+        return true;
+    };
+}
+
 } // namespace
 
-std::optional<std::uint32_t> JournalNonce(const ReadAt &journal) {
-    char h[16];
-    if (!journal(0, h, sizeof h))
-        return std::nullopt;
-    return Be32(h + 12);
+std::uint32_t CommitStamp(std::uint32_t nonce, const QByteArray &page1Before) {
+    // FNV-1a over the nonce's bytes and the page, then mixed to spread every bit.
+    std::uint32_t h = 2166136261u;
+    const auto eat = [&h](unsigned char c) {
+        h ^= c;
+        h *= 16777619u;
+    };
+    for (int i = 3; i >= 0; --i)
+        eat(static_cast<unsigned char>(nonce >> (8 * i)));
+    for (const char c : page1Before)
+        eat(static_cast<unsigned char>(c));
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h;
 }
 
 JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, const ReadAt &file,
-                              std::int64_t fileSize) {
+                              std::int64_t fileSize, const ImageCheck &check) {
     JournalJudgement j;
     char firstByte = 0;
     if (journalSize <= 0 || !journal(0, &firstByte, 1) || firstByte == 0 || fileSize <= 0)
@@ -201,15 +246,13 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
             page1.clear();
     }
     const Rollback r = Walk(journal, journalSize, filePageSize);
-    const auto foreign = [&j](const QString &why) {
+    const auto verdict = [&j](JournalOwner owner, const QString &why = {}) {
+        j.owner = owner;
         j.why = why;
         return j;
     };
-    const auto unshown = [&j](const QString &why) {
-        j.why = why;
-        j.unproven = true;
-        return j;
-    };
+    const auto foreign = [&](const QString &why) { return verdict(JournalOwner::Foreign, why); };
+    const auto own = [&] { return verdict(JournalOwner::Own); };
     if (!r.bad.isEmpty())
         return foreign(r.bad);
     if (!filePageSize || page1.size() < qsizetype(filePageSize))
@@ -224,22 +267,35 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
     if (r.page1s.size() > 1)
         return foreign(QStringLiteral("it holds %1 copies of the file's first page").arg(r.page1s.size()));
     const std::optional<std::uint32_t> stamp = Stamp(page1);
-    const auto own = [&j] {
-        j.owner = JournalOwner::Own;
-        j.why.clear();
-        return j;
-    };
-    const auto unchanged = [&] { return ChangesNothing(r, journal, file, fileSize); };
-    if (r.page1s.empty()) {
-        // A write of this program's begins with page 1; one without it changed nothing, or it is
-        // the first write of a new file (the journal cuts the file to nothing).
-        if (r.pages == 0 && (stamp ? *stamp == r.nonce : Counter(page1) == 1))
+    const auto unchanged = [&] { return SamePages(r, journal, file, fileSize, true); };
+    // Where only the pages can tell: rolling it back must leave a sound database; the file's own
+    // where the file as it stands is not, or where no page but page 1 changes back.
+    const auto byPages = [&](const QString &shape) {
+        if (!check)
+            return verdict(JournalOwner::Undecided, shape);
+        const std::int64_t size = std::int64_t(r.pages) * r.pageSize;
+        if (const QString found = check(RolledBack(r, journal, file, fileSize), size); !found.isEmpty())
+            return foreign(shape + QStringLiteral(", and rolling it back would leave the file damaged (") +
+                           found + QLatin1Char(')'));
+        if (SamePages(r, journal, file, fileSize, false))
             return own();
+        if (!check(file, fileSize).isEmpty())
+            return own(); // a write cut off half-way: its rollback makes the file whole again
+        return verdict(JournalOwner::Undecided,
+                       shape + QStringLiteral(", and the file is whole both as it stands and rolled back: "
+                                              "a write cut off after its last page, or another copy's "
+                                              "journal beside a file written since"));
+    };
+    if (r.page1s.empty()) {
+        if (r.pages == 0) {
+            // The first write of a new file (the journal cuts the file to nothing).
+            if (stamp ? *stamp == CommitStamp(r.nonce, {}) : Counter(page1) == 1)
+                return own();
+            return foreign(QStringLiteral("it would cut the file to nothing"));
+        }
         if (unchanged())
             return own();
-        if (r.pages == 0)
-            return foreign(QStringLiteral("it would cut the file to nothing"));
-        return unshown(QStringLiteral("it holds no copy of the file's first page"));
+        return byPages(QStringLiteral("it holds no copy of the file's first page"));
     }
     const QByteArray &was = r.page1s.front();
     if (PageSizeOf(was) != r.pageSize)
@@ -253,25 +309,26 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
                            .arg(r.pages)
                            .arg(*pages));
     const std::optional<std::uint32_t> wasStamp = Stamp(was);
+    // A write of this program that had written page 1: the stamp of this journal's nonce and copy.
+    if (stamp && *stamp == CommitStamp(r.nonce, was) && Counter(was) + 1 == Counter(page1))
+        return own();
     if (was == page1) {
-        // Cut off before it wrote page 1: a stamped page 1 is of one history alone.
-        if (wasStamp || unchanged())
+        // Page 1 not written yet: nothing else written either, or pages written before it.
+        if (unchanged() || !wasStamp)
             return own();
-        return unshown(QStringLiteral("its copy of the file's first page has no commit stamp"));
+        return byPages(QStringLiteral("its copy of the file's first page is the file's as it stands, yet "
+                                      "pages differ"));
     }
-    // Cut off after it wrote page 1: this program's write stamped it with the journal's nonce;
-    // another program's kept the stamp of the page 1 it changed.
-    if (stamp && *stamp == r.nonce)
-        return own();
-    if (!r.ours && stamp && wasStamp && *stamp == *wasStamp && Counter(was) + 1 == Counter(page1))
-        return own();
-    if (unchanged())
-        return own();
-    if (!wasStamp || !stamp)
-        return unshown(QStringLiteral("its copy of the file's first page (change %1) and the file's (change "
-                                      "%2) have no commit stamps to show it")
-                           .arg(Counter(was))
-                           .arg(Counter(page1)));
+    if (Counter(was) + 1 == Counter(page1)) {
+        // Written through page 1 by a writer that stamps nothing, or one that kept or set the stamp.
+        if ((!wasStamp && !stamp) || unchanged())
+            return own();
+        return byPages(
+            QStringLiteral("its copy of the file's first page is the file's one change before (%1, "
+                           "the file at %2)")
+                .arg(Counter(was))
+                .arg(Counter(page1)));
+    }
     return foreign(QStringLiteral("its copy of the file's first page is of change %1 of another history "
                                   "of the file, the file is at change %2")
                        .arg(Counter(was))

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 namespace tarvik {
 
@@ -50,6 +51,9 @@ struct RowRules {
     // Definition-file logs: the call within the dupe rule's band and mode, whatever the
     // exchange (worked before); empty for the built-in contests.
     QString workedKey;
+    // A multiplier no column of the row holds (CQ WW RTTY's states and provinces): its group; the
+    // score counts the groups that hold a QSO that is no dupe. Empty: none.
+    QString extraKey;
 };
 RowRules RulesOfRow(const ContestContext &ctx, const LogRow &row);
 
@@ -91,5 +95,8 @@ QString KeyText(const QString &s);
 
 // Text equality without regard to case.
 bool Same(const QString &a, const QString &b);
+
+// The key of a group made of its parts (a character no text holds between them).
+QString JoinKey(std::initializer_list<QString> parts);
 
 } // namespace tarvik

@@ -8,6 +8,7 @@
 // The functions are pure: they depend on the row, the own station in ctx and the rules.
 
 #include "tarvik/contest/ContestContext.h"
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/ContestRules.h"
 #include "tarvik/contest/ScoreLine.h"
 
@@ -16,17 +17,6 @@
 #include <cstdint>
 
 namespace tarvik {
-
-// What the received exchange of a definition-file contest holds: at most one or two words (0:
-// the rules say nothing of it), whether the first is a serial number (digits), and whether a QSO
-// may be stored without any. Of a serial and a text the serial may be left out where the text
-// alone carries the multiplier (its last word).
-struct ReceivedForm {
-    int words = 0;
-    bool serialFirst = false;
-    bool serialOptional = false;
-    bool required = false;
-};
 
 class DefinitionRules {
 public:
@@ -42,8 +32,8 @@ public:
     // What a QSO about to be logged carries besides its marks: id 99 when the definition does
     // not let it count, and the call-area value in note where call areas count.
     virtual void Annotate(const ContestContext &ctx, QSO &q) const = 0;
-    // What the received exchange holds (by default nothing is said of it).
-    virtual ReceivedForm Received() const { return {}; }
+    // The description of the contest's exchange, received and sent (ContestDescription.h).
+    virtual const ContestDescription &Description() const = 0;
     // The score line from the running totals of the log.
     virtual ScoreLine Score(const ContestContext &ctx, const ScoreTotals &totals) const = 0;
 };

@@ -37,7 +37,90 @@ MarkValue Mark(const char *kind, const QString &value) {
 
 } // namespace
 
-Engine::Engine(Rules rules) : r_(std::move(rules)) {}
+namespace {
+
+// The ADIF field that carries a text of the received exchange where a record has no exchange
+// text, by the name the definition gives it: a DOK, a name, a power, a locator, a county; a
+// state, province or canton otherwise (ADIF's STATE is the station's first subdivision).
+const char *AdifFieldOfText(const QString &name) {
+    const QString n = name.trimmed().toUpper();
+    if (n.startsWith(QLatin1String("DOK")))
+        return "darc_dok";
+    if (n.startsWith(QLatin1String("NAM")))
+        return "name";
+    if (n.startsWith(QLatin1String("P")) &&
+        (n.contains(QLatin1String("PW")) || n.startsWith(QLatin1String("POW"))))
+        return "rx_pwr";
+    if (n.startsWith(QLatin1String("LOC")) || n.startsWith(QLatin1String("GRID")))
+        return "gridsquare";
+    if (n.startsWith(QLatin1String("COUNT")) || n.startsWith(QLatin1String("CNTY")))
+        return "cnty";
+    return "state|ve_prov";
+}
+
+tarvik::ContestDescription DescriptionOf(const Rules &r) {
+    using namespace tarvik;
+    ContestDescription d;
+    d.cases = 1;
+    ExchangeForm &f = d.received[0].form;
+    constexpr WordRule serial{.kind = WordKind::Serial, .label = "Number", .adif = "srx"};
+    WordRule text{.kind = WordKind::Text, .label = "Exchange", .missing = "Exchange missing"};
+    text.adif = AdifFieldOfText(r.RXFixedName);
+    f.missing = "Exchange missing";
+    f.mayBeEmpty = r.ValidIfNoRxNum;
+    switch (r.RxNumberType) {
+    case 0:
+        f.words = {serial, WordRule(), WordRule()};
+        f.count = 1;
+        f.tooMany = "Exchange must be one word";
+        break;
+    case 1:
+        f.words = {text, WordRule(), WordRule()};
+        f.count = 1;
+        f.tooMany = "Exchange must be one word";
+        break;
+    case 2: {
+        // A station may give the serial alone (a state only from those that have one); the text
+        // alone only where it is the last word the multiplier is taken from.
+        const bool lastWord = r.WhichPartIsMulti == 5;
+        WordRule first = serial, second = text;
+        first.optional = lastWord;
+        second.optional = !lastWord;
+        f.words = {first, second, WordRule()};
+        f.count = 2;
+        f.tooMany = "Exchange is two words at most";
+        break;
+    }
+    case 3: {
+        // Two texts: a name (where the first word is one) and the text the definition names.
+        WordRule first = text;
+        first.adif = "name";
+        f.words = {first, text, WordRule()};
+        f.count = 2;
+        f.tooMany = "Exchange is two words at most";
+        break;
+    }
+    default: // no definition read: nothing is said of the exchange
+        f = ExchangeForm();
+        break;
+    }
+    switch (r.TxNumberType) {
+    case 0:
+        d.sent = SentForm::Serial;
+        break;
+    case 2:
+        d.sent = SentForm::SerialAndText;
+        break;
+    default:
+        d.sent = SentForm::Text;
+        break;
+    }
+    return d;
+}
+
+} // namespace
+
+Engine::Engine(Rules rules) : r_(std::move(rules)), description_(DescriptionOf(r_)) {}
 
 tarvik::ColumnRoles Engine::Roles() const {
     return {true, tarvik::ColumnRole::Mark, tarvik::ColumnRole::Mark};
@@ -156,18 +239,6 @@ void Engine::Annotate(const tarvik::ContestContext &, QSO &q) const {
     const bool mayCarry = CheckSelDXCCasMulti1(r_, dxcc) || CheckSelDXCCasMulti2(r_, dxcc);
     if (r_.UseCallAreas && known && mayCarry && r_.MultiMultiplier[BandIndex(q.Band)] > 0)
         q.note = CallAreaValue(r_, dxcc, q.Callsign);
-}
-
-tarvik::ReceivedForm Engine::Received() const {
-    tarvik::ReceivedForm f;
-    if (r_.RxNumberType < 0 || r_.RxNumberType > 3)
-        return f; // no definition read
-    f.words = r_.RxNumberType >= 2 ? 2 : 1;
-    f.serialFirst = r_.RxNumberType == 0 || r_.RxNumberType == 2;
-    // "Last Word" as the multiplier: the serial number is not needed.
-    f.serialOptional = r_.RxNumberType == 2 && r_.WhichPartIsMulti == 5;
-    f.required = !r_.ValidIfNoRxNum;
-    return f;
 }
 
 } // namespace Plugin

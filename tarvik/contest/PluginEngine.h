@@ -47,7 +47,11 @@ public:
     std::int64_t PointsOfRow(const tarvik::ContestContext &ctx, const tarvik::LogRow &row,
                              bool dupe) const override;
     void Annotate(const tarvik::ContestContext &ctx, QSO &q) const override;
-    tarvik::ReceivedForm Received() const override;
+    // The received exchange: a serial, a text, a serial and a text (the serial may be left out
+    // where the last word is the multiplier, the text elsewhere), or two texts; none at all only
+    // where the definition lets a QSO count without. The sent exchange: a serial, the own text,
+    // or both.
+    const tarvik::ContestDescription &Description() const override { return description_; }
     // Plugin.TotalPoints: the score line from the running totals (PluginScore.cpp).
     tarvik::ScoreLine Score(const tarvik::ContestContext &ctx,
                             const tarvik::ScoreTotals &totals) const override;
@@ -62,6 +66,7 @@ public:
 
 private:
     Rules r_;
+    tarvik::ContestDescription description_;
 };
 
 } // namespace Plugin

@@ -25,9 +25,12 @@ struct ScoreLine {
 
 // What the log holds, as the score adds it up.
 struct ScoreTotals {
-    std::int64_t points = 0;                   // sum of `points`
-    std::int64_t m1Count = 0;                  // QSOs with a non-empty `m1`
-    std::int64_t m2Count = 0;                  // QSOs with a non-empty `m2`
+    std::int64_t points = 0;  // sum of `points`
+    std::int64_t m1Count = 0; // QSOs with a non-empty `m1`
+    std::int64_t m2Count = 0; // QSOs with a non-empty `m2`
+    // Multipliers no column holds (RowRules::extraKey: CQ WW RTTY's states and provinces): the
+    // groups that hold a QSO that is no dupe.
+    std::int64_t m3Count = 0;
     std::map<QString, std::int64_t> m1PerBand; // upper-case band word -> QSOs with `m1`
     std::int64_t qtcPoints = 0;                // sum of the `qtc` table's `points` (WAEDC)
     // Definition-file logs only (keys as KeyText gives them):

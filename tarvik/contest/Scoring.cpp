@@ -1,6 +1,8 @@
 #include "tarvik/contest/ScoringImpl.h"
 #include "tarvik/logdb/DBModul.h"
 
+#include <QScopeGuard>
+
 namespace tarvik {
 
 namespace {
@@ -18,7 +20,16 @@ Scoring::Scoring() : d(std::make_unique<Impl>()) {}
 Scoring::~Scoring() = default;
 
 bool Scoring::Open(fw::Database &db, const ContestContext &ctx) {
+    // A read in the background gives way to this one: what waited for it follows this one.
+    const bool write = d->loading && d->pendingWrite;
+    std::function<void()> ready = d->loading ? std::move(d->ready) : nullptr;
     Close();
+    const auto after = qScopeGuard([&] {
+        if (write && d->open)
+            WriteDiffering();
+        if (ready)
+            ready();
+    });
     d->ctx = ctx;
     d->roles = d->RolesNow();
     d->db = &db;
@@ -42,7 +53,37 @@ bool Scoring::Open(fw::Database &db, const ContestContext &ctx) {
     return true;
 }
 
+bool Scoring::OpenInBackground(fw::Database &db, const ContestContext &ctx, std::function<void()> ready) {
+    Close();
+    d->ctx = ctx;
+    d->roles = d->RolesNow();
+    d->db = &db;
+    d->open = true;
+    if (!d->Scored()) { // a definition-file log waiting for its rules: nothing to read yet
+        if (ready)
+            ready();
+        return true;
+    }
+    if (!d->store.Open(db, d->roles)) {
+        DBModul::ReportLogError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error")
+                                                            : db.ErrorMessage());
+        Close();
+        return false;
+    }
+    if (ctx.Caps().qtcs)
+        MakeQTCPoints();
+    d->ready = std::move(ready);
+    d->StartRead();
+    return true;
+}
+
 void Scoring::Close() {
+    d->StopRead();
+    d->pendingIds.clear();
+    for (auto &f : d->pendingForced)
+        f.clear();
+    d->pendingWrite = false;
+    d->ready = nullptr;
     d->Clear();
     d->totals.qtcPoints = 0;
     d->store.Close();
@@ -51,7 +92,11 @@ void Scoring::Close() {
 }
 
 bool Scoring::IsOpen() const {
-    return d->open;
+    return d->open && !d->loading;
+}
+
+bool Scoring::IsReading() const {
+    return d->open && d->loading;
 }
 
 const ContestContext &Scoring::Context() const {
@@ -62,7 +107,7 @@ void Scoring::SetContext(const ContestContext &ctx) {
     const bool reload = !SameRules(d->ctx, ctx);
     fw::Database *db = d->db;
     if (reload && d->open && db) {
-        Open(*db, ctx);
+        Reopen(*db, ctx);
         return;
     }
     d->ctx = ctx;
@@ -74,7 +119,25 @@ void Scoring::SetDefinitionRules(std::shared_ptr<DefinitionRules> rules) {
     // A definition-file log reads the log again under the new rules (nothing is written).
     fw::Database *db = d->db;
     if (d->open && db && !d->Builtin())
-        Open(*db, d->ctx);
+        Reopen(*db, d->ctx);
+}
+
+// A log read in the background is read again the same way: what waits for the read (the
+// changes told, a WriteDiffering, ready) waits for the new one.
+void Scoring::Reopen(fw::Database &db, const ContestContext &ctx) {
+    if (!d->loading) {
+        Open(db, ctx);
+        return;
+    }
+    std::vector<std::int64_t> ids = std::move(d->pendingIds);
+    std::array<QSet<QString>, 2> forced = std::move(d->pendingForced);
+    const bool write = d->pendingWrite;
+    std::function<void()> ready = std::move(d->ready);
+    if (!OpenInBackground(db, ctx, std::move(ready)) || !d->loading)
+        return;
+    d->pendingIds = std::move(ids);
+    d->pendingForced = std::move(forced);
+    d->pendingWrite = write;
 }
 
 const DefinitionRules *Scoring::Definition() const {
@@ -90,9 +153,11 @@ std::int64_t Scoring::MakePoints(const QSO &q) const {
 }
 
 bool Scoring::IsDupe(const QSO &q) const {
-    if (d->Definition())
-        return d->IsDupeAt(d->definition->RulesOfRow(d->ctx, DBModul::RowFromQso(q)).dupeKey, q.DateTime);
-    return d->IsDupeAt(DupeKey(d->ctx, q.Callsign, q.Band, q.Mode), q.DateTime);
+    const QString key = d->Definition() ? d->definition->RulesOfRow(d->ctx, DBModul::RowFromQso(q)).dupeKey
+                                        : DupeKey(d->ctx, q.Callsign, q.Band, q.Mode);
+    if (d->loading)
+        return d->IsDupeOfCallRows(key, q.Callsign, q.DateTime);
+    return d->IsDupeAt(key, q.DateTime);
 }
 
 bool Scoring::Worked(const QString &workedKey) const {
@@ -124,6 +189,7 @@ int Scoring::Refresh(const std::vector<std::int64_t> &ids) {
 
 bool Scoring::CheckDouble(const QString &call, const QString &band, const QString &mode,
                           const QString &received) {
+    d->FinishRead(true); // the group's QSOs are all known
     if (!d->open || !d->Scored())
         return false;
     bool ok = false;
@@ -182,9 +248,18 @@ int Scoring::Rebuild() {
         return -1;
     if (!d->Scored())
         return 0;
-    if (!d->Reload())
-        return -1;
-    return WriteDiffering();
+    // The whole log is read here and now: a read under way and what waits for it give way to it.
+    std::function<void()> ready = std::move(d->ready);
+    const bool wasReading = d->loading;
+    d->StopRead();
+    d->pendingIds.clear();
+    for (auto &f : d->pendingForced)
+        f.clear();
+    d->pendingWrite = false;
+    const int written = d->Reload() ? WriteDiffering() : -1;
+    if (wasReading && ready)
+        ready();
+    return written;
 }
 
 int Scoring::WriteDiffering() {
@@ -192,13 +267,17 @@ int Scoring::WriteDiffering() {
         return -1;
     if (!d->Scored())
         return 0;
+    if (d->loading) { // written once the read is in
+        d->pendingWrite = true;
+        return 0;
+    }
     Impl::Touched all;
     all.all = true;
     return d->WriteChanged(all);
 }
 
 ScoreLine Scoring::TotalPoints() const {
-    if (!d->open)
+    if (!d->open || d->loading)
         return ScoreLine();
     if (d->Definition())
         return d->definition->Score(d->ctx, d->totals);

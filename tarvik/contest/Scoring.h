@@ -13,6 +13,7 @@
 // operations CheckDouble and the multiplier re-checks), so that memory and file agree.
 // Open reads the log without writing it; Rebuild re-evaluates the whole log and writes what
 // differs. Main thread only; the database connection must stay open while Scoring is open.
+// OpenInBackground reads the log on a worker instead, so that the window goes on at once.
 
 #include "tarvik/contest/ContestContext.h"
 #include "tarvik/contest/ContestRules.h"
@@ -46,8 +47,22 @@ public:
     // registered (before or after Open). false, with the database's message reported, when
     // the log cannot be read.
     bool Open(fw::Database &db, const ContestContext &ctx);
+    // Opens as Open does, but the whole log is read on a worker with a read-only connection of
+    // its own (a piece at a time, as every read of the log): the call returns at once. Until
+    // the read is in, IsOpen() is false and the scoring answers what needs no whole log:
+    // IsDupe from the rows of the call, CheckForMulti the country and the values of the QSO
+    // itself without the marks its groups give, MakePoints; TotalPoints is empty. What is told
+    // meanwhile (Refresh, a re-check, WriteDiffering) is worked in once the read is in, and
+    // then ready runs (on the main thread). An Open, a Rebuild or a change of the rules
+    // meanwhile reads the log in its place, and ready follows that read; after Close, or
+    // another OpenInBackground, it never runs. false when the log's statements cannot be
+    // prepared (reported).
+    bool OpenInBackground(fw::Database &db, const ContestContext &ctx, std::function<void()> ready = {});
     void Close();
+    // Open, with the whole log read.
     bool IsOpen() const;
+    // Opened in the background, the read not in yet.
+    bool IsReading() const;
 
     const ContestContext &Context() const;
     // A change of the log's rules (contest, own station, locator, distance unit) reads the
@@ -139,6 +154,8 @@ public:
     struct Impl;
 
 private:
+    void Reopen(fw::Database &db, const ContestContext &ctx);
+
     std::unique_ptr<Impl> d;
 };
 

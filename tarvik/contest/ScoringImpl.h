@@ -1,12 +1,13 @@
 #pragma once
-
-#include <functional>
 // Inside of Scoring: the in-memory log, its groups and the statements on the file.
 
+#include "tarvik/contest/BuiltinRules.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/LogEvents.h"
 
 #include "tarvik/logdb/ScoringRows.h"
+
+#include "framework/core/Thread.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +88,8 @@ struct ScoredQSO {
     QString dupeKey, workedKey;
     std::array<TextRef, 2> markKey, markValue;
     TextRef value2;
+    TextRef extraKey;     // RowRules::extraKey
+    bool inExtra = false; // counted in extraGroups
     bool dupe = false;
     std::array<bool, 2> inMark{false, false}; // sits in the group markKey[c]
     std::int64_t validPoints = 0, dupePoints = 0;
@@ -161,9 +166,9 @@ public:
     void Close();
     bool HasPoints() const { return rows_.HasPoints(); }
 
-    // Every row, in no particular order; false on a read error.
-    template <class F> bool ReadAll(F &&each) {
-        return rows_.ReadAll([&](const LogRow &row) { each(Stored(row)); });
+    // Every row, in no particular order; false on a read error or when stop ended the read.
+    template <class F> bool ReadAll(F &&each, const std::function<bool()> &stop = {}) {
+        return rows_.ReadAll([&](const LogRow &row) { each(Stored(row)); }, stop);
     }
     // The row of id; ok false on a read error.
     std::optional<StoredRow> Read(std::int64_t id, bool &ok);
@@ -182,7 +187,22 @@ private:
     DBModul::ScoringRows rows_;
 };
 
+// The read of the whole log that a worker makes for OpenInBackground: what it built, handed to
+// the main thread once. owner is the scoring waiting for it (main thread only; null once it no
+// longer waits).
+struct ScoringRead {
+    std::mutex lock;
+    bool done = false;                    // guarded by lock
+    std::unique_ptr<Scoring::Impl> built; // guarded by lock; null when the read failed
+    Scoring::Impl *owner = nullptr;
+};
+
 struct Scoring::Impl {
+    Impl() = default;
+    ~Impl(); // a read under way is stopped: nothing reaches a scoring that is gone
+    Impl(const Impl &) = delete;
+    Impl &operator=(const Impl &) = delete;
+
     ContestContext ctx;
     ColumnRoles roles;
     std::shared_ptr<DefinitionRules> definition;
@@ -197,12 +217,24 @@ struct Scoring::Impl {
     std::array<QHash<QString, MarkGroupState>, 2> markGroups;
     QHash<QString, int> workedDxcc; // DX pedition: (entity, band, mode) -> QSOs
     QHash<QString, int> worked;     // definition file: RowRules::workedKey -> QSOs
+    // Multipliers no column holds (RowRules::extraKey) -> the QSOs of each that are no dupes.
+    QHash<QString, int> extraGroups;
     // Mirrors of the marks the file holds: (value, band) -> QSOs (all-band check).
     std::array<QHash<QString, int>, 2> markOnBand;
     ScoreTotals totals;
     // The texts kept once (Keep): by number, and the number of each.
     std::vector<QString> texts{QString()};
     QHash<QString, quint32> textNumbers;
+
+    // The whole log read on a worker (OpenInBackground) until it is in: meanwhile the changes
+    // told (Refresh, the re-checks) and a WriteDiffering wait for it, and ready follows it.
+    bool loading = false;
+    std::unique_ptr<fw::Thread> reader;
+    std::shared_ptr<ScoringRead> read;
+    std::vector<std::int64_t> pendingIds;
+    std::array<QSet<QString>, 2> pendingForced;
+    bool pendingWrite = false;
+    std::function<void()> ready;
 
     // What one change touched.
     struct Touched {
@@ -214,7 +246,21 @@ struct Scoring::Impl {
     };
 
     bool Reload();
+    // Reads every row into the groups (after Clear); false on a read error or when stop ended
+    // it. Nothing is reported.
+    bool ReadRows(const std::function<bool()> &stop = {});
     void Clear();
+    // Starts the worker's read of the log on db's file (its own read-only connection).
+    void StartRead();
+    // Stops the worker's read; what it read is dropped, the changes waiting for it too.
+    void StopRead();
+    // Takes the worker's read when it is in (wait: waits for it), then works in the changes told
+    // meanwhile and runs ready; a read that failed is made here, reporting as Open does.
+    void FinishRead(bool wait);
+    // The in-memory log of other (built by the worker), the QTC points kept.
+    void TakeLog(Impl &other);
+    // The dupe test while the log is read: from the rows of the call (served by the log's index).
+    bool IsDupeOfCallRows(const QString &dupeKey, const QString &call, const QString &datetime);
     // text as kept once for every QSO that holds it.
     TextRef Keep(const QString &text);
     const QString &Text(TextRef t) const { return texts[t.n]; }
@@ -237,9 +283,9 @@ struct Scoring::Impl {
     bool IsDupeAt(const QString &dupeKey, const QString &datetime) const;
     bool Opens(int column, const QString &key, const QString &datetime) const;
     // The DX pedition check looks up entities worked per band and mode.
-    bool KeepsWorkedEntities() const {
-        return ctx.Caps().rules == ContestRules::DXpedition || ctx.Caps().rules == ContestRules::Unsupported;
-    }
+    bool KeepsWorkedEntities() const { return Builtin() && BuiltinRulesOf(ctx.Caps()).KeepsWorkedEntities(); }
+    // q joins (true) or leaves the group of its multiplier that no column holds.
+    void CountExtra(ScoredQSO &q, bool in);
     bool Builtin() const { return ctx.Caps().builtin; }
     // A definition-file log with its rules registered.
     bool Definition() const { return !Builtin() && definition != nullptr; }

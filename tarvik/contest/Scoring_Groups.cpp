@@ -24,6 +24,7 @@ void Scoring::Impl::Clear() {
         g.clear();
     workedDxcc.clear();
     worked.clear();
+    extraGroups.clear();
     for (auto &m : markOnBand)
         m.clear();
     texts.assign(1, QString());
@@ -100,7 +101,7 @@ void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
     const LogRow &row = stored.row;
     q->id = row.id;
     q->time = TimeKey(row.datetime);
-    q->station = row.trcvr;
+    q->station = Text(Keep(row.trcvr)); // the few station names shared by every QSO of theirs
     q->call = CallOrder(row.callsign);
     q->band = Keep(row.band);
     q->mode = Keep(row.mode);
@@ -114,6 +115,7 @@ void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
         q->markValue[c] = Keep(rules.mark[c].value);
     }
     q->value2 = Keep(rules.value2);
+    q->extraKey = Keep(rules.extraKey);
     if (roles.points) { // the points follow from the row and the dupe state alone
         q->validPoints = RowPoints(row, false);
         q->dupePoints = RowPoints(row, true);
@@ -149,6 +151,7 @@ void Scoring::Impl::RemoveQSO(std::int64_t id, Touched &t) {
     t.dupeKeys.insert(q->dupeKey);
     for (int c = 0; c < 2; ++c)
         LeaveMarkGroup(q, c, t);
+    CountExtra(*q, false);
     t.recompute.remove(q);
     t.check.remove(q);
     qsos.erase(it);
@@ -235,8 +238,24 @@ void Scoring::Impl::Settle(Touched &t) {
 }
 
 // The dupe mark, points and multiplier groups of one QSO whose dupe state or row changed.
+void Scoring::Impl::CountExtra(ScoredQSO &q, bool in) {
+    if (q.inExtra == in || (in && q.extraKey.IsEmpty()))
+        return;
+    q.inExtra = in;
+    const QString &key = Text(q.extraKey);
+    int &n = extraGroups[key];
+    n += in ? 1 : -1;
+    if (in && n == 1)
+        ++totals.m3Count;
+    if (!in && n == 0) {
+        --totals.m3Count;
+        extraGroups.remove(key);
+    }
+}
+
 void Scoring::Impl::Recompute(ScoredQSO *q, Touched &t) {
     q->points = roles.points ? (q->dupe ? q->dupePoints : q->validPoints) : q->dbPoints;
+    CountExtra(*q, !q->dupe);
     const std::array<ColumnRole, 2> role{roles.m1, roles.m2};
     for (int c = 0; c < 2; ++c) {
         LeaveMarkGroup(q, c, t);
@@ -316,6 +335,12 @@ int Scoring::Impl::WriteChanged(const Touched &t) {
 int Scoring::Impl::Sync(const std::vector<std::int64_t> &idsIn, const std::array<QSet<QString>, 2> &forced) {
     if (!open || !Scored())
         return 0;
+    if (loading) { // worked in once the read of the log is in
+        pendingIds.insert(pendingIds.end(), idsIn.begin(), idsIn.end());
+        for (int c = 0; c < 2; ++c)
+            pendingForced[c].unite(forced[c]);
+        return 0;
+    }
     std::vector<std::int64_t> ids = idsIn;
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -339,19 +364,160 @@ int Scoring::Impl::Sync(const std::vector<std::int64_t> &idsIn, const std::array
 }
 
 bool Scoring::Impl::Reload() {
+    if (ReadRows())
+        return true;
+    ReportDbError();
+    return false;
+}
+
+bool Scoring::Impl::ReadRows(const std::function<bool()> &stop) {
     Clear();
     if (!open || !Scored())
         return true;
     Touched t;
     t.all = true;
-    const bool ok = store.ReadAll([&](const StoredRow &row) { AddQSO(row, t); });
-    if (!ok) {
-        ReportDbError();
+    if (!store.ReadAll([&](const StoredRow &row) { AddQSO(row, t); }, stop)) {
         Clear();
         return false;
     }
     Settle(t);
     return true;
+}
+
+void Scoring::Impl::StartRead() {
+    if (!reader)
+        reader = std::make_unique<fw::Thread>();
+    read = std::make_shared<ScoringRead>();
+    read->owner = this;
+    loading = true;
+    reader->DatabasePath = db->DatabaseFile;
+    reader->ReadOnlyDatabase = true;
+    reader->Finished = nullptr;
+    // The worker builds an in-memory log of its own on its connection, by the same rules.
+    reader->Body = [slot = read, ctx = ctx, roles = roles, definition = definition](fw::Thread &th) {
+        auto built = std::make_unique<Impl>();
+        built->ctx = ctx;
+        built->roles = roles;
+        built->definition = definition;
+        bool ok = built->store.Open(th.DB(), roles);
+        if (ok) {
+            built->db = &th.DB();
+            built->open = true;
+            ok = built->ReadRows([&th] { return th.Cancelled(); });
+        }
+        built->store.Close();
+        built->db = nullptr;
+        if (th.Cancelled())
+            return;
+        {
+            const std::lock_guard<std::mutex> hold(slot->lock);
+            slot->done = true;
+            if (ok)
+                slot->built = std::move(built);
+        }
+        fw::Thread::PostToMain([slot] {
+            if (slot->owner)
+                slot->owner->FinishRead(false);
+        });
+    };
+    reader->Run();
+}
+
+Scoring::Impl::~Impl() {
+    StopRead();
+}
+
+void Scoring::Impl::StopRead() {
+    if (read) {
+        read->owner = nullptr;
+        read.reset();
+    }
+    if (reader) {
+        reader->Kill();
+        reader->Wait();
+    }
+    loading = false;
+}
+
+void Scoring::Impl::FinishRead(bool wait) {
+    if (!loading || !read)
+        return;
+    if (wait && reader)
+        reader->Wait();
+    std::unique_ptr<Impl> built;
+    bool done = false;
+    {
+        const std::lock_guard<std::mutex> hold(read->lock);
+        done = read->done;
+        built = std::move(read->built);
+    }
+    if (!done && !wait)
+        return;
+    read->owner = nullptr;
+    read.reset();
+    loading = false;
+    // A read the worker could not make (its connection refused, a read error) is made here,
+    // and what fails is reported as Open reports it.
+    bool ok = true;
+    if (built)
+        TakeLog(*built);
+    else
+        ok = Reload();
+    built.reset();
+    if (!ok) { // closed, as Open leaves a log it cannot read
+        Clear();
+        totals.qtcPoints = 0;
+        store.Close();
+        open = false;
+        db = nullptr;
+    }
+    std::vector<std::int64_t> ids;
+    ids.swap(pendingIds);
+    std::array<QSet<QString>, 2> forced;
+    forced.swap(pendingForced);
+    const bool changed = !ids.empty() || !forced[0].isEmpty() || !forced[1].isEmpty();
+    const bool write = pendingWrite;
+    pendingWrite = false;
+    if (ok && changed)
+        Sync(ids, forced);
+    // A row changed while the worker read could have been read already changed: the group it
+    // left is not one the change touches here, and the marks it left there are written now.
+    if (ok && (write || changed)) {
+        Touched all;
+        all.all = true;
+        WriteChanged(all);
+    }
+    const std::function<void()> then = std::move(ready);
+    ready = nullptr;
+    if (then)
+        then();
+}
+
+void Scoring::Impl::TakeLog(Impl &other) {
+    std::swap(qsos, other.qsos);
+    std::swap(dupeGroups, other.dupeGroups);
+    std::swap(markGroups, other.markGroups);
+    std::swap(workedDxcc, other.workedDxcc);
+    std::swap(worked, other.worked);
+    std::swap(markOnBand, other.markOnBand);
+    std::swap(texts, other.texts);
+    std::swap(textNumbers, other.textNumbers);
+    const std::int64_t qtc = totals.qtcPoints;
+    totals = other.totals;
+    totals.qtcPoints = qtc;
+}
+
+bool Scoring::Impl::IsDupeOfCallRows(const QString &dupeKey, const QString &call, const QString &datetime) {
+    bool ok = false;
+    for (const std::int64_t id : store.IdsOfCall(call, ok)) {
+        const std::optional<StoredRow> stored = store.Read(id, ok);
+        if (!ok)
+            return false;
+        if (stored && RowRulesOf(stored->row).dupeKey == dupeKey &&
+            (datetime.isEmpty() || TimeKey(stored->row.datetime).Compare(datetime) <= 0))
+            return true;
+    }
+    return false;
 }
 
 void Scoring::Impl::ReportDbError() const {

@@ -1,13 +1,15 @@
 #pragma once
 // The sent exchange a QSO is stored with when it did not come from the entry line (an imported
-// QSO): the log's own, as the entry line gives it to a typed QSO, with the serial the QSO itself
-// carries.
+// QSO): what its own record says, completed with the log's own fixed part as the entry line
+// gives it to a typed QSO. Nothing is made up for a serial the record does not give.
 
-#include "common/country/ContestTypes.h"
+#include "tarvik/contest/ContestContext.h"
 
 #include <QString>
 
 namespace tarvik {
+
+class DefinitionRules;
 
 // What the own station sends in the log's contest.
 struct OwnExchange {
@@ -16,13 +18,13 @@ struct OwnExchange {
     QString myLocator; // the own locator (VHF)
     bool dl = false;   // the own station is German
     bool autoInc = false;
-    int txNumberType = -1; // a definition's sent exchange: 0 serial, 1 fixed, 2 serial and fixed
 };
 
-// The sent exchange of a QSO whose own record says `given` (empty: nothing): WWDX the own zone
-// where none is given; a contest whose sent exchange is a serial the given serial (as "#000"),
-// with the own locator after it in VHF and the fixed part after it in a definition that sends
-// both; otherwise what is given, or the own fixed exchange.
-QString SentExchange(const ContestType &contest, const OwnExchange &own, const QString &given);
+// The sent exchange of a QSO whose own record says `given` (empty: nothing): where the contest
+// sends the own zone or fixed text, the own one when none is given; where it sends a serial and
+// the own text or locator, the own one after the given serial (alone when none is given);
+// otherwise what is given.
+QString SentExchange(const ContestContext &ctx, const DefinitionRules *definition, const OwnExchange &own,
+                     const QString &given);
 
 } // namespace tarvik

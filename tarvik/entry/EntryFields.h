@@ -3,11 +3,15 @@
 // Return checks before a QSO is stored, and what a screen reader calls each field (the names of
 // a built-in contest's exchange fields are in its record).
 
+#include "tarvik/contest/ExchangeForm.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace tarvik::entry {
+
+using tarvik::ExchangeRead;
 
 enum class EntryField { Call, RstRX, NumRX, Locator, RstTX, NumTX };
 
@@ -27,7 +31,7 @@ EntryField TabTarget(EntryField from, bool backwards, const FieldsShown &shown);
 // What the entry line holds when Return comes.
 struct ExchangeTyped {
     QString rstRX, rstTX, locator;
-    bool phone = false; // SSB or FM
+    QString mode; // the mode word: its reports (QsoGate.h)
     bool locatorShown = false;
     bool locatorRequired = false; // the log's contest is one of locators: a QSO needs one
 };
@@ -41,31 +45,16 @@ struct ExchangeFault {
 // QSO that may be stored.
 std::optional<ExchangeFault> CheckExchange(const ExchangeTyped &typed);
 
-// The received exchange as typed, read into what it holds. Where it has more words than the
-// contest's exchange (words, 0: any number) and the first is shaped as the mode's report (two
-// characters in phone, else three: readability 1 to 5, then digits 1 to 9 or the cut numbers N,
-// E and A), that word is the report received, read as digits ("5NN" is 599); a report glued to
-// the word after it ("5NN25", outside phone, with a cut number) is read as the two words. A word of a
-// slash and up to four letters and digits ("/P", "/QRP") where the exchange holds words of
-// its own is a part of the call. Nothing else is taken apart: words that are neither stay in the
-// exchange for the contest's check to refuse.
-struct ExchangeRead {
-    std::optional<QString> report; // goes to the received report
-    QString callSuffix;            // goes to the end of the call
-    QString exchange;              // the rest: the words joined by one blank
-    bool changed = false;          // the text is not the exchange any more
-};
-ExchangeRead ReadTypedExchange(const QString &typed, int words, bool phone);
-
 // The words of a contest of locators as typed into the serial field and the locator field: the
-// received exchange read by ReadTypedExchange (a serial and a locator), its last word the
-// locator when it begins with two letters and the locator field holds none, the others the
-// serial field's. changed: a field's text is not what it holds.
+// received exchange read by its form (ReadReceived: a serial and a locator), its last word the
+// locator when it begins with two letters, the others the serial field's. changed: a field's text
+// is not what it holds.
 struct SerialAndLocator {
     ExchangeRead read; // read.exchange: what the serial field holds
     QString locator;
 };
-SerialAndLocator ReadSerialAndLocator(const QString &serialField, const QString &locatorField, bool phone);
+SerialAndLocator ReadSerialAndLocator(const ExchangeForm &form, const QString &serialField,
+                                      const QString &locatorField, bool phone);
 
 // What a screen reader calls the fields that are alike in every contest.
 inline const QString kCallName = QStringLiteral("Call");

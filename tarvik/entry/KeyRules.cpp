@@ -64,18 +64,13 @@ NumRxSpace NumRxSpaceRule(int contestIdx, const QString &beforeCursor) {
     return NumRxSpace::Typed;
 }
 
-std::optional<QString> SerialOutOfLocator(const QString &serialField, const QString &locatorField) {
+LocatorSpace LocatorSpaceRule(const QString &serialField, const QString &locatorField) {
     const QString typed = locatorField.trimmed();
-    if (typed.isEmpty() || !typed[0].isDigit())
-        return std::nullopt;
-    return (serialField.trimmed() + QLatin1Char(' ') + typed).trimmed();
-}
-
-bool ReportFits(const QString &text, bool phone) {
-    const int value = static_cast<int>(LeadingNumber(text));
-    if (phone)
-        return value >= 11 && value <= 59 && text.size() == 2;
-    return value >= 111 && value <= 599 && text.size() == 3;
+    if (typed.isEmpty())
+        return {};
+    if (typed[0].isDigit())
+        return {LocatorSpace::SerialBack, (serialField.trimmed() + QLatin1Char(' ') + typed).trimmed()};
+    return {LocatorSpace::ToSerial, serialField.trimmed() + QLatin1Char(' ')};
 }
 
 EnterPlan PlanEnter(bool keypadEnter, bool esm, bool commandDone, bool isCall, bool cwExchangeActive,

@@ -1,7 +1,7 @@
 #pragma once
 // Key rules of the entry line that depend on the mode, the contest and the interfaces:
 // the tuning arrows, the jump into the received-call list, the exchange key, Space in the
-// received exchange, the report check and what Escape stops.
+// received exchange and locator, and what Escape stops.
 
 #include <QByteArray>
 #include <QString>
@@ -37,13 +37,17 @@ ExchangeSender ExchangeSenderFor(const QString &mode);
 enum class NumRxSpace { Kept, ToLocator, Typed };
 NumRxSpace NumRxSpaceRule(int contestIdx, const QString &beforeCursor);
 
-// Space in the received locator field: a word typed there that begins with a digit (a serial,
-// after Space jumped from the serial field) joins the serial field's words, which this returns;
-// nothing when the field holds a locator or nothing (the locator field then empties).
-std::optional<QString> SerialOutOfLocator(const QString &serialField, const QString &locatorField);
-
-// A report fits the mode: two characters from 11 to 59 in phone, else three from 111 to 599.
-bool ReportFits(const QString &text, bool phone);
+// Space in the received locator field, the exchange's last field: a word typed there that begins
+// with a digit (a serial, after Space jumped from the serial field) joins the serial field's
+// words (serial: the serial field's text now; the locator field empties); after a locator the
+// keyboard goes back to the end of the serial field with a blank, so that a word typed next (a
+// part of the call, "/P") joins the exchange's words there; in an empty locator field it is kept
+// and types nothing.
+struct LocatorSpace {
+    enum Kind { Kept, SerialBack, ToSerial } kind = Kept;
+    QString serial; // the serial field's text
+};
+LocatorSpace LocatorSpaceRule(const QString &serialField, const QString &locatorField);
 
 // Enter (keypad) or Return on the entry page, after the Enter-sends-message step: with ESM
 // off the call is logged (keypad Enter sends message 3 first), deferred while a CW exchange

@@ -3,8 +3,7 @@
 #include "tarvik/lan/Digest.h"
 
 #include "tarvik/contest/ContestContext.h"
-#include "tarvik/contest/DerivedColumns.h"
-#include "tarvik/contest/QsoGate.h"
+#include "tarvik/contest/RowBuilder.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/logdb/LogRow.h"
@@ -36,13 +35,16 @@ bool Has(const QStringList &columns, const char *name) {
     return columns.contains(QLatin1String(name), Qt::CaseInsensitive);
 }
 
+// The columns of a partner's QSO as the row builder works them out for every path.
 DerivedColumns Derived(const ApplyContext &ctx, const QSO &q) {
-    return DeriveColumns(DerivationContext(ctx.contestIdx, ctx.dl, ctx.myCnt), ctx.definition, q);
+    return BuildRow(DerivationContext(ctx.contestIdx, ctx.dl, ctx.myCnt), ctx.definition, q,
+                    RowOptions{.asSent = true})
+        .columns;
 }
 
 // What the log's contest cannot hold of a partner's QSO, as it refuses a typed one.
 std::optional<QsoFault> Refused(const ApplyContext &ctx, const QSO &q) {
-    return CheckQso(DerivationContext(ctx.contestIdx, ctx.dl, ctx.myCnt), ctx.definition, q);
+    return BuildRow(DerivationContext(ctx.contestIdx, ctx.dl, ctx.myCnt), ctx.definition, q).refused;
 }
 
 // The values of an edit as a QSO.
@@ -177,7 +179,7 @@ fw::DatabaseRecord Applier::RowOf(const QSO &q, const ApplyContext &ctx, const Q
         r.IntegerColumn("points", 0); // the scoring gives the row its points
     if (contest.exchange) {
         r.Column("numrx", d.numrx);
-        r.Column("numtx", q.NumTX);
+        r.Column("numtx", d.numtx);
         r.Column("m1", d.m1);
         r.Column("m2", d.m2);
         r.Column("callarea", d.callarea);
@@ -1176,7 +1178,7 @@ ApplyOutcome Applier::EditRow(std::int64_t id, const EditEntry &e) {
     c.Column("trcvr", e.Value(10));
     c.Column("op", e.Value(11));
     if (contest.exchange) {
-        c.Column("numtx", e.Value(12));
+        c.Column("numtx", d.numtx);
         c.Column("numrx", d.numrx);
         c.Column("m1", d.m1);
         c.Column("m2", d.m2);

@@ -11,6 +11,7 @@
 #include "framework/core/Report.h"
 #include "framework/core/SafeSave.h"
 #include "framework/core/ShownText.h"
+#include "framework/core/Thread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,6 +65,63 @@ QString FileName(const QString &path) {
 
 // What the check of the open log found and the operator was told; empty when it is sound.
 QString damageTold;
+// The open log's number: a check's finding that arrives once another log is open is dropped.
+std::uint64_t logNumber = 0;
+
+DamageHandler &Damage() {
+    static DamageHandler handler;
+    return handler;
+}
+
+// The check of the open log on a worker's read-only connection.
+fw::Thread &CheckJob() {
+    static auto *job = new fw::Thread; // never destroyed: the program's end stops every job
+    return *job;
+}
+
+// A check's finding told: through the program's handler, or as a message.
+void Handle(const QString &path, const LogDamage &d) {
+    damageTold = d.found;
+    if (!d.Damaged())
+        return;
+    if (Damage())
+        Damage()(path, d);
+    else
+        fw::ReportError(DamagedLogText(path, d.found));
+}
+
+void StopCheck() {
+    fw::Thread &job = CheckJob();
+    job.Kill();
+    job.Wait();
+}
+
+// Checks the log at path whole on a read-only connection of a worker; what it finds is handled on
+// the main thread while the log is still the open one.
+void StartCheck(const QString &path) {
+    StopCheck();
+    fw::Thread &job = CheckJob();
+    job.DatabasePath = path;
+    job.ReadOnlyDatabase = true;
+    const std::uint64_t number = logNumber;
+    job.Body = [number, path](fw::Thread &th) {
+        if (!th.DB().IsConnected())
+            return;
+        // Stopped when another log opens or the program ends.
+        sqlite3_progress_handler(
+            th.DB().Handle(), 1000, [](void *t) { return static_cast<fw::Thread *>(t)->Cancelled() ? 1 : 0; },
+            &th);
+        const LogDamage d = CheckLog(th.DB());
+        sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
+        if (th.Cancelled())
+            return;
+        fw::Thread::PostToMain([number, path, d] {
+            if (number == logNumber && DBisConnected)
+                Handle(path, d);
+        });
+    };
+    job.Run();
+}
 // The connection of which the operator was told that another program holds its log in WAL mode.
 const fw::Database *walToldFor = nullptr;
 
@@ -107,6 +165,47 @@ QString FolderProblem(const QString &path) {
            fw::ShownText(folder) + " is not writable, and a log needs to write its journal beside it.";
 }
 
+void SetDamageHandler(DamageHandler handler) {
+    Damage() = std::move(handler);
+}
+
+bool WaitForCheck(int ms) {
+    return CheckJob().Wait(ms);
+}
+
+QString RebuildIndexes() {
+    if (!DBisConnected || !DBase)
+        return {};
+    const QString path = DBfile.Path();
+    const QString keep = fw::SetAsideName(path, QStringLiteral(".damaged"));
+    if (!DBase->SaveCopy(keep)) {
+        const QString why = DBase->ErrorMessage();
+        DBase->ClearError();
+        return QStringLiteral("The log \"") + FileName(path) + QStringLiteral("\" could not be kept as ") +
+               ShownPath(keep) + QStringLiteral(" (") + why +
+               QStringLiteral("): its indexes were not built again, nothing was changed.");
+    }
+    if (!DBase->SQLExecute(QStringLiteral("REINDEX"))) {
+        const QString why = DBase->ErrorMessage();
+        DBase->ClearError();
+        return QStringLiteral("The indexes of the log \"") + FileName(path) +
+               QStringLiteral("\" could not be built again (") + why +
+               QStringLiteral("). The file as it was is kept as ") + ShownPath(keep) + QLatin1Char('.');
+    }
+    const LogDamage d = CheckLog(*DBase);
+    damageTold = d.found;
+    if (d.Damaged())
+        return QStringLiteral("The indexes of the log \"") + FileName(path) +
+               QStringLiteral("\" were built again, but SQLite's check still finds: ") + d.found +
+               QStringLiteral(". The file as it was is kept as ") + ShownPath(keep) +
+               QStringLiteral(". Keep a copy of the file and start a new log before you go on.");
+    return QStringLiteral("The indexes of the log \"") + FileName(path) +
+           QStringLiteral(
+               "\" were built again from its QSOs; SQLite's check finds it sound now. The file as it "
+               "was is kept as ") +
+           ShownPath(keep) + QLatin1Char('.');
+}
+
 void SetTeller(std::function<void(const QString &)> tell) {
     Teller() = std::move(tell);
     fw::SetForeignJournalHandler([](const fw::ForeignJournal &found) { Tell(ForeignJournalText(found)); });
@@ -123,11 +222,12 @@ QString DamageAfterJournal(fw::Database &db) {
 QString ForeignJournalText(const fw::ForeignJournal &found) {
     const QString log = FileName(found.database);
     QString text;
-    if (found.unproven)
-        text = QStringLiteral("A journal file that does not show it is the log's own lay beside the log \"") +
-               log + QStringLiteral("\": ") + FileName(found.file) + QStringLiteral(" (") + found.why +
-               QStringLiteral("; left by another copy of the log, another computer, or a write of an earlier "
-                              "release or another program that was cut off). ");
+    if (found.undecided)
+        text =
+            QStringLiteral("A journal file whose bytes can't show whether it is the log's own lay beside the "
+                           "log \"") +
+            log + QStringLiteral("\": ") + FileName(found.file) + QStringLiteral(" (") + found.why +
+            QStringLiteral("). ");
     else if (!found.what.isEmpty())
         text = QStringLiteral("A file that is not the log's own journal lay beside the log \"") + log +
                QStringLiteral("\": ") + FileName(found.file) + QStringLiteral(" is ") + found.what +
@@ -150,8 +250,14 @@ QString ForeignJournalText(const fw::ForeignJournal &found) {
                                              "it from the log's folder")
                             : QStringLiteral("); remove it from the log's folder"));
     }
-    if (found.unproven)
-        return text + QStringLiteral(". Nothing of it was taken into the log, which is checked whole now.");
+    if (found.undecided)
+        return text +
+               QStringLiteral(". Nothing of it was taken into the log, which is checked whole now. If it "
+                              "is the log's own (a write of sqlite3 or another tool on this log that was "
+                              "cut off), quit the logger, name it ") +
+               FileName(found.file) +
+               QStringLiteral(" again and open the log once with sqlite3, which rolls it "
+                              "back.");
     return text + QStringLiteral(". Nothing of it was taken into the log: the log's own QSOs are all kept.");
 }
 
@@ -235,14 +341,14 @@ std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
 bool KeepOneFile() {
     if (!DBisConnected || !DBase || !DBase->IsConnected())
         return false;
-    if (DBase->FileReplaced())
+    if (DBase->FileReplaced() || DBase->FileWentBack())
         return true;
     if (DBase->IsRollback())
         DBase->CheckForeignJournal(); // also notices another program's switch to WAL mode
     fw::JournalBlocksWrites(DBase->SqlitePath());
-    if (const QString found = DamageAfterJournal(*DBase); !found.isEmpty() && found != damageTold) {
-        damageTold = found;
-        fw::ReportError(DamagedLogText(DBfile.Path(), found));
+    if (JournalRecovered(*DBase)) {
+        if (const LogDamage d = CheckLog(*DBase); d.found != damageTold)
+            Handle(DBfile.Path(), d);
     }
     if (DBase->IsRollback() || DBase->UseRollbackJournal()) {
         walToldFor = nullptr;
@@ -254,10 +360,131 @@ bool KeepOneFile() {
     return false;
 }
 
-ReplacedLog ReopenReplaced() {
+namespace {
+
+// The QSOs of held that the open log no longer holds as they were, by id.
+std::vector<std::int64_t> LostRows(fw::Database &db, const HeldRows &held) {
+    std::vector<std::int64_t> lost;
+    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE id = ?1"));
+    for (const auto &[id, values] : held.rows) {
+        st.Reset();
+        if (!st.IsValid() || !st.Bind(1, static_cast<long long>(id)))
+            break;
+        bool same = st.Step();
+        for (int i = 0; same && i < st.ColumnCount(); ++i) {
+            const qsizetype at = held.names.indexOf(st.ColumnName(i));
+            same = at < 0 || at >= values.size() || values.at(at) == st.ColumnText(i);
+        }
+        if (!same)
+            lost.push_back(id);
+    }
+    st.Reset();
+    db.ClearError();
+    return lost;
+}
+
+QString Named(const HeldRows &held, std::int64_t id) {
+    const QStringList &v = held.rows.at(id);
+    const auto value = [&](const char *column) { return v.value(held.names.indexOf(QLatin1String(column))); };
+    return fw::ShownText(value("callsign") + QLatin1Char(' ') + value("datetime") + QLatin1Char(' ') +
+                         value("band") + QLatin1Char(' ') + value("mode"));
+}
+
+// A copy of the log as it is now at keep, with the rows of held that it lost put back in it.
+bool KeepLost(fw::Database &db, const QString &keep, const HeldRows &held,
+              const std::vector<std::int64_t> &lost, QString *error) {
+    if (!db.SaveCopy(keep)) {
+        *error = db.ErrorMessage();
+        db.ClearError();
+        return false;
+    }
+    fw::Database copy(keep);
+    if (!copy.Connect()) {
+        *error = copy.ErrorMessage();
+        return false;
+    }
+    const QStringList there = copy.ColumnNamesOf(QStringLiteral("logbook"));
+    fw::Transaction tx(copy);
+    bool ok = tx.IsActive();
+    for (const std::int64_t id : lost) {
+        const QStringList &values = held.rows.at(id);
+        QStringList columns, marks;
+        fw::SqlParams params;
+        for (qsizetype i = 0; i < held.names.size() && i < values.size(); ++i)
+            if (there.contains(held.names.at(i), Qt::CaseInsensitive)) {
+                columns << fw::SafeIdentifier(held.names.at(i));
+                marks << QStringLiteral("?");
+                params.push_back(values.at(i));
+            }
+        ok = ok && copy.SQLExecute(QStringLiteral("INSERT OR REPLACE INTO logbook (") + columns.join(',') +
+                                       QStringLiteral(") VALUES (") + marks.join(',') + QLatin1Char(')'),
+                                   params);
+    }
+    if (!ok || !tx.Commit()) {
+        *error = copy.ErrorMessage();
+        return false;
+    }
+    return true;
+}
+
+ReplacedLog ReopenWentBack(const HeldRows &held) {
     ReplacedLog r;
-    if (!DBisConnected || !DBase || !DBase->FileReplaced())
+    const QString path = DBfile.Path();
+    const std::vector<std::int64_t> lost = LostRows(*DBase, held);
+    QString said =
+        QStringLiteral("The log \"") + FileName(path) +
+        QStringLiteral("\" went back to an earlier state while it was open here (an earlier copy put "
+                       "back over it?). ");
+    if (lost.empty()) {
+        said += QStringLiteral("Every QSO the logger holds is in it as it was. ");
+    } else {
+        QStringList names;
+        for (const std::int64_t id : lost)
+            names << Named(held, id);
+        said += QString::number(qsizetype(lost.size())) +
+                (lost.size() == 1
+                     ? QStringLiteral(" QSO the logger showed as stored is no longer in it as it was: ")
+                     : QStringLiteral(" QSOs the logger showed as stored are no longer in it as they "
+                                      "were: ")) +
+                names.join(QStringLiteral(", ")) + QStringLiteral(". ");
+        const QString keep = fw::SetAsideName(path, QStringLiteral(".replaced"));
+        QString error;
+        if (!KeepLost(*DBase, keep, held, lost, &error)) {
+            r.text =
+                said + QStringLiteral("What the logger holds of them could not be kept (") + error +
+                QStringLiteral("): the log stays open as it was, but no QSO can be stored in it. Export what "
+                               "you need (Log > Export), then open the log again (Log > Open).");
+            return r;
+        }
+        r.kept = keep;
+        said += QStringLiteral("What the logger holds of them is kept in ") + ShownPath(keep) +
+                QStringLiteral(" (the log as it is now, with them in it as the logger held them). ");
+    }
+    QString problem;
+    r.db = OpenLog(path, &problem);
+    if (!r.db) {
+        r.text = said + problem + QStringLiteral(" Open a log with Log > Open.");
         return r;
+    }
+    QString why;
+    if (!GiveIdsAbove(*r.db, held.maxId, &why))
+        said +=
+            QStringLiteral("(The ids of the QSOs it lost may be given again: ") + why + QStringLiteral(".) ");
+    r.text = said + QStringLiteral("The logger opened the log as it is now.");
+    return r;
+}
+
+} // namespace
+
+ReplacedLog ReopenReplaced(const HeldRows &held) {
+    ReplacedLog r;
+    if (!DBisConnected || !DBase)
+        return r;
+    if (!DBase->FileReplaced()) {
+        if (DBase->FileWentBack())
+            return ReopenWentBack(held);
+        return r;
+    }
     const QString path = DBfile.Path();
     const bool gone = DBase->FileGone();
     const QString folder = QFileInfo(path).absolutePath();
@@ -309,14 +536,25 @@ ReplacedLog ReopenReplaced() {
 namespace {
 
 // A log that opened but whose pages or indexes are damaged is used (what it holds can still be
-// read and exported), and the operator is told before the first QSO goes in.
+// read and exported), and the operator is told: a damage of its pages (SQLite's quick check, a
+// tenth of a second at 50,000 QSOs) before the first QSO goes in; of its indexes once the full
+// check on a worker's connection ends. A log beside which a journal was rolled back or set aside
+// is checked whole at once.
 void ReportDamage(fw::Database &db, const QString &path) {
-    const bool full = JournalRecovered(db);
-    const QString found = DamageFound(db, full);
+    ++logNumber;
+    StopCheck();
+    damageTold.clear();
+    if (JournalRecovered(db)) {
+        Handle(path, CheckLog(db));
+        return;
+    }
+    if (const QString found = DamageFound(db, false); !found.isEmpty()) {
+        db.ClearError();
+        Handle(path, LogDamage{found, false});
+        return;
+    }
     db.ClearError();
-    damageTold = found;
-    if (!found.isEmpty())
-        fw::ReportError(DamagedLogText(path, found));
+    StartCheck(db.SqlitePath());
 }
 
 void RemoveJournals(const QString &path) {
@@ -328,6 +566,8 @@ void RemoveJournals(const QString &path) {
 // WAL mode goes back to the rollback journal when no other program has it open.
 void Release() {
     DBisConnected = false;
+    ++logNumber;
+    StopCheck();
     damageTold.clear();
     if (DBase && DBase->IsConnected() && !DBase->IsRollback() && !DBase->IsReadOnly())
         DBase->UseRollbackJournal();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/NewLogRows.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -74,6 +76,21 @@ void Adopt(std::unique_ptr<fw::Database> db, const QString &path);
 // a log of an earlier release whose ids could not be made to be given once (GiveIdsOnce).
 // Set once by the program; until then nothing is told.
 void SetTeller(std::function<void(const QString &)> tell);
+// The full check of a log (every index against its table) runs when the log opens, on a worker's
+// read-only connection: the window's thread goes on meanwhile. What it finds damaged goes to the
+// damage handler, on the main thread, once, while that log is still the open one (set once by the
+// program; by default the operator is told: DamagedLogText). A log whose pages SQLite's quick check
+// finds damaged, or one beside which a journal was rolled back or set aside, is checked whole as it
+// opens, and what is found is handled at once.
+using DamageHandler = std::function<void(const QString &path, const LogDamage &damage)>;
+void SetDamageHandler(DamageHandler handler);
+// Waits up to ms for the check of the open log; true when none runs (any more).
+bool WaitForCheck(int ms);
+// A log whose indexes alone are damaged (LogDamage::indexesOnly): the open log's file is kept as
+// "X.rsd.damaged" (numbered, beside it) and its indexes are built again from its tables (REINDEX),
+// then it is checked again. The operator's text: what was done and where the copy is, or why
+// nothing was changed.
+QString RebuildIndexes();
 // What the full check of the log on db finds wrong (LogCheck.h) when a hot journal beside it was
 // rolled back into it or set aside since the last look at that file (its first: since the program
 // started); empty when none was or the log is sound.
@@ -83,13 +100,23 @@ QString ForeignJournalText(const fw::ForeignJournal &found);
 QString HeldInWalText(const QString &path);
 QString IdsNotKeptText(const QString &path, const QString &why);
 
+// What the logger holds of the QSOs it showed as stored (the rows it wrote and heard of since the
+// log opened, each as stored): the log's column names and each row's values by id, and the highest
+// id it knew in the log.
+struct HeldRows {
+    QStringList names;
+    std::map<std::int64_t, QStringList> rows;
+    std::int64_t maxId = 0;
+};
+
 // What the window's one-second timer runs on the open log: a write-ahead log found beside it is
 // moved aside and told (one stat), so is anything under the name of its rollback journal that is
 // no regular file, and a log still in WAL mode is taken back to the rollback journal once no other
 // program has it open (the operator is told once when another program switched it to WAL mode).
 // Once a connection rolled a journal back into the log or set one aside (another program's write
 // cut off), the log is checked whole and a damage found is told.
-// True when the log file was replaced under its name (ReopenReplaced says what then).
+// True when the log file was replaced under its name or went back to an earlier state
+// (ReopenReplaced says what then).
 bool KeepOneFile();
 
 // The log file replaced under its name while it was open (a restore, rsync, a sync tool), or gone
@@ -104,7 +131,13 @@ struct ReplacedLog {
     QString kept;
     QString text;
 };
-ReplacedLog ReopenReplaced();
+//
+// The log file gone back to an earlier state in place (an earlier copy put back over it with cp, a
+// backup restored into it): the QSOs it lost are those of held no longer in it as they were; they
+// are named, and what the logger holds of them is kept in "X.rsd.replaced" (numbered, with the log's
+// permissions): a copy of the log as it is now with those rows in it as held. The file as it is now
+// is opened as the log, and the ids the logger knew are not given again in it.
+ReplacedLog ReopenReplaced(const HeldRows &held = {});
 
 struct BoundQuery;
 

@@ -108,4 +108,23 @@ QString DamagedLogText(const QString &path, const QString &found) {
         .arg(fw::ShownText(QFileInfo(path).fileName()), ShownPath(path), found);
 }
 
+LogDamage CheckLog(fw::Database &db) {
+    LogDamage d;
+    d.found = DamageFound(db, true);
+    if (d.Damaged())
+        d.indexesOnly = DamageFound(db, false).isEmpty();
+    db.ClearError();
+    return d;
+}
+
+QString DamagedIndexesQuestion(const QString &path, const QString &found, const QString &keep) {
+    return QStringLiteral(
+               "The log \"%1\" is damaged: SQLite's check of %2 found: %3\n\nIts QSOs are sound; "
+               "only its indexes disagree with them (a QSO they miss is missed by the dupe check "
+               "and the lists by call and time, and can't be edited or deleted). They can be built "
+               "again from the QSOs, the file kept as it is as %4 first.\n\nBuild the indexes "
+               "again now?")
+        .arg(fw::ShownText(QFileInfo(path).fileName()), ShownPath(path), found, ShownPath(keep));
+}
+
 } // namespace DBModul

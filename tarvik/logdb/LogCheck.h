@@ -35,6 +35,21 @@ QString DamageFound(fw::Database &db, bool full = false);
 // The operator's text for a log that opened but is damaged (DamageFound gave `found`).
 QString DamagedLogText(const QString &path, const QString &found);
 
+// What the full check of a log found: empty when it is sound. indexesOnly: its tables are sound
+// (SQLite's quick check finds nothing in them) and only its indexes disagree with them (a QSO
+// missing from the lists by call and time and from the dupe check): REINDEX builds them again
+// from the tables.
+struct LogDamage {
+    QString found;
+    bool indexesOnly = false;
+    bool Damaged() const { return !found.isEmpty(); }
+};
+// SQLite's integrity check of the log on db (every page, every index against its table), then,
+// where it finds something, its quick check. A read-only connection will do; it reads every page.
+LogDamage CheckLog(fw::Database &db);
+// The question for a log whose indexes alone are damaged, the file to be kept as keep first.
+QString DamagedIndexesQuestion(const QString &path, const QString &found, const QString &keep);
+
 // The operator's text when the log at path can't be opened for reason:
 // The log "<file name>" can't be opened: <reason>
 QString CantOpenText(const QString &path, const QString &reason);

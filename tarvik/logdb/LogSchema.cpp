@@ -164,6 +164,17 @@ bool GiveIdsOnce(fw::Database &db, QString *error) {
     return true;
 }
 
+bool GiveIdsAbove(fw::Database &db, std::int64_t id, QString *error) {
+    if (id <= 0 || db.SQLExecute(QStringLiteral("UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'logbook' "
+                                                "COLLATE NOCASE AND seq < ?1"),
+                                 {static_cast<long long>(id)}))
+        return true;
+    if (error)
+        *error = db.ErrorMessage();
+    db.ClearError();
+    return false;
+}
+
 std::optional<std::int64_t> IdPastTheTop(fw::Database &db) {
     constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
     fw::Statement seq(

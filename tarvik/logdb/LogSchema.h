@@ -11,6 +11,11 @@ class Database;
 }
 
 // Layout of a contest log file and the names of its per-partner sync tables.
+//
+// The header's user version and application id of a log are not the schema's: they hold the commit
+// stamp every write of the suite puts into it (framework/core/RollbackJournal.h), by which a
+// journal beside the log shows it is the log's own. No schema version or other value is kept there,
+// and the layout is told by the tables and columns alone (LogCheck.h).
 namespace DBModul {
 
 // Contest index of a log made from a contest-definition file.
@@ -29,6 +34,10 @@ QStringList SchemaStatements(int contestIndex);
 // has it already, is read only, damaged or not of this layout; false (with the database's text)
 // when the rebuild failed, the log then as it was.
 bool GiveIdsOnce(fw::Database &db, QString *error = nullptr);
+
+// The highest id given counted as at least id (a log put back from an earlier copy: the ids of the
+// QSOs it lost are not given again). False (with the database's text) when it can't be written.
+bool GiveIdsAbove(fw::Database &db, std::int64_t id, QString *error = nullptr);
 
 // The id for the next QSO where SQLite can give none above the highest one given (a row at the
 // greatest id there is, stored by another program): one no row holds, chosen at random from the

@@ -128,7 +128,7 @@ UpdateResult LogWriter::Update(std::int64_t id, const fw::DatabaseRecord &column
 }
 
 UpdateResult LogWriter::UpdateMany(const std::vector<std::pair<std::int64_t, fw::DatabaseRecord>> &rows,
-                                   Origin origin) {
+                                   Origin origin, bool tellAfter) {
     db_.ClearError();
     fw::Transaction tx(db_);
     if (!tx.IsActive())
@@ -147,6 +147,8 @@ UpdateResult LogWriter::UpdateMany(const std::vector<std::pair<std::int64_t, fw:
     }
     if (!edited.empty() && !tx.Commit())
         return {RowWrite::Failed, ErrorText(db_)};
+    if (!tellAfter)
+        return {RowWrite::Written, QString()};
     if (edited.size() > kManyRescored) {
         Reloaded(origin);
         return {RowWrite::Written, QString()};

@@ -39,11 +39,12 @@ public:
     // Sets the given columns of the row of id: QsoEdited (also when no value changed).
     UpdateResult Update(std::int64_t id, const fw::DatabaseRecord &columns, Origin origin = Origin::Local);
     // Sets the columns of several rows in one transaction; the within-write listeners hear
-    // QsoEdited for each, the others too, or one LogReloaded for more than kManyRescored rows.
-    // A row that is gone is left out; any other refusal writes none of them (the result says
-    // why).
+    // QsoEdited for each, the others too, or one LogReloaded for more than kManyRescored rows
+    // (nothing after the commit with tellAfter false: the caller tells once a series of such writes
+    // has ended). A row that is gone is left out; any other refusal writes none of them (the result
+    // says why).
     UpdateResult UpdateMany(const std::vector<std::pair<std::int64_t, fw::DatabaseRecord>> &rows,
-                            Origin origin = Origin::Local);
+                            Origin origin = Origin::Local, bool tellAfter = true);
     // Deletes the row of id: QsoDeleted with the row as it was.
     UpdateResult Delete(std::int64_t id, Origin origin = Origin::Local);
     // Sets the note of the row of id: NoteAdded.

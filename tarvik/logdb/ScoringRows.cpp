@@ -73,15 +73,18 @@ QString ScoringRows::LastError() const {
     return error_;
 }
 
-bool ScoringRows::ReadAll(const std::function<void(const LogRow &)> &each) {
+bool ScoringRows::ReadAll(const std::function<void(const LogRow &)> &each,
+                          const std::function<bool()> &stop) {
     if (!db_)
         return false;
     // In pieces, each piece's rows handed on once its lock is given back.
     std::vector<LogRow> piece;
     RowFill fill;
     bool matched = false;
+    PieceQuery query{QStringLiteral("logbook"), columns_, {}, {}, {}};
+    query.stop = stop;
     return ReadInPieces(
-        *db_, {QStringLiteral("logbook"), columns_, {}, {}, {}},
+        *db_, query,
         [&](const fw::Statement &st) {
             if (!matched) {
                 fill = RowFill(st);

@@ -35,8 +35,9 @@ public:
 
     // Every row's id, datetime, callsign, band, mode, dxcc, cnt, cq, numrx, doub, points, m1
     // and m2 (those the layout has), in no particular order, read in pieces (PieceRead.h):
-    // each is called between them. false on a read error.
-    bool ReadAll(const std::function<void(const LogRow &)> &each);
+    // each is called between them. false on a read error, or when stop (asked after each
+    // piece, when given) ended the read.
+    bool ReadAll(const std::function<void(const LogRow &)> &each, const std::function<bool()> &stop = {});
     // The row of id; ok false on a read error.
     std::optional<LogRow> Read(std::int64_t id, bool &ok);
     // Ids of the rows of a call (as typed and upper case, served by the log's index).

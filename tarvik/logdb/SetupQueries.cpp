@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace SetupQueries {
 
 std::map<QString, QString> PrefsRows(fw::Database &db) {
@@ -63,9 +65,15 @@ std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station) {
 }
 
 std::optional<std::vector<DBModul::LogRow>> RowsWithoutCountry(fw::Database &db, QString *error) {
-    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE dxcc IS NULL OR dxcc = '' ORDER BY id"));
+    return RowsWithoutCountry(db, std::numeric_limits<std::int64_t>::min(), -1, error);
+}
+
+std::optional<std::vector<DBModul::LogRow>> RowsWithoutCountry(fw::Database &db, std::int64_t afterId,
+                                                               int most, QString *error) {
+    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE id > ?1 AND (dxcc IS NULL OR dxcc = '') "
+                                        "ORDER BY id LIMIT ?2"));
     std::vector<DBModul::LogRow> out;
-    if (!st.IsValid()) {
+    if (!st.IsValid() || !st.Bind(1, static_cast<long long>(afterId)) || !st.Bind(2, most)) {
         if (error)
             *error = db.ErrorMessage();
         return std::nullopt;

@@ -52,6 +52,9 @@ int NextTxSerial(fw::Database &db, const std::optional<QString> &band);
 // The rows stored without a country (empty or NULL `dxcc`), in id order; nothing when they
 // cannot be read (*error then holds the database's text, when given).
 std::optional<std::vector<DBModul::LogRow>> RowsWithoutCountry(fw::Database &db, QString *error = nullptr);
+// A piece of them: at most `most` with ids above afterId (served by the key).
+std::optional<std::vector<DBModul::LogRow>> RowsWithoutCountry(fw::Database &db, std::int64_t afterId,
+                                                               int most, QString *error = nullptr);
 
 // What the marker check of a chosen file found.
 enum class LogKind {

@@ -1,10 +1,9 @@
 #include "tarvik/logging/EditQso.h"
 
-#include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/PluginRules.h"
-#include "tarvik/contest/QsoGate.h"
+#include "tarvik/contest/RowBuilder.h"
 #include "tarvik/logdb/LogRow.h"
 
 #include "framework/core/Format.h"
@@ -45,13 +44,6 @@ bool DefinitionCheck(const EditFields &f, const QString &dxcc, const Plugin::Rul
 std::optional<Plugin::Engine> EngineOf(const LogOwner &owner, const Plugin::Rules &rules) {
     const bool definition = !ContestCaps(owner.contestIdx).builtin;
     return definition && rules.loaded ? std::optional<Plugin::Engine>(rules) : std::nullopt;
-}
-
-// The columns the edited row derives from its values as they stand in c.
-DerivedColumns Derived(const fw::DatabaseRecord &c, const LogOwner &owner,
-                       const DefinitionRules *definition) {
-    return DeriveColumns(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt), definition,
-                         DBModul::QsoFromRow(DBModul::RowFromRecord(c), owner.contestIdx));
 }
 
 // The edited values as the contest's check reads them.
@@ -100,17 +92,23 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
                   const Plugin::Rules &rules, const AskFn &ask, bool judged) {
     EditPlan plan;
     const ContestType &contest = ContestCaps(owner.contestIdx);
-    const bool definition = !contest.builtin;
     const QString call = f.call.trimmed();
-
     const QString dxcc = looked.DXCC == QLatin1String("??") ? QString() : looked.DXCC;
     const std::optional<Plugin::Engine> engine = EngineOf(owner, rules);
     const DefinitionRules *rulesOfLog = engine ? &*engine : nullptr;
-    if (judged)
-        plan.refused = CheckQso(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt), rulesOfLog,
-                                EditedQso(f, call, dxcc, looked, contest));
-    if (plan.refused)
+    const BuiltRow built =
+        BuildRow(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt), rulesOfLog,
+                 EditedQso(f, call, dxcc, looked, contest), RowOptions{judged, owner.autoInc});
+    if ((plan.refused = built.refused))
         return plan;
+    if (!contest.builtin) {
+        plan.cqShown = QString::number(looked.Zone);
+        if (!DefinitionCheck(f, dxcc, rules, ask)) {
+            plan.declined = true;
+            return plan;
+        }
+    }
+    const QSO &q = built.q;
     fw::DatabaseRecord &c = plan.columns;
     c.Column("datetime", f.datetime);
     c.Column("callsign", call);
@@ -118,61 +116,22 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
     c.Column("band", f.band);
     c.IntegerColumn("rstrx", IntOf(f.rstRX));
     c.IntegerColumn("rsttx", IntOf(f.rstTX));
-
-    if (definition) {
-        plan.cqShown = QString::number(looked.Zone);
-        if (!DefinitionCheck(f, dxcc, rules, ask)) {
-            plan.declined = true;
-            return plan;
-        }
-        c.Column("numrx", f.numRX.trimmed());
-        c.Column("numtx", f.numTX.trimmed());
-        c.Column("m1", QString());
-        c.Column("m2", QString());
-        c.Column("dxcc", dxcc);
-        c.Column("cnt", looked.Cnt);
-        c.Column("trcvr", f.station);
-        c.Column("op", f.op);
-        c.IntegerColumn("cq", looked.Zone);
-        c.Column("callarea", Derived(c, owner, rulesOfLog).callarea);
-        return plan;
-    }
-
-    // The zone: the hidden field in the DX pedition and Field Day, the received exchange in
-    // WWDX, the country otherwise; 0 takes the country's.
-    int zone = looked.Zone;
-    if (contest.zoneFromCqField)
-        zone = IntOf(f.cq);
-    else if (contest.zone == ZoneKind::CQ)
-        zone = IntOf(f.numRX);
-    if (zone == 0)
-        zone = looked.Zone;
-    QString received = f.numRX;
-    if (contest.zone == ZoneKind::ITU && received.isEmpty()) {
-        received = QString::number(looked.ITU);
-        plan.numRXShown = received;
-    }
-
     if (contest.exchange) {
-        c.Column("numtx",
-                 contest.serial == SerialKind::OutsideDL && !owner.dl ? SerialForm(f.numTX) : f.numTX);
-        if (contest.zone == ZoneKind::CQ)
-            c.IntegerColumn("numrx", zone);
-        else
-            c.Column("numrx", received);
+        c.Column("numtx", q.NumTX);
+        c.Column("numrx", q.NumRX);
+        // A field left empty shows the country's zone the row holds.
+        if (f.numRX.trimmed().isEmpty())
+            plan.numRXShown = q.NumRX;
+        c.Column("m1", q.m1);
+        c.Column("m2", q.m2);
     }
-    c.IntegerColumn("cq", zone);
-    c.Column("dxcc", dxcc);
+    c.IntegerColumn("cq", q.cq);
+    c.Column("dxcc", q.DXCC);
     c.Column("cnt", looked.Cnt);
     c.Column("trcvr", f.station);
     c.Column("op", f.op);
-    if (contest.exchange) {
-        const DerivedColumns derived = Derived(c, owner, rulesOfLog);
-        if (contest.locator)
-            c.Column("numrx", derived.numrx);
-        c.Column("m1", derived.m1);
-        c.Column("m2", derived.m2);
-    }
+    if (!contest.builtin)
+        c.Column("callarea", q.CallArea);
     return plan;
 }
 

@@ -93,15 +93,4 @@ QString FullLogDateItem(const QString &date) {
     return date.left(10) + QStringLiteral(", ") + QLatin1String(kDays[d.dayOfWeek() - 1]);
 }
 
-int ReportLength(int modePosition) {
-    return modePosition == 2 || modePosition == 4 ? 2 : 3;
-}
-
-bool ReportIsGood(const QString &text, int modePosition) {
-    const qint64 v = fw::ValInt(text);
-    if (ReportLength(modePosition) == 2)
-        return v >= 11 && v <= 59 && text.size() == 2;
-    return v >= 111 && v <= 599 && text.size() == 3;
-}
-
 } // namespace tarvik::logging

@@ -40,11 +40,4 @@ QStringList FullLogHourItems();
 // "Sun Mon Tue Wen Thu Fri Sat"); the text unchanged when it is no date.
 QString FullLogDateItem(const QString &date);
 
-// A report as the report fields take it: two digits 11 to 59 in the phone modes (mode
-// popup positions 2 SSB and 4 FM), three digits 111 to 599 in the others and with no
-// mode chosen (-1).
-bool ReportIsGood(const QString &text, int modePosition);
-// How many characters a report of that mode position has.
-int ReportLength(int modePosition);
-
 } // namespace tarvik::logging

@@ -1,8 +1,9 @@
 #include "tarvik/logging/NewQso.h"
 
-#include "tarvik/contest/DerivedColumns.h"
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginRules.h"
+#include "tarvik/contest/RowBuilder.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/LogRow.h"
 
@@ -21,143 +22,22 @@ int IntOf(const QString &text) {
     return static_cast<int>(fw::ValInt(text));
 }
 
-bool BuiltIn(int contestIdx) {
-    return ContestCaps(contestIdx).builtin;
-}
-
-// The columns the row derives from its values as they stand in it.
-DerivedColumns Derived(const fw::DatabaseRecord &row, const LogOwner &owner, const Scoring &scoring) {
-    return DeriveColumns(scoring.Context(), scoring.Definition(),
-                         DBModul::QsoFromRow(DBModul::RowFromRecord(row), owner.contestIdx));
-}
-
-// The contest columns of a built-in contest, and the check and the points on q.
-void BuiltInColumns(const EntryValues &e, const LogOwner &owner, const Country &country, Scoring &scoring,
-                    MultiTable &multi, NewQso &out) {
-    QSO &q = out.q;
-    fw::DatabaseRecord &row = out.row;
-    const QString &rx = e.numRX;
-    const ContestType &contest = ContestCaps(owner.contestIdx);
-    bool check = true, points = true, storeM1 = true, storeM2 = true;
-    row.IntegerColumn("cq", country.Zone);
-    switch (contest.rules) {
-    case ContestRules::DXpedition:
-        row.Column("note", rx);
-        q.note = rx;
-        check = points = storeM1 = storeM2 = false;
-        break;
-    case ContestRules::WWDX:
-        row.Column("numtx", QString::number(owner.myCQ));
-        row.Column("numrx", rx.isEmpty() ? QString::number(country.Zone) : rx);
-        break;
-    case ContestRules::FieldDay:
-        row.Column("numtx", e.numTX);
-        row.Column("numrx", rx);
-        storeM1 = storeM2 = false;
-        break;
-    case ContestRules::IARU:
-        row.Column("numtx", e.numTX);
-        if (rx.isEmpty()) {
-            q.NumRX = QString::number(country.ITU);
-        } else {
-            q.ITU = IntOf(rx);
-            q.NumRX = rx;
-        }
-        row.Column("numrx", q.NumRX);
-        storeM2 = false;
-        break;
-    case ContestRules::WAG:
-        row.Column("numtx", e.numTX);
-        row.Column("numrx", owner.dl && country.DXCC != QLatin1String("DL") ? SerialForm(rx) : rx);
-        row.Column("note", QString());
-        q.NumRX = rx;
-        break;
-    case ContestRules::WAEDC:
-    case ContestRules::WPX:
-        row.Column("numtx", SerialForm(e.numTX));
-        row.Column("numrx", SerialForm(rx));
-        row.Column("note", QString());
-        break;
-    case ContestRules::ARRLDXSide:
-    case ContestRules::ARRLWVESide:
-        row.Column("numtx", e.numTX);
-        row.Column("numrx", rx);
-        row.Column("note", QString());
-        q.NumRX = rx;
-        break;
-    case ContestRules::Unsupported:
-        row.Column("numtx", owner.autoInc ? SerialForm(e.numTX) : e.numTX);
-        row.Column("numrx", rx);
-        row.Column("note", QString());
-        row.Column("m1", QString());
-        row.Column("m2", QString());
-        check = points = storeM1 = storeM2 = false;
-        break;
-    case ContestRules::VHF:
-        row.Column("numtx", SerialForm(e.numTX) + QLatin1Char(' ') + owner.myLocator);
-        row.Column("numrx", SerialForm(rx) + QLatin1Char(' ') + e.rxLocator);
-        q.Locator = e.rxLocator;
-        check = storeM1 = storeM2 = false;
-        break;
-    case ContestRules::Definition:
-        break;
-    }
-    const DerivedColumns derived = Derived(row, owner, scoring);
-    q.cq = derived.cq; // the received zone in WWDX
-    row.IntegerColumn("cq", q.cq);
-    if (contest.locator) {
-        row.Column("numrx", derived.numrx);
-        row.Column("m1", derived.m1);
-        q.Locator = DBModul::VhfLocator(derived.numrx);
-    }
-    if (check)
-        scoring.CheckForMulti(q, multi);
-    if (storeM1)
-        row.Column("m1", q.m1);
-    const bool arrlDx =
-        contest.rules == ContestRules::ARRLDXSide || contest.rules == ContestRules::ARRLWVESide;
-    if (storeM2)
-        row.Column("m2", arrlDx ? QString() : q.m2);
-    if (points) {
-        q.points = static_cast<qint32>(scoring.MakePoints(q));
-        row.IntegerColumn("points", q.points);
-    }
-}
-
-// The contest columns of a definition contest, and its questions on a doubtful exchange.
-void DefinitionColumns(const EntryValues &e, const LogOwner &owner, const Country &country, Scoring &scoring,
-                       MultiTable &multi, const Plugin::Rules &r, NewQso &out) {
-    QSO &q = out.q;
-    fw::DatabaseRecord &row = out.row;
-    const QString &rx = e.numRX;
-    row.Column("numtx", e.numTX);
-    row.IntegerColumn("cq", country.Zone);
-    row.Column("note", QString());
+// The questions a definition contest asks of a doubtful received exchange, in order.
+std::vector<Question> DefinitionQuestions(const Plugin::Rules &r, const QString &rx, const QString &dxcc) {
+    std::vector<Question> out;
     const bool carries =
         Same(r.Multi1, "rprt") || (Same(r.Multi1, "rprtnotserial") && !Plugin::CheckIfSerial(rx));
-    if (carries) {
-        QString value = rx.trimmed();
-        if (r.RxNumberType == 2 && r.WhichPartIsMulti < 5)
-            value = Plugin::AfterSerial(value);
-        if (r.StatesExtraM1 || r.StatesExtraM2) {
-            q.note = Plugin::WhichPartIsState(r, rx);
-            if (!Plugin::MultiIsValid(r, q.note, 1, country.DXCC))
-                out.questions.push_back(Question::State);
-        }
-        value = Plugin::GetMulti(r, value);
-        if (!Plugin::MultiIsValid(r, value, 1, country.DXCC))
-            out.questions.push_back(Question::Multiplier);
-    }
-    // The scoring cuts the parts it needs out of the exchange as typed.
-    q.NumRX = rx;
-    scoring.CheckForMulti(q, multi);
-    row.Column("m1", q.m1);
-    row.Column("m2", q.m2);
-    row.Column("numrx", rx);
-    if (r.UseCallAreas)
-        row.Column("callarea", Derived(row, owner, scoring).callarea);
-    q.points = static_cast<qint32>(scoring.MakePoints(q));
-    row.IntegerColumn("points", q.points);
+    if (!carries)
+        return out;
+    QString value = rx.trimmed();
+    if (r.RxNumberType == 2 && r.WhichPartIsMulti < 5)
+        value = Plugin::AfterSerial(value);
+    if ((r.StatesExtraM1 || r.StatesExtraM2) &&
+        !Plugin::MultiIsValid(r, Plugin::WhichPartIsState(r, rx), 1, dxcc))
+        out.push_back(Question::State);
+    if (!Plugin::MultiIsValid(r, Plugin::GetMulti(r, value), 1, dxcc))
+        out.push_back(Question::Multiplier);
+    return out;
 }
 
 } // namespace
@@ -167,10 +47,6 @@ QString QsoTimeStamp(const QDateTime &localNow, int utcOffsetMinutes, int server
     const QDateTime wall(localNow.date(), localNow.time(), Qt::UTC);
     return wall.addSecs(qint64(serverOffsetSeconds) - qint64(utcOffsetMinutes) * 60)
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QString SerialForm(const QString &text) {
-    return Plugin::FormatSerial(fw::ValInt(text));
 }
 
 QString QuestionText(Question q) {
@@ -196,8 +72,17 @@ QSO EntryQso(const EntryValues &e, const ContestContext &ctx, const Country &cou
     q.op = op;
     q.NumTX = e.numTX;
     q.NumRX = e.numRX;
-    if (ctx.Caps().locator)
+    const ContestType &contest = ctx.Caps();
+    if (!contest.exchange) {
+        // The received field is the QSO's note.
+        q.note = e.numRX;
+        q.NumRX.clear();
+        q.NumTX.clear();
+    } else if (contest.locator) {
+        // The serial field and the locator field; the own locator after the sent serial.
         q.NumRX = e.numRX.trimmed() + QLatin1Char(' ') + e.rxLocator;
+        q.NumTX = e.numTX.trimmed() + QLatin1Char(' ') + ctx.MyLocator;
+    }
     return q;
 }
 
@@ -211,59 +96,62 @@ NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner
                   const QString &timeStamp, const Country &looked, Scoring &scoring, MultiTable &multi,
                   const Plugin::Rules &rules) {
     NewQso out;
-    out.refused =
-        EntryFault(e, scoring.Context(), scoring.Definition(), looked, owner.station, owner.op, timeStamp);
-    if (out.refused)
+    const ContestContext &ctx = scoring.Context();
+    const DefinitionRules *definition = scoring.Definition();
+    QSO typed = EntryQso(e, ctx, looked, owner.station, owner.op, timeStamp);
+    if (DescriptionOf(ctx, definition).sent == SentForm::Zone)
+        typed.NumTX = QString::number(owner.myCQ); // the own zone, whatever the field says
+    if (fw::Val(radio.avfo) > 1800)
+        typed.QRGRX = radio.avfo;
+    if (radio.split && fw::Val(radio.bvfo) > 1800)
+        typed.QRGTX = radio.bvfo;
+    BuiltRow built = BuildRow(ctx, definition, typed, RowOptions{true, owner.autoInc});
+    if ((out.refused = built.refused))
         return out;
-    Country country = looked;
-    if (country.DXCC == QLatin1String("??"))
-        country.DXCC.clear();
     QSO &q = out.q;
-    q.DateTime = timeStamp;
-    q.Callsign = e.call.toUpper();
-    q.Band = e.band;
-    q.Mode = e.mode;
-    q.rstRX = IntOf(e.rstRX);
-    q.rstTX = IntOf(e.rstTX);
-    q.DXCC = country.DXCC;
-    q.Cnt = country.Cnt;
-    q.ITU = country.ITU;
-    q.cq = country.Zone;
-    const bool definition = !BuiltIn(owner.contestIdx);
-    if (definition)
-        q.NumRX = e.numRX; // the dupe rule of a definition may read the exchange
+    q = built.q;
+    // The dupe rule of a definition may read the exchange.
     out.dupe = scoring.IsDupe(q);
-    q.NumRX.clear();
+    if (out.dupe)
+        q.doubble = QStringLiteral("double");
+    if (owner.pluginContest)
+        out.questions = DefinitionQuestions(rules, q.NumRX, q.DXCC);
+    // The marks the QSO gets as the scoring groups it, then its points.
+    const ColumnRoles roles = definition ? definition->Roles() : RolesOf(ctx);
+    if (!ctx.Caps().builtin || roles.m1 != ColumnRole::Untouched || roles.m2 != ColumnRole::Untouched)
+        scoring.CheckForMulti(q, multi);
+    if (built.columns.points)
+        q.points = static_cast<qint32>(scoring.MakePoints(q));
 
     fw::DatabaseRecord &row = out.row;
-    row.Column("datetime", timeStamp);
+    row.Column("datetime", q.DateTime);
     row.Column("callsign", q.Callsign);
     row.Column("mode", q.Mode);
     row.Column("band", q.Band);
     row.IntegerColumn("rstrx", q.rstRX);
     row.IntegerColumn("rsttx", q.rstTX);
-    if (fw::Val(radio.avfo) > 1800) {
-        q.QRGRX = radio.avfo;
-        row.Column("qrgrx", radio.avfo);
-    }
-    if (radio.split && fw::Val(radio.bvfo) > 1800) {
-        q.QRGTX = radio.bvfo;
-        row.Column("qrgtx", radio.bvfo);
-    }
-    if (out.dupe) {
-        q.doubble = QStringLiteral("double");
+    if (!q.QRGRX.isEmpty())
+        row.Column("qrgrx", q.QRGRX);
+    if (!q.QRGTX.isEmpty())
+        row.Column("qrgtx", q.QRGTX);
+    if (out.dupe)
         row.Column("doub", q.doubble);
+    row.Column("dxcc", q.DXCC);
+    row.Column("cnt", q.Cnt);
+    row.Column("trcvr", q.trcvr);
+    row.Column("op", q.op);
+    row.IntegerColumn("cq", q.cq);
+    row.Column("note", q.note);
+    if (ctx.Caps().exchange) {
+        row.Column("numtx", q.NumTX);
+        row.Column("numrx", q.NumRX);
+        row.Column("m1", q.m1);
+        row.Column("m2", q.m2);
     }
-    row.Column("dxcc", country.DXCC);
-    row.Column("cnt", country.Cnt);
-    row.Column("trcvr", owner.station);
-    row.Column("op", owner.op);
-
-    if (definition) {
-        DefinitionColumns(e, owner, country, scoring, multi, rules, out);
-    } else {
-        BuiltInColumns(e, owner, country, scoring, multi, out);
-    }
+    if (!ctx.Caps().builtin)
+        row.Column("callarea", q.CallArea);
+    if (built.columns.points)
+        row.IntegerColumn("points", q.points);
     return out;
 }
 

@@ -63,9 +63,6 @@ struct LogOwner {
 // (minutes), plus the offset of the log database's clock (seconds).
 QString QsoTimeStamp(const QDateTime &localNow, int utcOffsetMinutes, int serverOffsetSeconds);
 
-// "#000" of the number a text begins with (7 -> 007, 1234 -> 1234, "" -> 000).
-QString SerialForm(const QString &text);
-
 // The questions a definition contest asks before it stores a doubtful received exchange.
 enum class Question { State, Multiplier };
 // The operator's answer to a question put at once (an edit): true goes on (OK), false declines.
@@ -73,9 +70,10 @@ using AskFn = std::function<bool(Question)>;
 // "State seems to be wrong!" / "Multiplier seems to be wrong!", then "Do you want to save the QSO?".
 QString QuestionText(Question q);
 
-// What the contest's check (QsoGate.h) reads of the entry line's QSO stamped timeStamp: the
+// What the row builder (RowBuilder.h) takes of the entry line's QSO stamped timeStamp: the
 // call, band, mode and reports, the country (key, zones), the station and operator, the
-// exchanges (the VHF contest's received one the serial and the locator).
+// exchanges (the VHF contest's received one the serial and the locator, its sent one the serial
+// and the own locator; the DX pedition's received field is the QSO's note).
 QSO EntryQso(const EntryValues &entry, const ContestContext &ctx, const Country &country,
              const QString &station, const QString &op, const QString &timeStamp);
 // Why the entry line's QSO may not be stored in the log's contest; nothing when it may.

@@ -2,10 +2,8 @@
 
 #include "tarvik/logio/AdifModes.h"
 
-#include "tarvik/contest/DefinitionRules.h"
-#include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/QsoGate.h"
-#include "tarvik/entry/EntryFields.h"
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/StoredValues.h"
 
@@ -394,57 +392,72 @@ AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
     return out;
 }
 
+namespace {
+
+// The value of the first of a word's ADIF fields the record gives ("|" between their names); a
+// locator of eight places as its first six.
+QString FieldOfWord(const AdifRecordFields &rec, const WordRule &rule) {
+    if (!rule.adif)
+        return QString();
+    for (const QString &name : QString::fromLatin1(rule.adif).split(QLatin1Char('|'))) {
+        QString value = DBModul::StoredText(Text(rec.Find(name.toLatin1().constData())));
+        if (value.isEmpty())
+            continue;
+        if (rule.kind == WordKind::Locator && value.size() == 8)
+            value.truncate(6);
+        return value;
+    }
+    return QString();
+}
+
+} // namespace
+
 void ReadContestExchange(const AdifRecordFields &rec, const ContestContext &ctx,
                          const DefinitionRules *definition, QSO &q) {
-    const ContestType &contest = ctx.Caps();
-    if (!contest.exchange)
+    if (!ctx.Caps().exchange)
         return;
-    // What the other station sent, as the entry line reads it when typed: a report before the
-    // exchange to the report, a part of the call to the call.
+    const ExchangeForm &form = DescriptionOf(ctx, definition).Received(ctx, q.DXCC, q.Mode);
     const QString typed = DBModul::StoredText(Text(rec.Find("srx_string")));
     q.NumRX.clear();
-    if (!typed.isEmpty()) {
-        const entry::ExchangeRead read =
-            entry::ReadTypedExchange(typed, ExchangeWords(ctx, definition), PhoneMode(q.Mode));
-        if (read.report)
-            q.rstRX = read.report->toInt();
-        if (!read.callSuffix.isEmpty() && !q.Callsign.endsWith(read.callSuffix))
-            q.Callsign += read.callSuffix;
-        q.NumRX = read.exchange;
-    } else {
-        // SRX is a serial number: the exchange where it is one, never a zone.
-        const bool serial =
-            contest.builtin ? contest.receivedSerial : definition && definition->Received().serialFirst;
-        if (serial)
-            q.NumRX = DBModul::StoredText(Text(rec.Find("srx")));
-    }
-    if (!contest.builtin)
+    if (typed.isEmpty() && form.count <= 0) {
+        // An exchange without rules: the serial the record gives.
+        q.NumRX = DBModul::StoredText(Text(rec.Find("srx")));
         return;
-    const QString received = q.NumRX;
-    if (contest.zone != ZoneKind::None && received.isEmpty()) {
-        // The zone the record gives as it is, for the contest's check to refuse one out of range.
-        const QByteArray *zone = rec.Find(contest.zone == ZoneKind::CQ ? "cqz" : "ituz");
-        if (zone && !zone->trimmed().isEmpty())
-            q.NumRX = DBModul::StoredText(Text(zone));
     }
-    // Field Day: ADIF's own fields of the class and the section where no exchange string is.
-    if (contest.rules == ContestRules::FieldDay && received.isEmpty()) {
-        const QString fdClass = Text(rec.Find("class")).trimmed().toUpper();
-        const QString section = Text(rec.Find("arrl_sect")).trimmed().toUpper();
-        if (!fdClass.isEmpty() || !section.isEmpty())
-            q.NumRX = (fdClass + QLatin1Char(' ') + section).trimmed();
+    if (typed.isEmpty()) {
+        // Without an exchange text: each word from the record's own field of it.
+        QStringList words;
+        for (int i = 0; i < form.count; ++i)
+            if (const QString v = FieldOfWord(rec, form.Word(i)); !v.isEmpty())
+                words << v;
+        q.NumRX = words.join(QLatin1Char(' '));
+        return;
     }
-    // A contest of locators: the serial and the record's locator (an extended one's first six
-    // places), where the exchange holds none; a square alone is left for the check to refuse.
-    if (contest.locator && DBModul::VhfLocator(received).isEmpty()) {
-        QString grid = DBModul::StoredText(Text(rec.Find("gridsquare"))).toUpper();
-        if (grid.size() == 8)
-            grid.truncate(6);
-        if (!grid.isEmpty())
-            q.NumRX = received.isEmpty()
-                          ? grid
-                          : Plugin::FormatSerial(fw::ValInt(received)) + QLatin1Char(' ') + grid;
-    }
+    // What the other station sent, as the entry line reads it when typed: a report before the
+    // exchange to the report, a part of the call to the call.
+    const ExchangeRead read = ReadReceived(form, typed, PhoneMode(q.Mode));
+    if (read.report)
+        q.rstRX = read.report->toInt();
+    if (!read.callSuffix.isEmpty() && !q.Callsign.endsWith(read.callSuffix))
+        q.Callsign += read.callSuffix;
+    q.NumRX = read.exchange;
+    // A word the text leaves out that a field of the record gives (the locator after a serial).
+    QStringList words;
+    for (const QString &w : read.exchange.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        words << w.toUpper();
+    PlacedWords placed;
+    const int left = LeftOutWord(form, words, ZoneFill{q.cq, q.ITU}, &placed);
+    if (left < 0)
+        return;
+    const QString field = FieldOfWord(rec, form.Word(left));
+    if (field.isEmpty())
+        return;
+    placed.word[static_cast<size_t>(left)] = field;
+    QStringList all;
+    for (const QString &w : placed.word)
+        if (!w.isEmpty())
+            all << w;
+    q.NumRX = all.join(QLatin1Char(' '));
 }
 
 } // namespace tarvik::logio

@@ -87,14 +87,14 @@ struct AdifQso {
 // record's DXCC entity number is kept in adifNumber for a call that gives none).
 AdifQso ReadAdifRecord(const AdifRecordFields &record);
 
-// The received exchange of a record as a log of the contest keeps it: SRX_STRING read as the
-// entry line reads a typed exchange (entry::ReadTypedExchange: a report before it goes to the
-// received report, a part of the call to the call); without it SRX where the contest's
-// exchange is a serial number (never a zone). Where neither gives one, the CQ zone from CQZ
-// (a contest whose exchange is the CQ zone) and the ITU zone from ITUZ (the ITU zone) as the
-// record has them; ARRL Field Day's class and section from CLASS and ARRL_SECT; in a contest of
-// locators the serial number, a blank and GRIDSQUARE when the exchange holds no locator. The
-// contest's check (QsoGate.h) then judges what it holds.
+// The received exchange of a record as a log of the contest keeps it, by the form of the
+// exchange for the record's station (its country key in q.DXCC) and mode: SRX_STRING read as the
+// entry line reads a typed exchange (ReadReceived: a report before it goes to the received
+// report, a part of the call to the call), a word it leaves out from the record's own field of it
+// (a VHF serial's locator from GRIDSQUARE); without it each word from its own field: a serial
+// from SRX, the zones from CQZ and ITUZ, a state or province from STATE, Field Day's class and
+// section from CLASS and ARRL_SECT, a locator from GRIDSQUARE (an extended one's first six
+// places), a DOK from DARC_DOK. The row builder then judges what it holds.
 void ReadContestExchange(const AdifRecordFields &record, const ContestContext &ctx,
                          const DefinitionRules *definition, QSO &q);
 

@@ -26,6 +26,7 @@ inline constexpr std::array<int, 3> kProgramVersion{3, 2, 13};
 
 struct ExportSource {
     int contestIdx = 0;
+    SentForm sent = SentForm::None; // what the own station sends (CabrilloJob::sent)
     QString myCall;
     std::int64_t totalPoints = 0; // the claimed score
     int modeIndex = -1;           // the main window's mode: 0 CW, 1 RTTY, 2 SSB, 3 BPSK, 4 FM, 5 HELL

@@ -7,6 +7,7 @@
 #include "framework/core/SafeSave.h"
 
 #include <QDir>
+#include <QMap>
 
 namespace tarvik::logio {
 
@@ -28,9 +29,49 @@ QString MissingColumn(const QString &name) {
     return QStringLiteral("The log has no column \"%1\" for the QSO lines of its contest.").arg(name);
 }
 
+// The QSOs stored without a part of their sent exchange, by what they lack: how many, and the
+// first ones named.
+class Lacking {
+public:
+    void Look(SentForm sent, const QsoRow &row) {
+        QStringList missing;
+        StoredSent(sent, row.numtx, &missing);
+        if (missing.isEmpty())
+            return;
+        Part &p = parts_[missing.join(QStringLiteral(" and "))];
+        if (++p.count <= kNamed)
+            p.named << row.callsign + QLatin1Char(' ') + row.datetime;
+    }
+    QString Note() const {
+        QStringList lines;
+        for (auto it = parts_.cbegin(); it != parts_.cend(); ++it) {
+            QString line =
+                it->count == 1
+                    ? QStringLiteral("1 QSO is written without its sent %1 (the log holds none): ")
+                          .arg(it.key())
+                    : QStringLiteral("%1 QSOs are written without their sent %2 (the log holds none): ")
+                          .arg(it->count)
+                          .arg(it.key());
+            line += it->named.join(QStringLiteral(", "));
+            if (it->count > it->named.size())
+                line += QStringLiteral(" and %1 more").arg(it->count - it->named.size());
+            lines << line;
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+private:
+    static constexpr int kNamed = 5;
+    struct Part {
+        int count = 0;
+        QStringList named;
+    };
+    QMap<QString, Part> parts_;
+};
+
 // The QSO lines; false with *error set when the rows cannot be read.
 bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &stations, QString &out,
-               const QString &lineEnd, QString *error) {
+               const QString &lineEnd, QString *error, Lacking &lacking) {
     if (ContestCaps(job.contestIdx).vhfBands)
         return true; // the VHF contest has no QSO lines
     const QStringList needed = NeededColumns(job.contestIdx);
@@ -69,6 +110,8 @@ bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &
         row.numrx = OneLine(st.Text(numrx));
         row.trcvr = OneLine(st.Text(trcvr));
         const int transmitter = stations.IndexOf(row.trcvr);
+        if (job.sent != SentForm::None)
+            lacking.Look(job.sent, row);
         if (builtin)
             AppendBuiltinQsoLine(out, row, job.contestIdx, transmitter, style, &memo);
         else
@@ -164,13 +207,15 @@ TextResult CabrilloText(fw::Database &db, const CabrilloJob &job) {
         out += line;
         out += lineEnd;
     }
-    if (!WriteQsos(db, job, stations, out, lineEnd, &r.error))
+    Lacking lacking;
+    if (!WriteQsos(db, job, stations, out, lineEnd, &r.error, lacking))
         return r;
     if (ContestCaps(job.contestIdx).qtcs && !WriteQtcs(db, job, out, lineEnd, &r.error))
         return r;
     out += QStringLiteral("END-OF-LOG:");
     out += lineEnd;
     r.text = std::move(out);
+    r.note = lacking.Note();
     return r;
 }
 

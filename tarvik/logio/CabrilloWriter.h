@@ -5,6 +5,7 @@
 #include "tarvik/logio/CabrilloForm.h"
 #include "tarvik/logio/CabrilloLines.h"
 
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/logdb/FullLogQuery.h"
 
 #include "framework/core/Database.h"
@@ -39,7 +40,10 @@ private:
 struct CabrilloJob {
     CabrilloForm form;
     int contestIdx = 0; // 0..10 built-in; any other a contest from a definition file
-    QString myCall;     // the log's own call (QSO and QTC lines)
+    // What the sent exchange is for the own station (ContestDescription.h): the QSOs stored
+    // without a part of it are named (TextResult::note). None: not looked at.
+    SentForm sent = SentForm::None;
+    QString myCall; // the log's own call (QSO and QTC lines)
     DefinitionLayout definition;
     std::optional<RowQuery> rows; // none: every QSO of the log in time order
 };
@@ -47,6 +51,9 @@ struct CabrilloJob {
 struct TextResult {
     QString text;
     QString error; // for the operator; empty on success
+    // For the operator beside a written file: the QSOs written without a part of their sent
+    // exchange, which the log does not hold (nothing is made up for them); empty when none.
+    QString note;
     bool ok() const { return error.isEmpty(); }
 };
 

@@ -1,7 +1,6 @@
 #include "tarvik/logio/LogImport.h"
 
-#include "tarvik/contest/DerivedColumns.h"
-#include "tarvik/contest/QsoGate.h"
+#include "tarvik/contest/RowBuilder.h"
 #include "tarvik/contest/SentExchange.h"
 #include "tarvik/logdb/ImportWrites.h"
 #include "tarvik/logdb/LogRows.h"
@@ -36,6 +35,21 @@ QString Bounded(const QString &line, qsizetype limit) {
         return line;
     const qsizetype cut = line.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
     return line.left(cut) + QChar(0x2026);
+}
+
+// The row of a QSO the row builder worked out (q is its QSO): no dupe mark, no points until the
+// rescoring, the multiplier values where the scoring groups by them.
+DBModul::LogRow RowOfBuilt(QSO &q, const BuiltRow &built, const ImportSettings &s) {
+    const ContestType &contest = ContestCaps(s.contestIdx);
+    q.doubble.clear();
+    q.points = 0;
+    DBModul::LogRow row = DBModul::RowFromQso(q);
+    row.id = 0;
+    row.callarea = built.columns.callarea;
+    if (!contest.qtcs)
+        row.qtc.clear();
+    row.prefix.clear();
+    return row;
 }
 
 // Stores QSOs in batches and keeps the counts. With submodes the log gains their column first.
@@ -78,13 +92,20 @@ public:
                                                                             : DBModul::kMaxNote);
             problem(QStringLiteral("note cut to %1 characters").arg(DBModul::kMaxNote));
         }
-        if (const std::optional<QsoFault> fault =
-                CheckQso(DerivationContext(s_.contestIdx, s_.dl, s_.myCnt), s_.definition.get(), q)) {
+        const BuiltRow built = BuildRow(DerivationContext(s_.contestIdx, s_.dl, s_.myCnt),
+                                        s_.definition.get(), q, RowOptions{true, s_.own.autoInc});
+        if (built.refused) {
             ++out_.invalid;
-            problem(fault->reason);
+            problem(built.refused->reason);
             return;
         }
-        DBModul::LogRow row = ImportRow(q, s_);
+        // Nothing is made up for what the record does not give: the QSO is stored, and said.
+        if (!built.sentMissing.isEmpty())
+            out_.AddProblem(QStringLiteral("stored without its sent ") +
+                                built.sentMissing.join(QStringLiteral(" and ")),
+                            q.Callsign + QStringLiteral(" ") + q.DateTime);
+        q = built.q;
+        DBModul::LogRow row = RowOfBuilt(q, built, s_);
         row.submode = submode;
         pending_.push_back({std::move(row), q.Callsign + QStringLiteral(" ") + q.DateTime, record});
         if (++inBatch_ >= s_.batchSize)
@@ -340,27 +361,10 @@ QString ImportOutcome::WholeList() const {
 }
 
 DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
-    const ContestType &contest = ContestCaps(s.contestIdx);
-    const DerivedColumns d =
-        DeriveColumns(DerivationContext(s.contestIdx, s.dl, s.myCnt), s.definition.get(), q);
-    q.DXCC = d.dxcc;
-    q.NumRX = d.numrx;
-    q.cq = d.cq;
-    q.doubble.clear();
-    q.points = 0;
-    q.m1 = d.m1;
-    q.m2 = d.m2;
-    q.CallArea = d.callarea;
-    DBModul::LogRow row = DBModul::RowFromQso(q);
-    row.id = 0;
-    if (!contest.exchange) {
-        row.numrx.clear();
-        row.numtx.clear();
-    }
-    if (!contest.qtcs)
-        row.qtc.clear();
-    row.prefix.clear();
-    return row;
+    const BuiltRow built = BuildRow(DerivationContext(s.contestIdx, s.dl, s.myCnt), s.definition.get(), q,
+                                    RowOptions{false, s.own.autoInc});
+    q = built.q;
+    return RowOfBuilt(q, built, s);
 }
 
 ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportSettings &s,
@@ -381,10 +385,18 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
         } else {
             QSO &q = read.qso;
             const DBModul::Unstored asRead = DBModul::UnstoredOf(q);
-            ReadContestExchange(record, DerivationContext(s.contestIdx, s.dl, s.myCnt), s.definition.get(),
-                                q);
-            q.NumTX = SentExchange(ContestCaps(s.contestIdx), s.own, q.NumTX);
-            ImportCountry(q, DXCC::ADIFtoCountry(read.adifNumber));
+            // The country first: the exchange a station sends may follow from it.
+            const Country ofRecord = DXCC::ADIFtoCountry(read.adifNumber);
+            const int recordZone = q.cq;
+            ImportCountry(q, ofRecord);
+            const QString call = q.Callsign;
+            const ContestContext ctx = DerivationContext(s.contestIdx, s.dl, s.myCnt);
+            ReadContestExchange(record, ctx, s.definition.get(), q);
+            if (q.Callsign != call) { // a part of the call after the exchange: its country
+                q.cq = recordZone;
+                ImportCountry(q, ofRecord);
+            }
+            q.NumTX = SentExchange(ctx, s.definition.get(), s.own, q.NumTX);
             store.Add(q, read.submode, QString(), out.records, asRead);
         }
         if (progress && out.records % 64 == 0 && !progress(scanner.Position(), scanner.Size())) {
@@ -430,9 +442,19 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
         q.DateTime = row.datetime;
         q.Callsign = row.callsign;
         q.Band = row.band;
-        // A mode an earlier import stored as its submode (USB) comes in under its mode.
+        // A mode an earlier import stored as its submode (USB) comes in under its mode; one the
+        // logger does not know is refused as in an ADIF file.
         const AdifModePair mode = StoredAdifMode(row.mode, row.submode);
         q.Mode = mode.mode;
+        const bool known = KnownAdifMode(row.mode, row.submode);
+        if (!known) {
+            ++out.invalid;
+            const QString sub = row.submode.trimmed();
+            out.AddProblem(
+                RefusalText(AdifRefusal::UnknownMode,
+                            row.mode.trimmed() + (sub.isEmpty() ? QString() : QStringLiteral("/") + sub)),
+                DBModul::StoredText(q.Callsign + QStringLiteral(" ") + q.DateTime));
+        }
         q.rstTX = static_cast<qint32>(row.rsttx);
         q.rstRX = static_cast<qint32>(row.rstrx);
         q.QRGTX = row.qrgtx;
@@ -441,14 +463,16 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
         q.trcvr = row.trcvr;
         q.op = row.op;
         q.note = row.note;
+        ImportCountry(q, DXCC::SearchForDXCC(row.dxcc));
         if (ContestCaps(s.contestIdx).exchange) {
-            q.NumTX = SentExchange(ContestCaps(s.contestIdx), s.own, row.numtx);
+            q.NumTX = SentExchange(DerivationContext(s.contestIdx, s.dl, s.myCnt), s.definition.get(), s.own,
+                                   row.numtx);
             q.NumRX = row.numrx;
         }
         if (ContestCaps(s.contestIdx).qtcs)
             q.QTC = row.qtc;
-        ImportCountry(q, DXCC::SearchForDXCC(row.dxcc));
-        store.Add(q, mode.submode, q.Callsign + QStringLiteral(" ") + q.DateTime, 0);
+        if (known)
+            store.Add(q, mode.submode, q.Callsign + QStringLiteral(" ") + q.DateTime, 0);
         if (progress && out.records % 64 == 0 && !progress(out.records, total)) {
             cancelled = true;
             break;

@@ -1,5 +1,7 @@
 #include "tarvik/logio/StfWriter.h"
 
+#include "tarvik/contest/ContestDescription.h"
+
 #include "tarvik/logdb/ExportRows.h"
 #include "tarvik/logio/ExportRowsOpen.h"
 #include "tarvik/logio/OneLine.h"
@@ -175,8 +177,11 @@ QString StfBandFileName(const QString &chosen, const QString &label) {
     return chosen + QLatin1Char('_') + label + QStringLiteral(".stf");
 }
 
-bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &files, QString *error) {
+bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &files, QString *error,
+                 QString *note) {
     files.clear();
+    QStringList unnumbered; // the QSOs stored without their sent serial
+    int unnumberedCount = 0;
     int b = 0;
     for (const VhfBand &band : kVhfBands) {
         ++b;
@@ -192,12 +197,17 @@ bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &
             ++count;
             points += r.points;
             const QString datetime = OneLine(r.datetime), numtx = OneLine(r.numtx), numrx = OneLine(r.numrx);
+            QStringList missing;
+            StoredSent(SentForm::SerialAndLocator, numtx, &missing);
+            const bool serial = !missing.contains(QStringLiteral("serial"));
+            if (!serial && ++unnumberedCount <= 5)
+                unnumbered << OneLine(r.callsign) + QLatin1Char(' ') + datetime;
             lines += DateField(datetime) + QLatin1Char(' ') + TimeField(datetime) + QLatin1Char(' ') +
                      FillRight(OneLine(r.callsign), 13) + QLatin1Char(' ') +
-                     FillLeft(QString::number(r.rsttx), 3) + QLatin1Char(' ') + FillLeft(Piece(numtx, 0), 4) +
-                     QLatin1Char(' ') + FillLeft(QString::number(r.rstrx), 3) + QLatin1Char(' ') +
-                     FillLeft(Piece(numrx, 0), 4) + QLatin1Char(' ') + Piece(numrx, 1) +
-                     FillLeft(QString::number(r.points), 6) + LE;
+                     FillLeft(QString::number(r.rsttx), 3) + QLatin1Char(' ') +
+                     FillLeft(serial ? Piece(numtx, 0) : QString(), 4) + QLatin1Char(' ') +
+                     FillLeft(QString::number(r.rstrx), 3) + QLatin1Char(' ') + FillLeft(Piece(numrx, 0), 4) +
+                     QLatin1Char(' ') + Piece(numrx, 1) + FillLeft(QString::number(r.points), 6) + LE;
         }
         if (rows.Failed()) {
             *error = ReadFailure(rows.Error());
@@ -221,6 +231,15 @@ bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &
                   QStringLiteral("EndHeader") + LE + LE + QStringLiteral("QsoList") + LE + lines +
                   QStringLiteral("EndQsoList") + LE;
         files.push_back(std::move(f));
+    }
+    if (note && unnumberedCount > 0) {
+        *note = (unnumberedCount == 1
+                     ? QStringLiteral("1 QSO is written without its sent serial (the log holds none): ")
+                     : QStringLiteral("%1 QSOs are written without their sent serial (the log holds none): ")
+                           .arg(unnumberedCount)) +
+                unnumbered.join(QStringLiteral(", "));
+        if (unnumberedCount > unnumbered.size())
+            *note += QStringLiteral(" and %1 more").arg(unnumberedCount - unnumbered.size());
     }
     return true;
 }

@@ -52,8 +52,10 @@ struct StfBandFile {
 // The file name of a band's file: the chosen path, "_", the band label and ".stf".
 QString StfBandFileName(const QString &chosen, const QString &label);
 // The band files of a VHF log, one per band with QSOs, in band order; false with *error when
-// the log cannot be read.
-bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &files, QString *error);
+// the log cannot be read. A QSO stored without its sent serial is written without one (never its
+// locator in the serial's place) and named in *note (when given).
+bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &files, QString *error,
+                 QString *note = nullptr);
 
 // The header form's contents for a contest (rows of the popups and their choice).
 QStringList StfContestNames(int contestIdx);

@@ -304,6 +304,11 @@ void EntryPanel::LayOutStatus() {
     StaticStatus->SetFittingText(text);
 }
 
+void EntryPanel::CheckCallAgain() {
+    if (!EditCall->Text().trimmed().isEmpty())
+        EditCall_TextChange();
+}
+
 void EntryPanel::EditCall_TextChange() {
     entry::EntryChecks &checks = ChecksNow();
     const QString call = EditCall->Text();

@@ -147,6 +147,8 @@ public:
     // A log opened or read anew: its calls and the callsign database are read in the
     // background now, so that neither the first keys nor the first Space wait for them.
     void ReadTablesAhead();
+    // The live check of the call in the call field again (the scores it reads came in).
+    void CheckCallAgain();
     void ClearMasks();
     // Empties the entry line and what it shows of the last checked call (grid, country, distance).
     void ClearCallDisplay();

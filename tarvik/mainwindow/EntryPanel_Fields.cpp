@@ -4,8 +4,9 @@
 
 #include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
-#include "tarvik/contest/DerivedColumns.h"
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/RowBuilder.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/entry/EntryFields.h"
@@ -41,11 +42,11 @@ void EntryPanel::TabFrom(fw::TextField *from, bool backwards) {
     using F = entry::EntryField;
     // A report that does not fit the mode keeps the keyboard, as when it is left otherwise;
     // nothing typed next goes into another field meanwhile.
-    const bool phone = entry::IsPhone(ModeText());
-    if ((from == EditrstRX || from == EditrstTX) && !entry::ReportFits(from->Text(), phone)) {
+    const QString mode = ModeText();
+    if ((from == EditrstRX || from == EditrstTX) && !ReportTextFits(from->Text(), mode)) {
         fw::Beep();
         from->SetSelStart(0);
-        from->SetSelLength(phone ? 2 : 3);
+        from->SetSelLength(ReportRuleOf(mode).value_or(ReportRule()).length);
         return;
     }
     F field = F::Call;
@@ -125,17 +126,19 @@ bool EntryPanel::ExchangeReady() {
         DerivationContext(state_.contest.PluginContest ? int(kDefinitionFile) : state_.contest.ContestIdx,
                           state_.own.DL, state_.own.MyCnt);
     const DefinitionRules *definition = host_.LogScoring().Definition();
-    const bool phone = entry::IsPhone(ModeText());
+    const QString mode = ModeText();
+    const bool phone = entry::IsPhone(mode);
+    // The exchange the other station sends follows from its country.
+    const Country typed = DXCC::GetDXCC(EditCall->Text().toUpper(), QDateTime::currentDateTime());
+    const ExchangeForm &form = DescriptionOf(ctx, definition).Received(ctx, typed.DXCC, mode);
     // A report typed before the exchange goes to the report, a part of the call to the call
     // (first: the call's check may fill in an exchange), and the words stay apart.
     // In a contest of locators the words count whichever of the two fields they were typed into.
     const bool locators = state_.contest.Caps().locator;
     const entry::SerialAndLocator both =
-        locators
-            ? entry::ReadSerialAndLocator(EditNumRX->Text(), EditRxLocator->Text(), phone)
-            : entry::SerialAndLocator{
-                  entry::ReadTypedExchange(EditNumRX->Text(), ExchangeWords(ctx, definition), phone), {}};
-    const entry::ExchangeRead &read = both.read;
+        locators ? entry::ReadSerialAndLocator(form, EditNumRX->Text(), EditRxLocator->Text(), phone)
+                 : entry::SerialAndLocator{ReadReceived(form, EditNumRX->Text(), phone), {}};
+    const ExchangeRead &read = both.read;
     if (read.changed) {
         if (!read.callSuffix.isEmpty())
             EditCall->SetText(EditCall->Text() + read.callSuffix);
@@ -146,14 +149,14 @@ bool EntryPanel::ExchangeReady() {
             EditRxLocator->SetText(both.locator);
     }
 
-    entry::ExchangeTyped typed;
-    typed.rstRX = EditrstRX->Text();
-    typed.rstTX = EditrstTX->Text();
-    typed.locator = EditRxLocator->Text();
-    typed.locatorShown = EditRxLocator->isVisibleTo(EditRxLocator->window());
-    typed.locatorRequired = state_.contest.Caps().locator;
-    typed.phone = phone;
-    if (const std::optional<entry::ExchangeFault> fault = entry::CheckExchange(typed)) {
+    entry::ExchangeTyped fields;
+    fields.rstRX = EditrstRX->Text();
+    fields.rstTX = EditrstTX->Text();
+    fields.locator = EditRxLocator->Text();
+    fields.locatorShown = EditRxLocator->isVisibleTo(EditRxLocator->window());
+    fields.locatorRequired = state_.contest.Caps().locator;
+    fields.mode = mode;
+    if (const std::optional<entry::ExchangeFault> fault = entry::CheckExchange(fields)) {
         RefuseField(fault->field, fault->reason);
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "common/country/Calculations.h"
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/QsoGate.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/entry/Esm.h"
 #include "tarvik/entry/KeyRules.h"
@@ -101,14 +102,23 @@ bool EntryPanel::FieldKey(Field field, const fw::Key &key) {
         break;
     case Field::Locator:
         // The exchange's last field: a blank never reaches the locator, nor the call. A serial
-        // typed here (Space jumped from the serial field after a report) goes to the serial.
+        // typed here (Space jumped from the serial field after a report) goes to the serial; after
+        // a locator the next word goes to the serial field's words (a part of the call, "/P").
         if (IsSpace(key)) {
             if (ControlHeld(key)) {
                 BackToCall();
-            } else if (const auto serial =
-                           entry::SerialOutOfLocator(EditNumRX->Text(), EditRxLocator->Text())) {
-                EditNumRX->SetText(*serial);
+                return true;
+            }
+            const entry::LocatorSpace space =
+                entry::LocatorSpaceRule(EditNumRX->Text(), EditRxLocator->Text());
+            if (space.kind == entry::LocatorSpace::SerialBack) {
+                EditNumRX->SetText(space.serial);
                 EditRxLocator->SetText(QString());
+            } else if (space.kind == entry::LocatorSpace::ToSerial) {
+                EditNumRX->SetText(space.serial);
+                EditNumRX->SetFocus();
+                EditNumRX->SetSelStart(int(space.serial.size()));
+                EditNumRX->SetSelLength(0);
             }
             return true;
         }
@@ -130,15 +140,15 @@ void EntryPanel::BackToCall() {
 
 // Leaving a report field that does not fit the mode: beep, the report selected, the focus back.
 void EntryPanel::CheckReport(fw::TextField *field) {
-    const bool phone = Mode() == TRCVR::Mode::SSB || Mode() == TRCVR::Mode::FM;
-    if (entry::ReportFits(field->Text(), phone))
+    const QString mode = ModeText();
+    if (ReportTextFits(field->Text(), mode))
         return;
     fw::Beep();
-    const int n = phone ? 2 : 3;
+    const int n = ReportRuleOf(mode).value_or(ReportRule()).length;
     // Only while the report still does not fit, in view: an entry line cleared or stored
     // meanwhile, or the edit page shown, keeps the keyboard where it went.
-    QTimer::singleShot(0, field, [this, field, n, phone] {
-        if (entry::ReportFits(field->Text(), phone) || !field->isVisible() || host_.EditPageShown())
+    QTimer::singleShot(0, field, [this, field, n, mode] {
+        if (ReportTextFits(field->Text(), mode) || !field->isVisible() || host_.EditPageShown())
             return;
         field->SetFocus();
         field->SetSelStart(0);

@@ -631,7 +631,10 @@ private:
 
     // Start-up and log set-up
     void StartupSequence();
-    void OpenLogScoring();
+    // The scoring of the open log; inBackground: the whole log is read off this thread, and
+    // ScoresRead follows once it is in.
+    void OpenLogScoring(bool inBackground = false);
+    void ScoresRead();
     void ApplyBuiltInLayout(int contest);
     void SetupLogView();
     void EnsureLogHost();
@@ -640,8 +643,10 @@ private:
     // The band after "Band up" (up) or "Band down", past the bands the contest does not use.
     qint32 NextOfferedBand(bool up);
     // The QSOs stored without a country take theirs from the country tables now loaded, and
-    // the score follows (a complete country file came into use).
+    // the score follows (a complete country file came into use). A piece at a time, each its own
+    // transaction, the window's event loop running between them (WinMain_Startup.cpp).
     void GiveQsosTheirCountries();
+    void GiveCountriesPiece();
     // A window larger than its screen tells how to start the program to make it fit.
     void TellIfLargerThanScreen();
     // A file of the data folder that cannot serve as `what` for `problem`: the operator is asked
@@ -683,6 +688,7 @@ private:
     bool macroRow_ = false; // the macro-button row shows
 
     std::unique_ptr<Scoring> scoring_;
+    bool countriesComplete_ = false; // the country tables last read are whole
     std::unique_ptr<CountryEditorLink> editorLink_;
     std::unique_ptr<StartupPreferences> startup_;
     std::unique_ptr<DBModul::LogHost> logHost_;
@@ -690,6 +696,8 @@ private:
     std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
     struct LogWatchSide;
     std::shared_ptr<LogWatchSide> logWatch_;
+    struct CountryFill;
+    std::shared_ptr<CountryFill> countryFill_; // the QSOs being given their countries
     // The connection whose log file was told replaced while it stays open (it is told once).
     const fw::Database *replacedTold_ = nullptr;
     std::map<QString, bool> marks_;

@@ -49,7 +49,7 @@ Scoring &WinMain::LogScoring() {
     return *scoring_;
 }
 
-void WinMain::OpenLogScoring() {
+void WinMain::OpenLogScoring(bool inBackground) {
     Scoring &scoring = LogScoring();
     scoring.Close();
     if (!LogOpen())
@@ -68,7 +68,20 @@ void WinMain::OpenLogScoring() {
     // A definition contest is scored by the rules of the definition it loaded.
     scoring.SetDefinitionRules(
         state_.contest.PluginContest ? std::make_shared<Plugin::Engine>(Plugin::Model()) : nullptr);
-    scoring.Open(*DBModul::DBase, ctx);
+    if (inBackground)
+        scoring.OpenInBackground(*DBModul::DBase, ctx, [this] { ScoresRead(); });
+    else
+        scoring.Open(*DBModul::DBase, ctx);
+}
+
+// The scoring has read the log opened in the background: the score line, the QSOs stored without
+// a country and the checks of a call typed meanwhile take its groups.
+void WinMain::ScoresRead() {
+    TotalPoints();
+    if (countriesComplete_)
+        GiveQsosTheirCountries();
+    entry_->CheckCallAgain();
+    fw::ReleaseFreedMemory(); // what reading the log took for a while
 }
 
 // Whatever follows the log starts on this one: the recent-QSO list, its caption and the
@@ -145,9 +158,11 @@ void WinMain::WinInit() {
         SetupLogView();
         // The file's name and a definition's contest name are outside text: shown as such.
         SetTitle(LogTitle(DBModul::DBfile.Path(), state_.contest.Contest));
-        OpenLogScoring();
+        // The window takes QSOs while the scoring reads the whole log off its thread.
+        OpenLogScoring(true);
         // Rows stored without their marks by a run cut off before its rescoring (an import
-        // ended by a crash) get them now: the score counts every QSO the log holds.
+        // ended by a crash) get them now (once the log is read): the score counts every QSO the
+        // log holds.
         LogScoring().WriteDiffering();
     }
 
@@ -172,7 +187,7 @@ void WinMain::WinInit() {
     state_.contest.ClearMulti();
     entry_->SetESM();
     if (LogOpen())
-        DBModul::DBase->ReleaseCache(); // the pages of the whole log read for the scoring
+        DBModul::DBase->ReleaseCache(); // the pages the set-up read
     fw::ReleaseFreedMemory();           // what reading the log took for a while
 }
 

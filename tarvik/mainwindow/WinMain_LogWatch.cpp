@@ -24,6 +24,8 @@
 #include <QStorageInfo>
 #include <QTimer>
 
+#include <deque>
+
 namespace tarvik {
 
 using Origin = LogEvent::Origin;
@@ -42,7 +44,31 @@ struct WinMain::LogWatchSide {
     // file system has more room than when they failed.
     bool marksDue = false;
     qint64 roomAtFailure = 0;
+    // What the window holds of the QSOs it showed as stored since the log opened (the newest
+    // kHeld): kept where the operator finds it should the file lose them.
+    DBModul::HeldRows held;
+    std::deque<std::int64_t> heldOrder;
+    void Hold(const RowTexts &row);
 };
+
+namespace {
+constexpr size_t kHeld = 10000;
+} // namespace
+
+void WinMain::LogWatchSide::Hold(const RowTexts &row) {
+    const std::int64_t id = row.Value(QStringLiteral("id")).toLongLong();
+    if (id <= 0)
+        return;
+    if (held.names != row.names)
+        held.names = row.names;
+    if (held.rows.insert_or_assign(id, row.values).second)
+        heldOrder.push_back(id);
+    held.maxId = std::max(held.maxId, id);
+    while (heldOrder.size() > kHeld) {
+        held.rows.erase(heldOrder.front());
+        heldOrder.pop_front();
+    }
+}
 
 namespace {
 
@@ -65,6 +91,23 @@ void WinMain::StartLogWatch() {
         logWatch_ = std::make_shared<LogWatchSide>();
         LogWatchSide *side = logWatch_.get();
         logWatch_->following = events_.Subscribe([side](const LogEvent &e) {
+            switch (e.kind) {
+            case LogEvent::Kind::QsoLogged:
+            case LogEvent::Kind::QsoEdited:
+            case LogEvent::Kind::NoteAdded:
+            case LogEvent::Kind::QsoRescored:
+                side->Hold(e.row);
+                break;
+            case LogEvent::Kind::QsoDeleted:
+                side->held.rows.erase(e.qso.id);
+                break;
+            case LogEvent::Kind::LogOpened:
+                side->held = DBModul::HeldRows{};
+                side->heldOrder.clear();
+                break;
+            default:
+                break;
+            }
             if (e.origin == Origin::OtherProgram)
                 return;
             DBModul::LogExtent &k = side->known;
@@ -79,6 +122,7 @@ void WinMain::StartLogWatch() {
             case LogEvent::Kind::LogOpened:
                 side->marksDue = false; // another log: scored as it opens
                 k = ExtentNow();
+                side->held.maxId = k.maxId;
                 break;
             case LogEvent::Kind::LogReloaded:
                 k = ExtentNow();
@@ -145,10 +189,10 @@ void WinMain::LogChangedElsewhere() {
 }
 
 void WinMain::LogReplacedElsewhere() {
-    DBModul::ReplacedLog r = DBModul::ReopenReplaced();
+    DBModul::ReplacedLog r = DBModul::ReopenReplaced(logWatch_ ? logWatch_->held : DBModul::HeldRows{});
     if (r.text.isEmpty())
         return;
-    if (!r.kept.isEmpty()) {
+    if (r.db || !r.kept.isEmpty()) {
         const QString path = DBModul::DBfile.Path();
         // What the operator is typing (a QSO the old file refused among it) stays in the entry line.
         const QString call = entry_->EditCall->Text(), rx = entry_->EditNumRX->Text(),

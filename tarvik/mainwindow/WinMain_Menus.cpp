@@ -332,8 +332,6 @@ bool WinMain::_LogImport_Action() {
     context.settings.own.dl = state_.own.DL;
     context.settings.own.autoInc = state_.own.AutoInc;
     if (state_.contest.PluginContest && Plugin::Loaded())
-        context.settings.own.txNumberType = Plugin::Model().TxNumberType;
-    if (state_.contest.PluginContest && Plugin::Loaded())
         context.settings.definition = std::make_shared<const Plugin::Engine>(Plugin::Model());
     context.logPath = DBModul::DBfile.Path();
     context.ownCall = state_.own.MyCall;

@@ -33,6 +33,7 @@
 #include "common/plist/plist.h"
 #include "framework/core/IpcSocket.h"
 #include "framework/core/Paths.h"
+#include "framework/core/Report.h"
 #include "framework/core/SafeSave.h"
 #include "framework/core/SerialPort.h"
 #include "framework/core/UdpGroupSocket.h"
@@ -45,6 +46,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <limits>
 
 namespace tarvik {
 
@@ -59,11 +62,32 @@ public:
         DBModul::SetHost(this);
         // Told without taking the keyboard from the entry line.
         DBModul::SetTeller([this](const QString &text) { fw::Notice(text, &w_); });
+        // A log whose indexes alone are damaged is offered their rebuild.
+        DBModul::SetDamageHandler([this](const QString &path, const DBModul::LogDamage &d) {
+            if (!d.indexesOnly) {
+                fw::ReportError(DBModul::DamagedLogText(path, d.found));
+                return;
+            }
+            QPointer<WinMain> w(&w_);
+            fw::MsgBoxAsync(
+                DBModul::DamagedIndexesQuestion(path, d.found,
+                                                fw::SetAsideName(path, QStringLiteral(".damaged"))),
+                fw::MsgBoxYesNo | fw::MsgBoxCaution,
+                [w, path](int answer) {
+                    if (!w || answer != fw::AnswerYes || !DBModul::IsOpenLog(path))
+                        return;
+                    const QString done = DBModul::RebuildIndexes();
+                    w->LogChangedElsewhere(); // the scoring and the lists read the log again
+                    fw::Notice(done, w);
+                },
+                QString(), &w_);
+        });
     }
     ~WindowLogHost() override {
         if (&DBModul::Host() == this) {
             DBModul::SetHost(nullptr);
             DBModul::SetTeller(nullptr);
+            DBModul::SetDamageHandler(nullptr);
         }
     }
 
@@ -186,7 +210,8 @@ void WinMain::ReloadCountryTables() {
     const DXCC::LoadReport report = DXCC::DXCCInit();
     for (const QString &m : report.messages) // also when the country editor says so: the link goes on
         fw::MsgBoxAsync(m, this);
-    if (report.ok() && report.complete)
+    countriesComplete_ = report.ok() && report.complete;
+    if (countriesComplete_)
         GiveQsosTheirCountries();
     // A country file that cannot serve is kept; the shipped one may take its place.
     for (const DXCC::UnusableFile &u : report.unusable)
@@ -194,37 +219,94 @@ void WinMain::ReloadCountryTables() {
                      [this] { ReloadCountryTables(); });
 }
 
+// The QSOs stored without a country, given theirs a piece at a time: each piece is read, judged and
+// written in a transaction of its own, and the next comes on the window's event loop, so that the
+// window answers meanwhile and what is held stays of the size of a piece.
+struct WinMain::CountryFill {
+    const fw::Database *log = nullptr; // the log it works on
+    std::int64_t after = 0;            // the id the next piece starts above
+    int written = 0;
+    bool rescoreAll = false; // the marks of a piece could not be written: the log is scored whole
+    QTimer next;
+};
+
+namespace {
+constexpr int kCountryPiece = 500;
+} // namespace
+
 void WinMain::GiveQsosTheirCountries() {
     if (!saveui::LogOpen() || !LogScoring().IsOpen())
         return;
+    if (!countryFill_) {
+        countryFill_ = std::make_shared<CountryFill>();
+        countryFill_->next.setSingleShot(true);
+        countryFill_->next.setInterval(0);
+        connect(&countryFill_->next, &QTimer::timeout, this, [this] { GiveCountriesPiece(); });
+    }
+    countryFill_->log = DBModul::DBase.get();
+    countryFill_->after = std::numeric_limits<std::int64_t>::min();
+    countryFill_->written = 0;
+    countryFill_->rescoreAll = false;
+    countryFill_->next.start();
+}
+
+void WinMain::GiveCountriesPiece() {
+    CountryFill &fill = *countryFill_;
+    if (!saveui::LogOpen() || !LogScoring().IsOpen() || DBModul::DBase.get() != fill.log)
+        return; // another log meanwhile: it is given its own when it opens
     fw::Database &db = *DBModul::DBase;
     QString error;
-    const auto rows = SetupQueries::RowsWithoutCountry(db, &error);
+    const auto rows = SetupQueries::RowsWithoutCountry(db, fill.after, kCountryPiece, &error);
     if (!rows) {
         fw::MsgBoxAsync("The QSOs without a country cannot be read: " + error, this);
         return;
     }
-    const std::vector<logging::CountryFix> fixes = logging::CountryFixes(
-        *rows, saveui::OwnerOf(state_), Plugin::Model(),
-        [](const QString &call, const QString &date) { return DXCC::GetDXCC(call, date); });
-    if (fixes.empty())
-        return;
-    std::vector<std::pair<std::int64_t, fw::DatabaseRecord>> writes;
-    writes.reserve(fixes.size());
-    for (const logging::CountryFix &f : fixes)
-        writes.emplace_back(f.id, f.columns);
-    // The scoring follows each edited row; many are scored again at once.
-    const bool many = fixes.size() > DBModul::LogWriter::kManyRescored;
-    const DBModul::UpdateResult u = LogWrites().UpdateMany(writes);
-    if (u.status != DBModul::RowWrite::Written) {
-        fw::MsgBoxAsync(
-            "The QSOs without a country could not be given theirs: " +
-                (u.error.isEmpty() ? QStringLiteral("the log has no column for a value") : u.error),
-            this);
+    bool last = int(rows->size()) < kCountryPiece;
+    // One piece alone that is small: the scoring follows each row; else it reads the log once at the end.
+    const bool small = fill.written == 0 && last && rows->size() <= DBModul::LogWriter::kManyRescored;
+    if (!rows->empty()) {
+        fill.after = rows->back().id;
+        const std::vector<logging::CountryFix> fixes = logging::CountryFixes(
+            *rows, saveui::OwnerOf(state_), Plugin::Model(),
+            [](const QString &call, const QString &date) { return DXCC::GetDXCC(call, date); });
+        std::vector<std::pair<std::int64_t, fw::DatabaseRecord>> writes;
+        writes.reserve(fixes.size());
+        for (const logging::CountryFix &f : fixes)
+            writes.emplace_back(f.id, f.columns);
+        if (!writes.empty()) {
+            const DBModul::UpdateResult u = LogWrites().UpdateMany(writes, LogEvent::Origin::Local, small);
+            if (u.status != DBModul::RowWrite::Written) {
+                fw::MsgBoxAsync(
+                    "The QSOs without a country could not be given theirs: " +
+                        (u.error.isEmpty() ? QStringLiteral("the log has no column for a value") : u.error),
+                    this);
+                if (fill.written == 0)
+                    return;
+                last = true; // what was written is scored
+            } else {
+                fill.written += int(writes.size());
+                if (!small) {
+                    // The scoring works the piece's rows into their groups now; told once at the end.
+                    std::vector<std::int64_t> ids;
+                    ids.reserve(writes.size());
+                    for (const auto &[id, columns] : writes)
+                        ids.push_back(id);
+                    Scoring &scoring = LogScoring();
+                    scoring.SetEvents(nullptr);
+                    fill.rescoreAll = scoring.Refresh(ids) < 0 || fill.rescoreAll;
+                    scoring.SetEvents(&events_);
+                }
+            }
+        }
+    }
+    if (!last) {
+        fill.next.start();
         return;
     }
-    if (many) {
-        LogScoring().Rebuild();
+    if (fill.written > 0 && !small) {
+        if (fill.rescoreAll)
+            LogScoring().Rebuild(); // a piece's marks could not be written then
+        LogWrites().Reloaded(LogEvent::Origin::Local);
         RecountLog();
     }
 }

@@ -1,5 +1,7 @@
 #include "tarvik/settings/SettingsChecks.h"
 
+#include "tarvik/contest/ContestDescription.h"
+
 #include "common/country/Calculations.h"
 #include "common/country/ContestTypes.h"
 #include "tarvik/settings/SettingsRules.h"
@@ -62,13 +64,7 @@ std::optional<Refusal> CheckCluster(const QList<QStringList> &rows) {
 }
 
 std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum) {
-    if (!ContestCaps(contestIdx).ownNumClassSection)
-        return std::nullopt;
-    static const QRegularExpression form(QStringLiteral("^[1-9][0-9]?[A-F] [A-Z]{2,3}$"));
-    if (form.match(ownNum.trimmed().toUpper()).hasMatch())
-        return std::nullopt;
-    return QStringLiteral("The exchange sent must be the transmitters, the class and the section, as "
-                          "'2A EPA'!");
+    return tarvik::OwnExchangeRefusal(contestIdx, ownNum);
 }
 
 std::optional<Refusal> CheckForSave(const SaveForm &form) {

@@ -38,9 +38,11 @@ struct Refusal {
 // (only when the DX Cluster page changed); nullopt when Save may go on.
 std::optional<Refusal> CheckForSave(const SaveForm &form);
 
-// Why the own exchange of a contest cannot be stored: in ARRL Field Day it is the whole sent
-// exchange, the number of transmitters (1 to 99) and the class (A to F), a blank and the
-// section of 2 or 3 letters ("2A EPA", letter case ignored); nothing when it may be stored.
+// Why the own exchange of a contest cannot be stored, by the contest's description of it
+// (tarvik::OwnExchangeRefusal): in ARRL Field Day it is the whole sent exchange, the number of
+// transmitters (1 to 99) and the class (A to F), a blank and an ARRL or RAC section ("2A EPA",
+// letter case ignored); in ARRL DX the own power (DX side) or state or province (W/VE side), which
+// every QSO sends; nothing when it may be stored.
 std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum);
 
 // The single checks.

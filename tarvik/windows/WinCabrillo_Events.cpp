@@ -1,6 +1,8 @@
 // The Cabrillo header form: defaults, stored fields, definition-file choices and Save.
 #include "tarvik/windows/WinCabrillo.h"
 
+#include "tarvik/contest/ContestDescription.h"
+#include "tarvik/contest/PluginEngine.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/ExportRows.h"
 #include "tarvik/logio/CabrilloWriter.h"
@@ -61,6 +63,16 @@ logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex)
     if (!ContestCaps(state.contest.ContestIdx).builtin)
         s.definition =
             logio::DefinitionOfLog(*DBModul::DBase, fw::Paths::DataFile(QStringLiteral("Plugins")));
+    {
+        // What the own station sends, by the contest's description (a definition's by its file).
+        std::optional<Plugin::Engine> engine;
+        if (s.definition) {
+            Plugin::Rules rules;
+            Plugin::ReadAllData(*s.definition, rules, nullptr);
+            engine.emplace(std::move(rules));
+        }
+        s.sent = SentFormOf(DescriptionOf(ctx, engine ? &*engine : nullptr), ctx, state.own.AutoInc);
+    }
     // A definition contest is scored by the rules of its definition file.
     if (const std::optional<ScoreLine> score =
             logio::ScoreOfLog(*DBModul::DBase, ctx, s.definition ? &*s.definition : nullptr)) {
@@ -214,6 +226,7 @@ void WinCabrillo::PushSave_Action() {
     logio::CabrilloJob job;
     job.form = form;
     job.contestIdx = source_.contestIdx;
+    job.sent = source_.sent;
     job.myCall = source_.myCall;
     if (source_.definition)
         job.definition = logio::LayoutOf(*source_.definition);
@@ -240,6 +253,9 @@ void WinCabrillo::PushSave_Action() {
             return;
         }
     }
+    // What the file lacks that the log does not hold either.
+    if (!text.note.isEmpty())
+        fw::MsgBox(text.note);
     Close();
 }
 

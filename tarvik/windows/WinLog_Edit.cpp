@@ -70,12 +70,13 @@ void WinLog::PopMode_Change() {
 }
 
 void WinLog::CheckReport(fw::TextField *field) {
-    const int mode = PopMode->ListIndex();
-    if (logging::ReportIsGood(field->Text(), mode))
+    // With no mode chosen a report has three digits.
+    const QString mode = PopMode->ListIndex() < 0 ? QStringLiteral("CW") : PopMode->Text();
+    if (ReportTextFits(field->Text(), mode))
         return;
     fw::Beep();
     field->SetSelStart(0);
-    field->SetSelLength(logging::ReportLength(mode));
+    field->SetSelLength(ReportRuleOf(mode).value_or(ReportRule()).length);
     field->SetFocus();
 }
 

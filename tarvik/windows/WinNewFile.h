@@ -74,6 +74,8 @@ public:
 
 private:
     void FillInfo();
+    // In a contest of locators the own locator is the operator's only: a filled one is cleared.
+    void KeepOwnLocator();
     void PluginLayoutInit(int index);
     void SetInfo(int k, const QString &label, bool readOnly);
 

@@ -98,6 +98,19 @@ void WinNewFile::PopupContest_Change() {
     default: // 0 DX pedition, 10 IARU Region 1 VHF
         break;
     }
+    KeepOwnLocator();
+}
+
+void WinNewFile::KeepOwnLocator() {
+    // Where every QSO sends the own locator and takes its distances from it, only what the
+    // operator typed stands: not the country's placeholder the fill step wrote.
+    const int row = PopupContest->ListIndex();
+    const bool pluginRow = row >= PluginFileOffset && PluginFileOffset > 0;
+    if (pluginRow || !ContestCaps(row).locator || locatorFilled_.isEmpty())
+        return;
+    if (EditLocator->Text() == locatorFilled_)
+        EditLocator->SetText(QString());
+    locatorFilled_.clear();
 }
 
 void WinNewFile::FillInfo() {
@@ -113,6 +126,7 @@ void WinNewFile::FillInfo() {
             EditLocator->SetText(c.Locator);
             locatorFilled_ = c.Locator;
         }
+        KeepOwnLocator();
     }
     const int row = PopupContest->ListIndex();
     const bool pluginRow = row >= PluginFileOffset && PluginFileOffset > 0;

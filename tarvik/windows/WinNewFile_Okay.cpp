@@ -10,6 +10,7 @@
 
 #include "common/contestdef/ContestDefinition.h"
 #include "common/country/Calculations.h"
+#include "common/country/ContestTypes.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
@@ -36,14 +37,17 @@ void WinNewFile::PushOkay_Action() {
         EditMyCall->SetFocus();
         return;
     }
-    if (!IsaPlugin)
-        if (const std::optional<QString> own =
-                settings::OwnExchangeRefusal(PopupContest->ListIndex(), EditInfos(1)->Text())) {
+    if (!IsaPlugin) {
+        // The own exchange's field: Field Day's second, the first elsewhere.
+        const int row = PopupContest->ListIndex();
+        fw::TextField *ownField = EditInfos(ContestCaps(row).ownInfo == OwnInfo::FieldDay ? 1 : 0);
+        if (const std::optional<QString> own = settings::OwnExchangeRefusal(row, ownField->Text())) {
             fw::Beep();
             fw::MsgBox(*own);
-            EditInfos(1)->SetFocus();
+            ownField->SetFocus();
             return;
         }
+    }
 
     DBModul::NewLogInput in;
     in.row = PopupContest->ListIndex();

@@ -246,8 +246,8 @@ void WinSTF::SaveVHF() {
         return;
     }
     std::vector<logio::StfBandFile> files;
-    QString problem;
-    if (!logio::StfVhfFiles(*DBModul::DBase, Job(), files, &problem)) {
+    QString problem, note;
+    if (!logio::StfVhfFiles(*DBModul::DBase, Job(), files, &problem, &note)) {
         Refuse(problem);
         return;
     }
@@ -275,6 +275,9 @@ void WinSTF::SaveVHF() {
             return;
         }
     }
+    // What the files lack that the log does not hold either.
+    if (!note.isEmpty())
+        fw::MsgBox(note);
     Close();
 }
 

@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace testsupport {
 
@@ -14,7 +17,21 @@ QString KillAtSyncLibrary() {
     return QFileInfo(lib).isFile() ? lib : QString();
 }
 
+QString CutPoint::Name() const {
+    if (copyAt)
+        return QStringLiteral("copy before write %1").arg(copyAt);
+    if (write)
+        return QStringLiteral("write %1").arg(write);
+    return QStringLiteral("sync %1").arg(sync);
+}
+
 CutRun RunCutAtSync(const QString &program, const QStringList &args, int nth, const QByteArray &input) {
+    CutPoint at;
+    at.sync = nth;
+    return RunCut(program, args, at, input);
+}
+
+CutRun RunCut(const QString &program, const QStringList &args, const CutPoint &at, const QByteArray &input) {
     CutRun r;
     const QString lib = KillAtSyncLibrary();
     if (lib.isEmpty() || program.isEmpty())
@@ -22,7 +39,16 @@ CutRun RunCutAtSync(const QString &program, const QStringList &args, int nth, co
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), lib);
-    env.insert(QStringLiteral("TARVIK_KILL_AT_SYNC"), QString::number(nth));
+    if (at.sync)
+        env.insert(QStringLiteral("TARVIK_KILL_AT_SYNC"), QString::number(at.sync));
+    if (!at.file.isEmpty())
+        env.insert(QStringLiteral("TARVIK_KILL_FILE"), at.file);
+    if (at.write)
+        env.insert(QStringLiteral("TARVIK_KILL_AT_WRITE"), QString::number(at.write));
+    if (at.copyAt) {
+        env.insert(QStringLiteral("TARVIK_COPY_AT_WRITE"), QString::number(at.copyAt));
+        env.insert(QStringLiteral("TARVIK_COPY_TO"), at.copyTo);
+    }
     p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForStarted(10000))
@@ -46,6 +72,82 @@ CutRun Sqlite3CutAtSync(const QString &file, const QString &sql, int nth) {
                         {QStringLiteral("-batch"), QStringLiteral("-bail"), QStringLiteral("-cmd"),
                          QStringLiteral(".timeout 10000"), file, sql},
                         nth);
+}
+
+CutRun Sqlite3Cut(const QString &file, const QString &sql, const CutPoint &at, const QByteArray &input) {
+    CutPoint point = at;
+    if (point.file.isEmpty())
+        point.file = file;
+    QStringList args{QStringLiteral("-batch"), QStringLiteral("-bail"), QStringLiteral("-cmd"),
+                     QStringLiteral(".timeout 10000"), file};
+    if (!sql.isEmpty())
+        args << sql;
+    return RunCut(QStandardPaths::findExecutable(QStringLiteral("sqlite3")), args, point, input);
+}
+
+namespace {
+
+// sqlite3 on file with the commands given as its input; its output, or nothing when it failed.
+std::optional<QString> Sqlite3Output(const QString &file, const QByteArray &commands) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
+            {QStringLiteral("-batch"), QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), file});
+    if (!p.waitForStarted(10000))
+        return std::nullopt;
+    p.write(commands);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+QByteArray RolledBackBySqlite(const QString &file, const QString &journal, QString *check) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return {};
+    const QString copy = scratch.filePath(QFileInfo(file).fileName());
+    if (!QFile::copy(file, copy) || (QFileInfo::exists(journal) && !QFile::copy(journal, copy + "-journal")))
+        return {};
+    const std::optional<QString> out = Sqlite3Output(copy, "PRAGMA integrity_check;\n");
+    if (!out)
+        return {};
+    if (check)
+        *check = out->trimmed();
+    QFile f(copy);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool RollbackChangesOnlyPageOne(const QString &file, const QString &journal) {
+    const QByteArray rolled = RolledBackBySqlite(file, journal);
+    QFile f(file);
+    if (rolled.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray now = f.readAll();
+    if (now.size() != rolled.size() || now.size() < 100)
+        return false;
+    const int bytes = quint8(now[16]) << 8 | quint8(now[17]);
+    const qsizetype pageSize = bytes == 1 ? 65536 : bytes;
+    return now.mid(pageSize) == rolled.mid(pageSize);
+}
+
+QStringList RowsOf(const QString &file) {
+    QStringList rows;
+    const std::optional<QString> tables = Sqlite3Output(
+        file,
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name;\n");
+    if (!tables)
+        return {QStringLiteral("(sqlite3 failed)")};
+    QByteArray commands = ".mode quote\n";
+    for (const QString &t : tables->split('\n', Qt::SkipEmptyParts))
+        commands += "SELECT '" + t.toUtf8() + "', rowid, * FROM \"" + t.toUtf8() + "\";\n";
+    const std::optional<QString> out = Sqlite3Output(file, commands);
+    if (!out)
+        return {QStringLiteral("(sqlite3 failed)")};
+    rows = out->split('\n', Qt::SkipEmptyParts);
+    rows.sort();
+    return rows;
 }
 
 bool HotJournalBeside(const QString &file) {

@@ -9,8 +9,8 @@
 
 namespace testsupport {
 
-void UnblockFifo(const QString &path, const std::atomic<bool> &done) {
-    for (int i = 0; i < 300 && !done; ++i)
+void UnblockFifo(const QString &path, const std::atomic<bool> &done, int afterMs) {
+    for (int i = 0; i < afterMs / 10 && !done; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const QByteArray name = QFile::encodeName(path);
     while (!done) {

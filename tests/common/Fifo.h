@@ -8,9 +8,9 @@
 
 namespace testsupport {
 
-// After 3 s, and until done, opens the other end of the fifo at path now and then and reads what
-// was written into it: whoever waits on it (a reader's open, a writer's write) goes on. Run on a
-// thread of its own while the code under test may wait.
-void UnblockFifo(const QString &path, const std::atomic<bool> &done);
+// After afterMs (3 s unless given), and until done, opens the other end of the fifo at path now
+// and then and reads what was written into it: whoever waits on it (a reader's open, a writer's
+// write) goes on. Run on a thread of its own while the code under test may wait.
+void UnblockFifo(const QString &path, const std::atomic<bool> &done, int afterMs = 3000);
 
 } // namespace testsupport

@@ -100,27 +100,65 @@ protected:
     std::vector<fw::ForeignJournal> told;
 };
 
-// The file's own journal, left by a writer killed as it wrote the file (or just before): rolled
-// back, whoever opens the file first; nothing is told.
+// The file's own journal, left by a writer killed before it wrote the file or half-way through its
+// pages (its index on the calls then disagrees with its table): rolled back, whoever opens the file
+// first; nothing is told. Killed once it wrote its last
+// page (at the sync of the file), the file is whole as it stands and rolled back, as it would be
+// beside another copy's journal: the journal is set aside as undecided, kept as it was (sqlite3
+// still rolls it back), and the file kept as it stands.
 TEST_F(RollbackJournal, TheFilesOwnHotJournalIsRolledBack) {
-    for (const int at : {3, 4})
+    struct Cut {
+        testsupport::CutPoint at;
+        bool whole; // the write's pages all in the file
+    };
+    std::vector<Cut> cuts;
+    for (const int sync : {3, 4}) {
+        Cut c;
+        c.at.sync = sync;
+        c.whole = sync == 4;
+        cuts.push_back(c);
+    }
+    for (const int write : {1, 2, 3}) {
+        Cut c;
+        c.at.write = write;
+        c.whole = false;
+        cuts.push_back(c);
+    }
+    for (const Cut &cut : cuts)
         for (const bool readerFirst : {false, true}) {
-            SCOPED_TRACE(QString("killed at sync %1%2")
-                             .arg(at)
+            SCOPED_TRACE(QString("killed at %1%2")
+                             .arg(cut.at.Name())
                              .arg(readerFirst ? ", a reader first" : "")
                              .toStdString());
+            told.clear();
+            QFile::remove(path);
+            own = Make(path, "DL");
+            testsupport::Sqlite3(path, "CREATE INDEX calls ON logbook(call);");
             const testsupport::CutRun r =
-                testsupport::Sqlite3CutAtSync(path, "UPDATE logbook SET call = 'XX' || id", at);
+                testsupport::Sqlite3Cut(path, "UPDATE logbook SET call = 'XX' || id", cut.at);
             ASSERT_TRUE(r.killed);
             ASSERT_TRUE(testsupport::HotJournalBeside(path));
+            const QByteArray journal = Bytes(path + "-journal");
+            const QByteArray rolledBack = testsupport::RolledBackBySqlite(path, path + "-journal");
             if (readerFirst) {
                 fw::Database reader(path);
                 reader.ConnectReadOnly(); // can't roll it back: leaves it to the writer
             }
-            EXPECT_EQ(Opened(), own);
+            QStringList written; // the update whole: "XX" and the row's id
+            for (qsizetype i = 1; i <= own.size(); ++i)
+                written << "XX" + QString::number(i);
+            EXPECT_EQ(Opened(), cut.whole ? written : own);
             EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
-            EXPECT_TRUE(told.empty());
             EXPECT_EQ(Check(), "ok");
+            if (!cut.whole) {
+                EXPECT_TRUE(told.empty());
+                EXPECT_EQ(Bytes(path), rolledBack) << "as SQLite's rollback leaves it";
+                continue;
+            }
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(told[0].undecided) << told[0].why.toStdString();
+            EXPECT_EQ(Bytes(told[0].fileTo), journal);
+            QFile::remove(told[0].fileTo);
         }
 }
 
@@ -392,30 +430,37 @@ TEST_F(RollbackJournal, TheLookForAForeignWalIsBesideTheFileALinkNames) {
     EXPECT_EQ(out, "ok\n101");
 }
 
-// Every write transaction of this program's connections carries the commit stamp: page 1 holds the
-// nonce of the journal its commit wrote, that journal the mark, page 1 its first record, whichever
-// way the write goes (a statement on its own, a transaction, AutoCommit off, a statement stepped by
-// its writer after StampTransaction); a read writes nothing.
+// Every write transaction of this program's connections carries the commit stamp: page 1 is the first
+// record of the journal its commit wrote and holds the stamp of that journal's nonce and record,
+// whichever way the write goes (a statement on its own, a transaction, AutoCommit off, a statement
+// stepped by its writer after StampTransaction); a read writes nothing. The stamp is read and
+// written once per transaction: the statements after the first read nothing of the journal.
 TEST(CommitStamp, EveryWriteStampsPageOneWithItsJournalsNonce) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     fw::Database db(dir.filePath("S.rsd"));
     ASSERT_TRUE(db.CreateDatabaseFile());
     ASSERT_TRUE(db.SQLExecute("CREATE TABLE t (a TEXT)"));
-    // The journal of the write in progress: its nonce and mark, and its first record's page.
-    const auto journal = [&db]() -> std::optional<std::array<quint32, 3>> {
+    // The journal of the write in progress: its nonce, its first record's page and that page's bytes.
+    struct Seen {
+        quint32 nonce = 0, firstPage = 0;
+        QByteArray page;
+    };
+    const auto journal = [&db]() -> std::optional<Seen> {
         sqlite3_file *j = nullptr;
         if (sqlite3_file_control(db.Handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &j) != SQLITE_OK || !j ||
             !j->pMethods)
             return std::nullopt;
-        unsigned char h[32] = {}, record[4] = {};
+        unsigned char h[32] = {};
+        QByteArray record(4 + 4096, '\0');
         if (j->pMethods->xRead(j, h, sizeof h, 0) != SQLITE_OK ||
-            j->pMethods->xRead(j, record, sizeof record, 512) != SQLITE_OK)
+            j->pMethods->xRead(j, record.data(), int(record.size()), 512) != SQLITE_OK)
             return std::nullopt;
         const auto be = [](const unsigned char *p) {
             return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
         };
-        return std::array<quint32, 3>{be(h + 12), be(h + fw::kJournalMarkOffset), be(record)};
+        return Seen{be(h + 12), be(reinterpret_cast<const unsigned char *>(record.constData())),
+                    record.mid(4)};
     };
     const auto stamp = [&db] {
         return std::pair(quint32(db.SQLScalar("PRAGMA user_version").IntegerValue()),
@@ -456,12 +501,11 @@ TEST(CommitStamp, EveryWriteStampsPageOneWithItsJournalsNonce) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<std::array<quint32, 3>> seen;
+        std::optional<Seen> seen;
         c.write([&] { seen = journal(); });
         ASSERT_TRUE(seen);
-        EXPECT_EQ((*seen)[1], fw::kCommitStampMark);
-        EXPECT_EQ((*seen)[2], 1u) << "page 1 first";
-        EXPECT_EQ(stamp(), std::pair((*seen)[0], fw::kCommitStampMark));
+        EXPECT_EQ(seen->firstPage, 1u) << "page 1 first";
+        EXPECT_EQ(stamp(), std::pair(fw::CommitStamp(seen->nonce, seen->page), fw::kCommitStampMark));
     }
     // A statement on its own: one commit, stamped anew.
     const auto before = stamp();
@@ -477,10 +521,38 @@ TEST(CommitStamp, EveryWriteStampsPageOneWithItsJournalsNonce) {
     }
     db.SQLScalar("SELECT count(*) FROM t");
     EXPECT_EQ(testsupport::ChangeCounter(dir.filePath("S.rsd")), changes);
+    // 2,000 writes in one transaction: the process's read calls (every thread's) grow by a few.
+    const auto reads = [] {
+        QFile io("/proc/self/io");
+        if (!io.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &line : io.readAll().split('\n'))
+            if (line.startsWith("syscr:"))
+                return line.mid(6).trimmed().toLongLong();
+        return qint64(-1);
+    };
+    const qint64 readsBefore = reads();
+    ASSERT_GE(readsBefore, 0);
+    {
+        fw::Transaction tx(db);
+        fw::Statement insert(db, "INSERT INTO t VALUES (?1)");
+        for (int i = 0; i < 2000; ++i) {
+            insert.Bind(1, QString::number(i));
+            ASSERT_TRUE(insert.Execute());
+            insert.Reset();
+        }
+        ASSERT_TRUE(tx.Commit());
+    }
+    EXPECT_LT(reads() - readsBefore, 100) << "the journal read for each statement";
+    const auto after = stamp();
+    EXPECT_EQ(after.second, fw::kCommitStampMark);
+    EXPECT_NE(after.first, before.first);
 }
 
 // The judgement on its own: SQLite's rollback journal format, walked as SQLite walks it, beside a
-// file of 3 pages of 512 bytes whose page 1 is at change 7 with the stamp 0x5157.
+// file of 3 pages of 512 bytes whose page 1 is at change 7 with the stamp 0x5157. Where the pages
+// decide, a check stands in for SQLite's: an image is sound where its pages 2 and 3 are alike (a
+// mix of two states is damaged).
 TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhereItShowsIt) {
     const int ps = 512;
     auto put = [](QByteArray &b, int at, quint32 v) {
@@ -502,9 +574,8 @@ TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhereItShowsIt) {
         return p;
     };
     const quint32 nonce = 0x4e4e;
-    // ours: marked as this program's writers mark their journals.
     auto journal = [&](quint32 records, quint32 pages,
-                       const std::vector<std::pair<quint32, QByteArray>> &recs, bool ours = true) {
+                       const std::vector<std::pair<quint32, QByteArray>> &recs) {
         QByteArray j(512, '\0');
         const char magic[8] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
         j.replace(0, 8, QByteArray(magic, 8));
@@ -513,8 +584,6 @@ TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhereItShowsIt) {
         put(j, 16, pages);
         put(j, 20, 512);
         put(j, 24, ps);
-        if (ours)
-            put(j, fw::kJournalMarkOffset, fw::kCommitStampMark);
         for (const auto &[pgno, data] : recs) {
             QByteArray r(8 + ps, '\0');
             put(r, 0, pgno);
@@ -528,61 +597,81 @@ TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhereItShowsIt) {
         return j;
     };
     const QByteArray now = page1(7, 3, 0x5157), other = page1(7, 3, 0x07e4);
-    const QByteArray kept(ps, '\x33'), changed(ps, '\x22');
+    const QByteArray kept(ps, '\x33'), changed(ps, '\x22'), another(ps, '\x44');
     const QByteArray unstamped = page1(7, 3, none);
+    const QByteArray afterOurs = page1(8, 3, fw::CommitStamp(nonce, now)); // this program's commit
+    const QByteArray toolKept = page1(8, 3, 0x5157), toolSet = page1(8, 3, 0x7777);
     QByteArray walMode = page1(6, 3, none); // before a switch from WAL mode
     walMode[18] = walMode[19] = 2;
+    const QByteArray whole = kept + kept, half = changed + kept, rewritten = changed + changed;
     struct Case {
         const char *name;
         QByteArray journal;
         fw::JournalOwner owner;
         QByteArray filePage1 = {}; // the file's page 1 when not `now`
+        QByteArray body = {};      // its pages 2 and 3 when not kept, kept
     };
+    using O = fw::JournalOwner;
     const std::vector<Case> cases = {
-        {"this program's write cut off before it wrote page 1", journal(2, 3, {{1, now}, {2, changed}}),
-         fw::JournalOwner::Own},
-        {"this program's write cut off after it wrote page 1 (stamped with the journal's nonce)",
-         journal(2, 3, {{1, now}, {2, changed}}), fw::JournalOwner::Own, page1(8, 3, nonce)},
-        {"another program's write after it wrote page 1 (the stamp kept, one change on)",
-         journal(2, 3, {{1, now}, {2, changed}}, false), fw::JournalOwner::Own, page1(8, 3, 0x5157)},
-        {"this program's write, the file a copy another program wrote once since",
-         journal(2, 3, {{1, now}, {2, changed}}), fw::JournalOwner::Foreign, page1(8, 3, 0x5157)},
-        {"another program's write, the stamp kept but two changes on",
-         journal(2, 3, {{1, now}, {2, changed}}, false), fw::JournalOwner::Foreign, page1(9, 3, 0x5157)},
-        {"the file a copy this program wrote since (another stamp)", journal(2, 3, {{1, now}, {2, changed}}),
-         fw::JournalOwner::Foreign, page1(8, 3, 0x7777)},
-        {"page 1 of another history at the same change", journal(1, 3, {{1, other}}),
-         fw::JournalOwner::Foreign},
-        {"an earlier release's log (no stamp), cut off before page 1, pages written",
-         journal(2, 3, {{1, unstamped}, {2, changed}}, false), fw::JournalOwner::Foreign, unstamped},
-        {"an earlier release's log, nothing written yet", journal(2, 3, {{1, unstamped}, {2, kept}}, false),
-         fw::JournalOwner::Own, unstamped},
-        {"an earlier release's log one change on", journal(2, 3, {{1, unstamped}, {2, changed}}, false),
-         fw::JournalOwner::Foreign, page1(8, 3, none)},
-        {"a switch from WAL mode cut off (page 1's mode and counter alone)",
-         journal(1, 3, {{1, walMode}}, false), fw::JournalOwner::Own, unstamped},
+        {"this program's write cut off before it wrote anything", journal(2, 3, {{1, now}, {2, kept}}),
+         O::Own},
+        {"this program's write cut off after page 1 (the stamp of its nonce and copy)",
+         journal(2, 3, {{1, now}, {2, kept}}), O::Own, afterOurs, half},
+        {"this program's write cut off after its last page", journal(3, 3, {{1, now}, {2, kept}, {3, kept}}),
+         O::Own, afterOurs, rewritten},
+        {"a journal whose nonce is the file's stamp, with a page of another log",
+         journal(2, 3, {{1, now}, {2, another}}), O::Foreign, page1(8, 3, nonce)},
+        {"a journal whose nonce is the file's stamp, with every page of another log",
+         journal(3, 3, {{1, now}, {2, another}, {3, another}}), O::Undecided, page1(8, 3, nonce)},
+        {"a tool's write (the stamp kept) cut off half-way", journal(2, 3, {{1, now}, {2, kept}}), O::Own,
+         toolKept, half},
+        {"a tool's write (the stamp kept) cut off after its last page",
+         journal(3, 3, {{1, now}, {2, kept}, {3, kept}}), O::Undecided, toolKept, rewritten},
+        {"a tool's write that set the user version, cut off half-way", journal(2, 3, {{1, now}, {2, kept}}),
+         O::Own, toolSet, half},
+        {"a tool's write of page 1 alone (the user version)", journal(1, 3, {{1, now}}), O::Own, toolSet},
+        {"another copy's journal beside a file written since: rolled back, it damages the file",
+         journal(2, 3, {{1, now}, {2, kept}}), O::Foreign, toolKept, rewritten},
+        {"page 1 of another history at the same change", journal(1, 3, {{1, other}}), O::Foreign},
+        {"an earlier release's log (no stamp) cut off before page 1, pages written",
+         journal(2, 3, {{1, unstamped}, {2, kept}}), O::Own, unstamped, half},
+        {"an earlier release's log, nothing written yet", journal(2, 3, {{1, unstamped}, {2, kept}}), O::Own,
+         unstamped},
+        {"an earlier release's log one change on", journal(2, 3, {{1, unstamped}, {2, kept}}), O::Own,
+         page1(8, 3, none), half},
+        {"an earlier release's log two changes on", journal(2, 3, {{1, unstamped}, {2, kept}}), O::Foreign,
+         page1(9, 3, none), half},
+        {"a switch from WAL mode cut off (page 1's mode and counter alone)", journal(1, 3, {{1, walMode}}),
+         O::Own, unstamped},
         {"the file's page 1 first, another file's behind it",
-         journal(3, 3, {{1, now}, {2, kept}, {1, other}}), fw::JournalOwner::Foreign},
-        {"the file's page 1 and a size of 262,144 pages", journal(1, 262144, {{1, now}}),
-         fw::JournalOwner::Foreign},
-        {"the file's page 1 and a size of 2 pages", journal(1, 2, {{1, now}}), fw::JournalOwner::Foreign},
-        {"no page 1, a page written", journal(1, 3, {{2, changed}}, false), fw::JournalOwner::Foreign},
-        {"no page 1, nothing written", journal(1, 3, {{2, kept}}, false), fw::JournalOwner::Own},
-        {"no records, but it cuts the file", journal(0, 1, {}), fw::JournalOwner::Foreign},
-        {"the first write of a new file, stamped with its nonce", journal(0, 0, {}), fw::JournalOwner::Own,
-         page1(1, 3, nonce)},
-        {"the first write of another file (it would cut the file to nothing)", journal(0, 0, {}),
-         fw::JournalOwner::Foreign},
-        {"the number of records to the end (-1)", journal(0xffffffff, 3, {{1, now}}), fw::JournalOwner::Own},
-        {"fewer records than its header counts", journal(3, 3, {{2, changed}, {1, now}}),
-         fw::JournalOwner::Foreign},
+         journal(3, 3, {{1, now}, {2, kept}, {1, other}}), O::Foreign},
+        {"the file's page 1 and a size of 262,144 pages", journal(1, 262144, {{1, now}}), O::Foreign},
+        {"the file's page 1 and a size of 2 pages", journal(1, 2, {{1, now}}), O::Foreign},
+        {"no page 1, a page written back that damages the file", journal(1, 3, {{2, changed}}), O::Foreign},
+        {"no page 1, a write cut off half-way (a tool with a small cache)",
+         journal(1, 3, {{2, kept}}),
+         O::Own,
+         {},
+         half},
+        {"no page 1, the file whole both ways",
+         journal(2, 3, {{2, kept}, {3, kept}}),
+         O::Undecided,
+         {},
+         rewritten},
+        {"no page 1, nothing written", journal(1, 3, {{2, kept}}), O::Own},
+        {"no records, but it cuts the file", journal(0, 1, {}), O::Foreign},
+        {"the first write of a new file, stamped", journal(0, 0, {}), O::Own,
+         page1(1, 3, fw::CommitStamp(nonce, {}))},
+        {"the first write of another file (it would cut the file to nothing)", journal(0, 0, {}), O::Foreign},
+        {"the number of records to the end (-1)", journal(0xffffffff, 3, {{1, now}}), O::Own},
+        {"fewer records than its header counts", journal(3, 3, {{2, changed}, {1, now}}), O::Foreign},
         {"a bad checksum where SQLite's rollback stops, before another file's page 1",
          [&] {
              QByteArray j = journal(2, 3, {{1, now}, {1, other}});
              j[512 + 2 * (8 + ps) - 1] = char(j[512 + 2 * (8 + ps) - 1] ^ 1);
              return j;
          }(),
-         fw::JournalOwner::Own},
+         O::Own},
         {"a super-journal named at its end",
          [&] {
              QByteArray j = journal(1, 3, {{1, now}});
@@ -598,13 +687,20 @@ TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhereItShowsIt) {
              put(t, 4, sum);
              return j + tail + t + QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
          }(),
-         fw::JournalOwner::Foreign},
-        {"never synced (its header is zeroes)", QByteArray(512 + 8 + ps, '\0'), fw::JournalOwner::NotHot},
-        {"no journal (garbage)", QByteArray(2048, 'g'), fw::JournalOwner::Foreign},
+         O::Foreign},
+        {"never synced (its header is zeroes)", QByteArray(512 + 8 + ps, '\0'), O::NotHot},
+        {"no journal (garbage)", QByteArray(2048, 'g'), O::Foreign},
+    };
+    const fw::ImageCheck check = [ps](const fw::ReadAt &read, std::int64_t size) {
+        QByteArray p2(ps, '\0'), p3(ps, '\0');
+        if (size < 3 * ps || !read(ps, p2.data(), ps) || !read(2 * ps, p3.data(), ps))
+            return QStringLiteral("too short");
+        return p2 == p3 ? QString() : QStringLiteral("pages 2 and 3 of two states");
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray file = (c.filePage1.isEmpty() ? now : c.filePage1) + kept + kept;
+        const QByteArray file =
+            (c.filePage1.isEmpty() ? now : c.filePage1) + (c.body.isEmpty() ? whole : c.body);
         const auto reader = [](const QByteArray &bytes) {
             return fw::ReadAt([&bytes](std::int64_t off, char *buf, int n) {
                 if (off < 0 || off + n > bytes.size())
@@ -614,9 +710,9 @@ TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhereItShowsIt) {
             });
         };
         const fw::JournalJudgement j =
-            fw::JudgeJournal(reader(c.journal), c.journal.size(), reader(file), file.size());
+            fw::JudgeJournal(reader(c.journal), c.journal.size(), reader(file), file.size(), check);
         EXPECT_EQ(int(j.owner), int(c.owner)) << j.why.toStdString();
-        EXPECT_EQ(j.why.isEmpty(), c.owner != fw::JournalOwner::Foreign) << j.why.toStdString();
+        EXPECT_EQ(j.why.isEmpty(), c.owner == O::Own || c.owner == O::NotHot) << j.why.toStdString();
     }
 }
 

@@ -78,9 +78,11 @@ TEST(StartNotice, IsStackedAboveTheMainWindow) {
                {log,
                 "INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011'), ('MyCall', 'DL1ABC'), "
                 "('ContestNumber', '6'), ('MyInfo_1', 'DL'), ('MyInfo_2', 'Eu'), ('MyLocator', 'JO31AB');"});
-    // Another log of the same name, its station killed inside a commit: its hot journal beside the log.
+    // Another log of the same name with a history of its own (more QSOs), its station killed inside a
+    // commit: its hot journal beside the log.
     RunProgram(station, stationArgs + QStringList{other}, env,
-               "log 2024-03-16T10:00:00 K1AB 20m CW 599\nquit\n");
+               "log 2024-03-16T10:00:00 K1AB 20m CW 599\nlog 2024-03-16T10:01:00 K2AB 20m CW 599\n"
+               "log 2024-03-16T10:02:00 K3AB 20m CW 599\nquit\n");
     QProcessEnvironment cut = env;
     cut.insert("LD_PRELOAD", kill);
     cut.insert("TARVIK_KILL_AT_SYNC", "4");

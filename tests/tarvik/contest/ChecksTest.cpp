@@ -197,6 +197,60 @@ TEST_F(ScoringCountryTest, DXpeditionMarksAnEntityNewOnBandAndMode) {
     EXPECT_EQ(given.m1, "");
 }
 
+// CQ WW in RTTY: each state and province a W or VE station gives after its zone is a multiplier
+// once per band, beside countries and zones; a dupe, a QSO in CW, a zone alone and a band without
+// multipliers count none; a new one makes the QSO a new multiplier; deleting its only QSO takes it
+// back; the log scored at once counts the same.
+TEST_F(ScoringTest, CqWwRttyCountsTheStatesAndProvincesOnEachBand) {
+    OpenLog(OwnDL(kWWDX));
+    const struct {
+        Contact c;
+        std::int64_t states;
+    } log[] = {
+        {At("10:00", "K1AA", "20m", "RTTY", "5 MA", "W", "NA", 5, 8), 1},
+        {At("10:01", "K1AB", "20m", "RTTY", "5 MA", "W", "NA", 5, 8), 1}, // MA on 20 m already
+        {At("10:02", "K1AC", "40m", "RTTY", "5 MA", "W", "NA", 5, 8), 2}, // another band
+        {At("10:03", "VE3AA", "20m", "RTTY", "4 ON", "VE", "NA", 4, 9), 3},
+        {At("10:04", "K1AB", "20m", "RTTY", "5 NY", "W", "NA", 5, 8), 3},    // a dupe
+        {At("10:05", "K1AD", "20m", "CW", "5 NY", "W", "NA", 5, 8), 3},      // CW: no states
+        {At("10:06", "KH6AA", "20m", "RTTY", "31", "KH6", "Oc", 31, 61), 3}, // a country
+        {At("10:07", "K1AE", "30m", "RTTY", "5 TX", "W", "NA", 5, 8), 3},    // no multipliers there
+        {At("10:08", "F5AA", "20m", "RTTY", "14 MA", "F", "Eu", 14, 27), 3}, // no state from France
+        {At("10:09", "K1AF", "80m", "RTTY", "5 LB", "W", "NA", 5, 8), 4},    // Labrador: an area
+    };
+    std::int64_t lastId = 0;
+    for (const auto &l : log) {
+        SCOPED_TRACE(l.c.call.toStdString() + " " + l.c.rx.toStdString());
+        lastId = Log(l.c).id;
+        EXPECT_EQ(scoring.Totals().m3Count, l.states);
+    }
+    const ScoreTotals &t = scoring.Totals();
+    EXPECT_EQ(scoring.TotalPoints().multipliers, t.m1Count + t.m2Count + 4);
+
+    // A new state on a band where the country and the zone are worked is a new multiplier.
+    scoring.SetContext([&] {
+        ContestContext ctx = scoring.Context();
+        ctx.BandIndex = 5; // 20 m
+        return ctx;
+    }());
+    QSO q = Typed("K2AA", "20m", "RTTY", "W", "NA", 5);
+    q.DateTime = "2024-10-26 11:00:00";
+    q.NumRX = "5 CA";
+    scoring.CheckForMulti(q, multi);
+    EXPECT_EQ(multi[0][5], 2);
+    q.NumRX = "5 MA";
+    scoring.CheckForMulti(q, multi);
+    EXPECT_EQ(multi[0][5], 1) << "MA on 20 m is worked";
+
+    ASSERT_TRUE(db.SQLExecute("DELETE FROM logbook WHERE id = ?1", {static_cast<long long>(lastId)}));
+    scoring.Refresh(lastId);
+    EXPECT_EQ(scoring.Totals().m3Count, 3);
+    const ScoreLine before = scoring.TotalPoints();
+    Reopen();
+    EXPECT_EQ(scoring.Totals().m3Count, 3);
+    EXPECT_EQ(scoring.TotalPoints().text, before.text);
+}
+
 // A stand-in for the definition-file engine: every QSO of a call is one dupe group, the
 // entity is multiplier 1, every valid QSO scores 2, and the score is the points.
 struct StubRules : DefinitionRules {
@@ -216,6 +270,10 @@ struct StubRules : DefinitionRules {
     void Annotate(const ContestContext &, QSO &q) const override {
         ++annotated;
         q.note = "annotated";
+    }
+    const ContestDescription &Description() const override {
+        static const ContestDescription none;
+        return none;
     }
     ScoreLine Score(const ContestContext &, const ScoreTotals &t) const override {
         ScoreLine s;

@@ -52,7 +52,7 @@ public:
         c.call = Chance(70) ? calls_.at(Pick(0, regulars_ - 1)) : calls_.at(Pick(0, calls_.size() - 1));
         c.band = Band();
         c.mode = Mode();
-        c.rx = Exchange(c.call);
+        c.rx = Exchange(c.call, c.mode);
         if (contest_ == tarvik::kVHF)
             c.locator = Locator();
         ++serial_;
@@ -87,10 +87,14 @@ private:
             return OneOf<QString>({"CW", "CW", "SSB", "SSB", "RTTY"});
         }
     }
-    QString Exchange(const QString &call) {
+    QString Exchange(const QString &call, const QString &mode) {
         const QString number = QString::number(serial_);
         switch (contest_) {
         case tarvik::kWWDX:
+            // In RTTY a zone and a state or province (a multiplier from W and VE stations).
+            if (mode == QLatin1String("RTTY") && Chance(60))
+                return QString::number(Pick(1, 40)) + QLatin1Char(' ') +
+                       OneOf<QString>({"MA", "NY", "CA", "TX", "ON", "QC", "BC", "LB", "ma"});
             return Chance(80) ? QString() : Chance(90) ? QString::number(Pick(1, 40)) : QStringLiteral("x");
         case tarvik::kFieldDay:
             return QStringLiteral("2A EPA");

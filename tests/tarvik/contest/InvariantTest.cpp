@@ -65,6 +65,18 @@ protected:
             for (int r = 0; r < rs.RecordCount(); ++r, rs.MoveNext())
                 t.m1PerBand[rs.Field(0).StringValue()] = rs.Field(1).IntegerValue();
         }
+        // CQ WW RTTY's states and provinces, once per band, from the QSOs of W and VE stations
+        // that are no dupes and count multipliers.
+        if (scoring.Context().ContestIdx == kWWDX)
+            t.m3Count =
+                db.SQLScalar("SELECT count(*) FROM (SELECT DISTINCT upper(band), state FROM (SELECT "
+                             "band, doub, mode, dxcc, CASE WHEN instr(trim(numrx), ' ') > 0 THEN "
+                             "upper(trim(substr(trim(numrx), instr(trim(numrx), ' ') + 1))) WHEN "
+                             "trim(numrx) GLOB '[A-Za-z][A-Za-z]' THEN upper(trim(numrx)) END AS state "
+                             "FROM logbook) WHERE state IS NOT NULL AND coalesce(doub, '') <> 'double' "
+                             "AND upper(mode) = 'RTTY' AND upper(dxcc) IN ('W', 'VE') AND lower(band) "
+                             "NOT IN ('30m', '17m', '12m', '6m'))")
+                    .IntegerValue();
         t.qtcPoints = scoring.QTCPoints();
         const ScoreLine want = ScoreOf(scoring.Context(), t);
         const ScoreLine got = scoring.TotalPoints();
@@ -73,6 +85,7 @@ protected:
         EXPECT_EQ(scoring.Totals().points, t.points) << when;
         EXPECT_EQ(scoring.Totals().m1Count, t.m1Count) << when;
         EXPECT_EQ(scoring.Totals().m2Count, t.m2Count) << when;
+        EXPECT_EQ(scoring.Totals().m3Count, t.m3Count) << when;
     }
 
     // Overwrites every column the scoring keeps with wrong values, so that the re-evaluation
@@ -146,6 +159,9 @@ TEST_P(Invariant, LoggingOneByOneEqualsAFullReEvaluation) {
         scoring.MakeQTCPoints();
     }
     ExpectTotalsOfFile("logged");
+    if (contest == kWWDX) {
+        EXPECT_GT(scoring.Totals().m3Count, 10) << "the states of the RTTY QSOs count";
+    }
     ExpectRebuildEquals("after logging");
 
     // Delete and edit some QSOs, each followed by what the logger runs after such a change.

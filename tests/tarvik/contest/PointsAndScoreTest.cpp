@@ -62,6 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         PointsCase{"WWDX other continent", kWWDX, "20m", "CW", "W", "NA", 0, "", "", false, 3},
         PointsCase{"WWDX same continent", kWWDX, "20m", "CW", "F", "eu", 0, "", "", false, 1},
         PointsCase{"WWDX dupe", kWWDX, "20m", "CW", "W", "NA", 0, "", "", true, 0},
+        // CQ WW RTTY: the own country scores too.
+        PointsCase{"WWDX RTTY own country", kWWDX, "20m", "RTTY", "DL", "Eu", 0, "", "", false, 1},
+        PointsCase{"WWDX RTTY same continent", kWWDX, "20m", "RTTY", "F", "Eu", 0, "", "", false, 2},
+        PointsCase{"WWDX RTTY other continent", kWWDX, "20m", "RTTY", "W", "NA", 0, "5 MA", "", false, 3},
+        PointsCase{"WWDX RTTY dupe", kWWDX, "20m", "RTTY", "F", "Eu", 0, "", "", true, 0},
         PointsCase{"IARU own zone", kIARU, "20m", "CW", "W", "NA", 28, "28", "", false, 1},
         PointsCase{"IARU HQ", kIARU, "20m", "CW", "DL", "Eu", 0, "DARC", "", false, 1},
         PointsCase{"IARU empty exchange", kIARU, "20m", "CW", "DL", "Eu", 27, "", "", false, 1},
@@ -191,6 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"empty WWDX log", kWWDX, Totals(0, 0), " QSO Pts x  Mpl =  Total", 0},
         LineCase{"WWDX", kWWDX, Totals(100, 10, 5), "100 QSO Pts x 15 Mpl = 1,500 Total", 1500},
+        LineCase{"WWDX with RTTY's states", kWWDX,
+                 [] {
+                     ScoreTotals t = Totals(100, 10, 5);
+                     t.m3Count = 4;
+                     return t;
+                 }(),
+                 "100 QSO Pts x 19 Mpl = 1,900 Total", 1900},
         LineCase{"IARU", kIARU, Totals(1234, 56, 9), "1,234 QSO Pts x 56 Mpl = 69,104 Total", 69104},
         LineCase{"Field Day", kFieldDay, Totals(250, 9), "250 QSO Pts x 2 Mpl = 500 Total", 500},
         LineCase{"WAEDC", kWAEDC, Waedc(), "600  Pts x 238 Mpl = 142,800 Total", 142800},

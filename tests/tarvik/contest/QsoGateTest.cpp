@@ -3,8 +3,9 @@
 // words the exchange holds.
 #include "tests/tarvik/contest/DefinitionTestSupport.h"
 
-#include "tarvik/contest/DerivedColumns.h"
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/QsoGate.h"
+#include "tarvik/contest/RowBuilder.h"
 
 #include <QDate>
 #include <QTime>
@@ -209,18 +210,22 @@ TEST(QsoGate, TheReceivedExchangeOfADefinition) {
         {3, false, false, 0, "ZH BE", ""},
         {3, true, false, 0, "12 13", ""},
         {3, true, false, 0, "12 BE", ""},
-        {3, true, false, 0, "ZH", ""},
+        // Two texts: the last one left out is refused as the whole exchange left out is.
+        {3, true, false, 0, "ZH", "exchange: Exchange missing"},
         {3, true, false, 0, "ZH BE X", "exchange: Exchange is two words at most"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.rxNumber) + " '" + c.rx + "'");
         const Plugin::Engine engine = rules(c.rxNumber, c.numbersOnly, c.validWithout, c.multiPart);
         EXPECT_EQ(Verdict(CheckQso(Context(kDefinitionFile), &engine, Qso("K1ABC", c.rx))), c.verdict);
-        EXPECT_EQ(ExchangeWords(Context(kDefinitionFile), &engine), c.rxNumber >= 2 ? 2 : 1);
+        EXPECT_EQ(engine.Description().Received(Context(kDefinitionFile), "W", "CW").count,
+                  c.rxNumber >= 2 ? 2 : 1);
     }
     // Without rules read nothing is said of the exchange.
     EXPECT_EQ(Verdict(CheckQso(Context(kDefinitionFile), nullptr, Qso("K1ABC", "a b c"))), "");
-    EXPECT_EQ(ExchangeWords(Context(kDefinitionFile), nullptr), 0);
+    EXPECT_EQ(
+        DescriptionOf(Context(kDefinitionFile), nullptr).Received(Context(kDefinitionFile), "W", "CW").count,
+        0);
 }
 
 // The values every contest holds alike: the date, the band of the log's table, the reports of
@@ -335,13 +340,22 @@ TEST(QsoGate, TheValuesEveryQsoHolds) {
     }
 }
 
+// The words of each contest's received exchange, from a station in the USA unless named (0: any
+// number, no rules).
 TEST(QsoGate, WordsOfTheExchange) {
     const struct {
-        int contest, words;
-    } cases[] = {{kDXpedition, 0}, {kWWDX, 1},        {kFieldDay, 2}, {kIARU, 1},
-                 {kWAG, 1},        {kUnsupported, 0}, {kWPX, 1},      {kVHF, 2}};
+        int contest;
+        const char *dxcc, *mode;
+        int words;
+    } cases[] = {{kDXpedition, "W", "CW", 0}, {kWWDX, "W", "CW", 1},    {kWWDX, "W", "RTTY", 2},
+                 {kWWDX, "KH6", "RTTY", 1},   {kWWDX, "DL", "RTTY", 1}, {kFieldDay, "W", "CW", 2},
+                 {kIARU, "W", "CW", 1},       {kWAG, "W", "CW", 1},     {kUnsupported, "W", "CW", 0},
+                 {kWPX, "W", "CW", 1},        {kVHF, "DL", "CW", 2}};
     for (const auto &c : cases)
-        EXPECT_EQ(ExchangeWords(Context(c.contest), nullptr), c.words) << c.contest;
+        EXPECT_EQ(
+            DescriptionOf(Context(c.contest), nullptr).Received(Context(c.contest), c.dxcc, c.mode).count,
+            c.words)
+            << c.contest << " " << c.dxcc << " " << c.mode;
 }
 
 } // namespace

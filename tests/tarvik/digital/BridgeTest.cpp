@@ -548,7 +548,8 @@ TEST_F(BridgeTest, TheModemsTextIsReadAsUtf8HoweverThePollsCutIt) {
     }
     EXPECT_EQ(rx, shown.chopped(1)); // the last byte may begin a character: it waits
     EXPECT_EQ(tx, shown.chopped(1));
-    testsupport::PumpUntil([] { return false; }, int(fw::PeerTextStream::kHeldMs));
+    // Qt's coarse timers may end a wait up to 5 % early: wait a little past the holding time.
+    testsupport::PumpUntil([] { return false; }, int(fw::PeerTextStream::kHeldMs) + 500);
     poll({}, {});
     EXPECT_EQ(rx, shown);
     EXPECT_EQ(tx, shown);

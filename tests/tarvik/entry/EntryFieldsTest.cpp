@@ -69,7 +69,7 @@ TEST(EntryFieldOrder, AReportThatDoesNotFitTheModeOrAPartLocatorKeepsTheQsoBack)
         t.rstRX = c.rx;
         t.rstTX = c.tx;
         t.locator = c.locator;
-        t.phone = c.phone;
+        t.mode = c.phone ? "SSB" : "CW";
         t.locatorShown = c.locatorShown;
         t.locatorRequired = c.locatorRequired;
         const std::optional<tarvik::entry::ExchangeFault> f = tarvik::entry::CheckExchange(t);
@@ -78,55 +78,10 @@ TEST(EntryFieldOrder, AReportThatDoesNotFitTheModeOrAPartLocatorKeepsTheQsoBack)
             EXPECT_EQ(f->field, *c.field);
         }
     }
-    tarvik::entry::ExchangeTyped t{"5", "59", "", true, false};
+    tarvik::entry::ExchangeTyped t{"5", "59", "", "SSB", false};
     EXPECT_EQ(tarvik::entry::CheckExchange(t)->reason, "RST received must be 11-59");
-    tarvik::entry::ExchangeTyped vhf{"599", "599", "", false, true, true};
+    tarvik::entry::ExchangeTyped vhf{"599", "599", "", "CW", true, true};
     EXPECT_EQ(tarvik::entry::CheckExchange(vhf)->reason, "Locator missing (JO62QM)");
-}
-
-// What Return reads out of the received exchange as typed: a report before more words than the
-// exchange holds, a part of the call after the exchange; anything else stays for the contest's
-// check.
-TEST(EntryFields, AReportAndAPartOfTheCallTypedIntoTheExchange) {
-    const struct {
-        const char *typed;
-        int words;
-        bool phone;
-        const char *report, *suffix, *exchange;
-    } cases[] = {
-        {"599 4", 1, false, "599", "", "4"},
-        {"5nn 25", 1, false, "599", "", "25"},
-        {"5NN 25", 1, false, "599", "", "25"},
-        {"ENN 25", 1, false, "", "", "ENN 25"}, // a report begins with its digit
-        {"59 15", 1, true, "59", "", "15"},
-        {"57 15", 1, true, "57", "", "15"},
-        {"599 15", 1, true, "", "", "599 15"},  // no phone report
-        {"59 15", 1, false, "", "", "59 15"},   // no CW report
-        {"599  45", 1, false, "599", "", "45"}, // blanks between the words
-        {"579 12 ny", 2, false, "579", "", "12 ny"},
-        {"599 12", 2, false, "", "", "599 12"}, // a serial and its part: the exchange's own words
-        {"12 NY", 2, false, "", "", "12 NY"},
-        {"012 9", 1, false, "", "", "012 9"}, // a serial, no report (0 is no readability)
-        {"699 4", 1, false, "", "", "699 4"},
-        {"5X9 4", 1, false, "", "", "5X9 4"},
-        {"599", 1, false, "", "", "599"}, // one word: the exchange
-        {"4 /P", 1, false, "", "/P", "4"},
-        {"599 4 /p", 1, false, "599", "/P", "4"},
-        {"/P 4", 1, false, "", "/P", "4"},
-        {"2A EPA /QRP", 2, false, "", "/QRP", "2A EPA"},
-        {"/P", 1, false, "", "", "/P"}, // no exchange beside it: nothing to read apart
-        {"4 /", 1, false, "", "", "4 /"},
-        {"4 /PORTABLE", 1, false, "", "", "4 /PORTABLE"},
-        {"599 QSL VIA DL1ABC", 0, false, "", "", "599 QSL VIA DL1ABC"}, // a note: all its own
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "'" << c.typed << "' words " << c.words << " phone " << c.phone);
-        const tarvik::entry::ExchangeRead r = tarvik::entry::ReadTypedExchange(c.typed, c.words, c.phone);
-        EXPECT_EQ(r.report.value_or(QString()), c.report);
-        EXPECT_EQ(r.callSuffix, c.suffix);
-        EXPECT_EQ(r.exchange, c.exchange);
-        EXPECT_EQ(r.changed, *c.report || *c.suffix);
-    }
 }
 
 } // namespace

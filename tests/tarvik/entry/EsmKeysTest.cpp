@@ -160,17 +160,7 @@ TEST(EscapeKey, WhatIsStoppedByModeAndInterface) {
     EXPECT_TRUE(EscapePlan(in("PSK")).empty());
 }
 
-TEST(EntryFields, ReportsSpaceAndKeys) {
-    struct Case {
-        const char *report;
-        bool phone, fits;
-    } reports[] = {{"59", true, true},   {"11", true, true},   {"5", true, false},   {"60", true, false},
-                   {"599", true, false}, {"", true, false},    {"599", false, true}, {"111", false, true},
-                   {"519", false, true}, {"59", false, false}, {"600", false, false}};
-    for (const Case &c : reports) {
-        SCOPED_TRACE(c.report);
-        EXPECT_EQ(ReportFits(c.report, c.phone), c.fits);
-    }
+TEST(EntryFields, SpaceAndKeys) {
     // A blank after a word, in every contest but the one of locators; none at the start or
     // after a blank.
     EXPECT_EQ(NumRxSpaceRule(10, "001"), NumRxSpace::ToLocator);

@@ -14,10 +14,11 @@
 // No station is ever told that a change was dropped from a queue.
 //
 // LAN_SEEDS=N runs N seeds (default 1000) from LAN_FIRST (default 1), LAN_SEED=S the one seed S,
-// LAN_STEPS the changes of each (default 24); make lan-seeds SEEDS=N runs N seeds side by side.
+// LAN_STEPS the changes of each (default 24), LAN_PART=k/n the k-th of n shares of the seeds;
+// make lan-seeds SEEDS=N runs N seeds side by side.
 #include "tests/tarvik/lan/LanTestSupport.h"
 
-#include "tarvik/contest/DerivedColumns.h"
+#include "tarvik/contest/RowBuilder.h"
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/station/LanStation.h"
 #include "tarvik/logdb/LanMarks.h"
@@ -463,7 +464,8 @@ QHash<QString, QString> ModelColumns(const ModelQso &q) {
     qso.cq = 5;
     qso.NumRX = c.value("numrx");
     const tarvik::DerivedColumns d =
-        tarvik::DeriveColumns(tarvik::DerivationContext(LanStation::kWPXIdx, true, "EU"), nullptr, qso);
+        tarvik::BuildRow(tarvik::DerivationContext(LanStation::kWPXIdx, true, "EU"), nullptr, qso, {false})
+            .columns;
     c.insert("dxcc", d.dxcc);
     c.insert("cq", QString::number(d.cq));
     c.insert("m2", d.m2);
@@ -952,8 +954,17 @@ TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
                                                                : 1000;
     const int steps = qEnvironmentVariableIsSet("LAN_STEPS") ? qEnvironmentVariableIntValue("LAN_STEPS") : 24;
     const int first = qEnvironmentVariableIsSet("LAN_FIRST") ? qEnvironmentVariableIntValue("LAN_FIRST") : 1;
+    // LAN_PART=k/n runs the k-th of n equal shares of those seeds (ctest runs the shares side by side).
+    int from = 0, to = count;
+    if (const QStringList part = qEnvironmentVariable("LAN_PART").split(QLatin1Char('/'));
+        !one && part.size() == 2) {
+        const int k = part[0].toInt(), n = part[1].toInt();
+        ASSERT_TRUE(n > 0 && k >= 1 && k <= n) << "LAN_PART " << qPrintable(qEnvironmentVariable("LAN_PART"));
+        from = count * (k - 1) / n;
+        to = count * k / n;
+    }
     int failed = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < to; ++i) {
         const unsigned seed = one ? unsigned(one) : unsigned(first + i);
         const QString problem = RunSeed(seed, steps);
         if (!problem.isEmpty()) {
@@ -963,7 +974,7 @@ TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
                 << problem.left(qEnvironmentVariableIsSet("LAN_SEED") ? 100000 : 4000).toStdString();
         }
     }
-    EXPECT_EQ(failed, 0) << failed << " of " << count << " seeds failed";
+    EXPECT_EQ(failed, 0) << failed << " of " << to - from << " seeds failed";
 }
 
 } // namespace randomlan

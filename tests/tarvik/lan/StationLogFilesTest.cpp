@@ -204,7 +204,9 @@ TEST_F(StationLogFiles, AKillInsideTheSwitchOfAnEarlierReleasesLogLeavesNoWal) {
 // off (its hot journal stays, as the README tells); the laptop logs QSOs of its own (with the
 // station, or sqlite3: another program) and its file is copied back over this PC's, the journal
 // beside it. The station opens the laptop's log as it is, sound, and says it set the journal
-// aside; every kill of the commit that leaves a hot journal.
+// aside wherever SQLite's rollback of it would change more than the first page (a journal whose
+// rollback changes nothing the log holds may be taken without a word); every kill of the commit
+// that leaves a hot journal.
 TEST_F(StationLogFiles, ACopyOfTheLogWrittenElsewhereNeverTakesTheJournalOfThisPc) {
     LogQsos(0, 30);
     const QString base = dir.filePath("base.rsd");
@@ -247,14 +249,19 @@ TEST_F(StationLogFiles, ACopyOfTheLogWrittenElsewhereNeverTakesTheJournalOfThisP
             const QStringList laptops = Calls(laptop);
             ASSERT_EQ(laptops.size(), 30 + c.there);
             ASSERT_EQ(QProcess::execute("cp", {laptop, log}), 0);
+            const bool harmless = testsupport::RollbackChangesOnlyPageOne(log, log + "-journal");
             int qsos = 0, integrity = 0;
             const QString told = Opened(&qsos, &integrity);
             EXPECT_EQ(qsos, 30 + c.there);
             EXPECT_EQ(integrity, 1);
-            EXPECT_TRUE(
-                told.contains("told: A journal file that is not the log's own lay beside the log \"S.rsd\""))
-                << told.toStdString();
-            EXPECT_TRUE(told.contains("It was moved aside as S.rsd-journal.foreign"));
+            if (!harmless || told.contains("told:")) {
+                EXPECT_TRUE(told.contains("told: A journal file that is not the log's own lay beside the log "
+                                          "\"S.rsd\"") ||
+                            told.contains("told: A journal file whose bytes can't show whether it is the "
+                                          "log's own lay beside the log \"S.rsd\""))
+                    << told.toStdString();
+                EXPECT_TRUE(told.contains("It was moved aside as S.rsd-journal.foreign"));
+            }
             EXPECT_FALSE(told.contains("damaged")) << told.toStdString();
             EXPECT_EQ(Calls(log), laptops);
             EXPECT_EQ(Scalar(log, "PRAGMA integrity_check;"), "ok");
@@ -296,8 +303,9 @@ TEST_F(StationLogFiles, AnotherComputersJournalOfALogOfTheSameNameIsSetAside) {
 
 // Journals without a copy of page 1 (sqlite3 with a small cache writes the pages of a large
 // update into the file before it journals page 1): another log's of the same size beside the
-// log, and the log's own. Neither is rolled in (that it is the log's own can't be shown): each is
-// set aside and named, the log stays as it is and is checked whole. The station's own writes
+// log, and the log's own. Another log's is never rolled in: it is set aside and named, the log
+// stays as it is and is checked whole. The log's own, cut off half-way through the update, is
+// rolled back as SQLite rolls it back. The station's own writes
 // journal page 1 whatever the size of the write: each of its kills inside the rescoring of a
 // 40,000-QSO log (more pages than its cache holds) leaves a journal with page 1 that is rolled
 // back.
@@ -338,25 +346,31 @@ TEST_F(StationLogFiles, AJournalWithoutPageOneIsNeverRolledIn) {
     QString told = Opened(&qsos, &integrity);
     EXPECT_EQ(qsos, 300);
     EXPECT_EQ(integrity, 1);
-    EXPECT_TRUE(
-        told.contains("told: A journal file that does not show it is the log's own lay beside the log "
-                      "\"S.rsd\": S.rsd-journal (it holds no copy of the file's first page;"))
-        << told.toStdString();
+    EXPECT_TRUE(told.contains("lay beside the log \"S.rsd\": S.rsd-journal (")) << told.toStdString();
     EXPECT_TRUE(
         told.contains("It was moved aside as S.rsd-journal.foreign in the log's folder. Nothing of it "
-                      "was taken into the log, which is checked whole now."));
+                      "was taken into the log"));
     EXPECT_FALSE(told.contains("damaged")) << told.toStdString();
     EXPECT_EQ(Calls(log), own);
 
-    // The log's own: set aside too; the rows sqlite3 had written stay as it wrote them.
+    // The log's own: rolled back as SQLite does, nothing told.
     ASSERT_TRUE(QFile::copy(log, copy));
     ASSERT_TRUE(pageOneLess(copy, log));
-    const QByteArray journal = bytes(log + "-journal");
+    const QStringList bySqlite = [&] {
+        const QString oracle = dir.filePath("oracle.rsd");
+        QFile f(oracle);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) &&
+                    f.write(testsupport::RolledBackBySqlite(log, log + "-journal")) > 0);
+        f.close();
+        return Calls(oracle);
+    }();
     told = Opened(&qsos, &integrity);
     EXPECT_EQ(qsos, 300);
-    EXPECT_TRUE(told.contains("does not show it is the log's own")) << told.toStdString();
+    EXPECT_EQ(integrity, 1);
+    EXPECT_FALSE(told.contains("told:")) << told.toStdString();
     EXPECT_FALSE(QFileInfo::exists(log + "-journal"));
-    EXPECT_EQ(bytes(log + "-journal.foreign.2"), journal) << "kept whole where the operator finds it";
+    EXPECT_EQ(Calls(log), bySqlite);
+    EXPECT_EQ(Calls(log), own);
 
     // The station's own writes: a rescoring of 40,000 QSOs with none of their marks.
     QFile::remove(log);

@@ -3,6 +3,7 @@
 // test from this repository's history (git archive of the release's commit, built once into
 // the build tree with the build's compiler cache), and is then started on this build with the
 // same log file.
+#include "tests/common/EarlierStation.h"
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/lan/StationProc.h"
 
@@ -22,6 +23,8 @@
 namespace {
 
 using namespace lantest;
+using testsupport::BuiltStation;
+using testsupport::EarlierStation;
 
 // The releases a team may still run: before the changes' stamps, before the pairing answer's
 // ranges, and the first with them (it writes a single number n bare for {n}).
@@ -51,64 +54,11 @@ QString Run(const QString &program, const QStringList &args, const QString &work
     return program + " " + args.join(' ') + ":\n" + QString::fromUtf8(p.readAll()).right(3000);
 }
 
-// The station program of an earlier commit, built in <build>/earlier-stations/<commit>/ the
-// first time it is asked for and kept there alone (later runs find it; a build again takes
-// its objects from the compiler cache). Its path, or why it cannot be had.
-struct BuiltStation {
-    QString exe, problem;
-};
-BuiltStation BuildEarlierStation(const QString &commit);
-// A build that failed is not tried again by every case of the run.
-BuiltStation EarlierStation(const QString &commit) {
-    static QHash<QString, BuiltStation> built;
-    if (const auto it = built.constFind(commit); it != built.constEnd())
-        return *it;
-    return *built.insert(commit, BuildEarlierStation(commit));
-}
-BuiltStation BuildEarlierStation(const QString &commit) {
-    const QString source = QDir(qEnvironmentVariable("TARVIK_TEST_DATA") + "/../..").canonicalPath();
-    const QString root = QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("earlier-stations/" + commit);
-    const QString exe = root + "/tarvik-lanstation";
-    QDir().mkpath(root);
-    QLockFile lock(root + ".lock"); // another test run may be building it
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(30 * 60 * 1000))
-        return {{}, "the build of " + commit + " is locked by another run"};
-    if (QFile::exists(exe))
-        return {exe, {}};
-    if (const QString e = Run("git", {"-C", source, "cat-file", "-e", commit + "^{commit}"}); !e.isEmpty())
-        return {{},
-                "the commit " + commit + " is not in the repository at " + source +
-                    " (a shallow clone? fetch the history): " + e};
-    QDir(root + "/src").removeRecursively();
-    QDir().mkpath(root + "/src");
-    // The build folder inside the sources: the compiler cache sees the same relative paths.
-    const int jobs = std::max(2, QThread::idealThreadCount() / 2);
-    for (const auto &[program, args, dir] : std::initializer_list<std::tuple<QString, QStringList, QString>>{
-             {"git", {"-C", source, "archive", "--format=tar", "-o", root + "/src.tar", commit}, {}},
-             {"tar", {"-xf", root + "/src.tar", "-C", root + "/src"}, {}},
-             {"cmake",
-              {"-S", ".", "-B", "build", "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-               "-DTARVIK_TESTS=OFF"},
-              root + "/src"},
-             {"cmake",
-              {"--build", "build", "-j", QString::number(jobs), "--target", "tarvik-lanstation"},
-              root + "/src"},
-         })
-        if (const QString e = Run(program, args, dir); !e.isEmpty())
-            return {{}, "the station program of " + commit + " cannot be built: " + e};
-    QFile::remove(root + "/src.tar");
-    if (!QFile::copy(root + "/src/build/bin/tarvik-lanstation", exe + ".new") ||
-        !QFile::rename(exe + ".new", exe))
-        return {{}, "cannot keep the station program of " + commit + " in " + root};
-    QDir(root + "/src").removeRecursively();
-    return {exe, {}};
-}
-
 // Every earlier release the cases run, built before them (ctest runs this case first, with a
 // time-out of its own, and the upgrade cases only once it passed).
 TEST(EarlierStations, EveryReleaseATeamMayStillRunIsBuilt) {
-    for (const char *commit : {kBeforeStamps, kBeforeRanges, kFirstRanges, kBeforeStampsEarlier, kCallIds}) {
+    for (const char *commit : {kBeforeStamps, kBeforeRanges, kFirstRanges, kBeforeStampsEarlier, kCallIds,
+                               testsupport::kPreviousRelease}) {
         SCOPED_TRACE(commit);
         const BuiltStation earlier = EarlierStation(commit);
         if (earlier.exe.isEmpty())

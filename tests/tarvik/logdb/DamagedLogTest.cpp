@@ -1,9 +1,17 @@
-// A log whose pages are damaged opens, and the operator is told before the first QSO goes in.
+// A log whose pages are damaged opens, and the operator is told before the first QSO goes in; one
+// whose indexes alone disagree with its QSOs (a write cut off between its page writes, its journal
+// lost) is found by the full check on a worker's connection and offered the rebuild of its indexes.
+#include "tests/common/CutWriter.h"
+#include "tests/common/TestSupport.h"
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
+#include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogCheck.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 
 using namespace DBModul;
 
@@ -87,6 +95,8 @@ TEST_F(LogdbTest, SoundLogOpensSilently) {
     ASSERT_GT(MakeLog(log).pageSize, 0);
     DBInit(log);
     EXPECT_TRUE(DBisConnected);
+    EXPECT_TRUE(WaitForCheck(30000));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(DamageFound(*DBase), QString());
 
@@ -99,4 +109,111 @@ TEST_F(LogdbTest, SoundLogOpensSilently) {
     fw::DialogScript::Push("OK");
     Adopt(std::move(db), other);
     EXPECT_EQ(Messages().size(), 1);
+}
+
+namespace {
+
+// Copies of a 40-QSO log each cut off between the page writes of sqlite3's insert of one QSO, its
+// journal lost (a laptop's log copied back without it, a copy of the folder taken meanwhile), whose
+// QSOs are sound and whose indexes miss the QSO or hold it without its row.
+QStringList HalfWritten(const QString &folder, const QString &made) {
+    QStringList out;
+    for (int k = 2; k <= 12; ++k) {
+        const QString log = folder + QString("/half%1.rsd").arg(k);
+        QFile::remove(log);
+        QFile::copy(made, log);
+        testsupport::CutPoint at;
+        at.write = k;
+        const testsupport::CutRun r = testsupport::Sqlite3Cut(
+            log,
+            "INSERT INTO logbook (datetime, callsign, band, mode) VALUES ('2026-01-02 10:00:00', 'K9HALF', "
+            "'20', 'CW');",
+            at);
+        QFile::remove(log + "-journal");
+        QString quick, full;
+        testsupport::Sqlite3(log, "PRAGMA quick_check;", &quick);
+        testsupport::Sqlite3(log, "PRAGMA integrity_check;", &full);
+        if (r.killed && quick == "ok" && full.contains(" index "))
+            out << log;
+        else
+            QFile::remove(log);
+    }
+    return out;
+}
+
+} // namespace
+
+// Such a log opens without holding the window's thread for its check: the full check runs on a
+// worker's read-only connection and its finding reaches the program's handler on the main thread
+// once, marked as damage of the indexes alone. Their rebuild keeps the file as it was first, and
+// afterwards the log is sound, the QSO its indexes missed found by the dupe check, every QSO kept.
+TEST_F(LogdbTest, ALogWhoseIndexesAloneAreDamagedIsFoundAtOpenAndItsIndexesRebuilt) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty() || testsupport::KillAtSyncLibrary().isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 or the kill-at-sync library is missing");
+    const QString made = Path("made.rsd");
+    ASSERT_TRUE(CreateLogFile(made, 0, {}));
+    {
+        fw::Database db(made);
+        ASSERT_TRUE(db.Connect());
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(db.SQLExecute(
+                "INSERT INTO logbook (callsign, datetime, band, mode) VALUES (?1, ?2, '20', "
+                "'CW')",
+                {QString("DL%1ABC").arg(i), QString("2026-01-01 10:%1:00").arg(i, 2, 10, QChar('0'))}));
+    }
+    const QStringList halves = HalfWritten(dir.path(), made);
+    ASSERT_FALSE(halves.isEmpty()) << "no cut left the indexes alone damaged";
+    std::vector<std::pair<QString, LogDamage>> handled;
+    SetDamageHandler([&handled](const QString &path, const LogDamage &d) { handled.emplace_back(path, d); });
+    for (const QString &log : halves) {
+        SCOPED_TRACE(QFileInfo(log).fileName().toStdString());
+        handled.clear();
+        const QStringList rows = Column(log, "SELECT callsign || ' ' || datetime FROM logbook ORDER BY id");
+        QString findings;
+        testsupport::Sqlite3(log, "PRAGMA integrity_check;", &findings);
+        DBInit(log);
+        ASSERT_TRUE(DBisConnected);
+        EXPECT_TRUE(handled.empty()) << "not before the check has run";
+        ASSERT_TRUE(WaitForCheck(30000));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(handled.size(), 1u);
+        EXPECT_EQ(handled[0].first, log);
+        EXPECT_TRUE(handled[0].second.indexesOnly) << handled[0].second.found.toStdString();
+        EXPECT_TRUE(handled[0].second.found.contains(" index ")) << handled[0].second.found.toStdString();
+        const QString done = RebuildIndexes();
+        const QString kept = log + ".damaged";
+        EXPECT_EQ(done,
+                  "The indexes of the log \"" + QFileInfo(log).fileName() +
+                      "\" were built again from its QSOs; SQLite's check finds it sound now. The file as it "
+                      "was is kept as " +
+                      kept + ".");
+        QString keptFindings;
+        testsupport::Sqlite3(kept, "PRAGMA integrity_check;", &keptFindings);
+        EXPECT_EQ(keptFindings, findings) << "kept as it was, damage and all";
+        EXPECT_EQ(Column(kept, "SELECT callsign || ' ' || datetime FROM logbook ORDER BY id"), rows);
+        EXPECT_EQ(DamageFound(*DBase, true), QString());
+        EXPECT_EQ(Column(log, "SELECT callsign || ' ' || datetime FROM logbook ORDER BY id"), rows);
+        EntryQueries entry;
+        entry.Use(DBase.get());
+        for (const QString &call : {QString("DL7ABC"), QString("K9HALF")}) {
+            const auto history = entry.History(call);
+            ASSERT_TRUE(history);
+            EXPECT_EQ(int(history->size()), rows.filter(call + " ").size()) << call.toStdString();
+        }
+        entry.Use(nullptr);
+        Close();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(handled.size() == 1u) << "told once";
+    }
+    SetDamageHandler(nullptr);
+    // Without a handler the operator is told in a message.
+    QFile::copy(halves[0] + ".damaged", Path("again.rsd"));
+    fw::DialogScript::Push("OK");
+    DBInit(Path("again.rsd"));
+    ASSERT_TRUE(WaitForCheck(30000));
+    QCoreApplication::processEvents();
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("The log \"again.rsd\" is damaged: SQLite's check of "))
+        << shown[0].toStdString();
 }

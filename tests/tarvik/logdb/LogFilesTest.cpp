@@ -1,11 +1,19 @@
 // Log files and their folder: a new log gets the permissions the operator's umask gives new
-// files, and a log whose folder refuses new files is reported as such.
+// files, and a log whose folder refuses new files is reported as such; the header's user version
+// holds the commit stamp.
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
 #include "tests/common/TestSupport.h"
 
+#include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/LogWriter.h"
+
+#include "framework/core/RollbackJournal.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+#include <set>
 
 using namespace DBModul;
 
@@ -70,3 +78,76 @@ TEST_F(LogdbTest, ANewLogIsNotMadeOverTheOpenLogNorItsJournal) {
 }
 
 } // namespace
+
+namespace {
+
+// The header's user version and application id of the log file as they stand.
+std::pair<quint32, quint32> HeaderStamp(const QString &log) {
+    QString out;
+    testsupport::Sqlite3(log, "PRAGMA user_version; PRAGMA application_id;", &out);
+    const QStringList v = out.split('\n');
+    return {quint32(v.value(0).toLongLong()), quint32(v.value(1).toLongLong())};
+}
+
+} // namespace
+
+// The user version of a log is its commit stamp, never a version of its schema: every write of the
+// layer (a new log, QSOs logged, edited, noted and deleted, the rebuild of an earlier release's
+// table, a column added) puts a new one there, with the stamp's application id; a value a tool put
+// there is not read as anything and gives way to the next write's stamp.
+TEST_F(LogdbTest, TheUserVersionOfALogIsItsCommitStamp) {
+    const QString log = Path("Stamped.rsd");
+    ASSERT_TRUE(CreateLogFile(log, 6, {{"AppName", "Tarvik2011"}, {"ContestNumber", "6"}}));
+    std::set<quint32> seen;
+    const auto stamped = [&](const char *what) {
+        SCOPED_TRACE(what);
+        const auto [stamp, mark] = HeaderStamp(log);
+        EXPECT_EQ(mark, fw::kCommitStampMark);
+        EXPECT_TRUE(seen.insert(stamp).second) << "a stamp of its own";
+    };
+    stamped("a new log");
+    DBInit(log);
+    ASSERT_TRUE(DBisConnected);
+    tarvik::LogEvents events;
+    LogWriter writer(*DBase, events, 6);
+    fw::DatabaseRecord q;
+    q.Column("datetime", "2024-03-16 10:00:00");
+    q.Column("callsign", "DL1AB");
+    q.Column("band", "20m");
+    q.Column("mode", "CW");
+    const WriteResult w = writer.Insert(q);
+    ASSERT_TRUE(w.ok);
+    stamped("a QSO logged");
+    fw::DatabaseRecord edit;
+    edit.Column("callsign", "DL1ABC");
+    ASSERT_EQ(writer.Update(w.id, edit).status, RowWrite::Written);
+    stamped("an edit");
+    ASSERT_EQ(writer.SetNote(w.id, "a note").status, RowWrite::Written);
+    stamped("a note");
+    ASSERT_TRUE(AddSubmodeColumn(*DBase));
+    stamped("a column added");
+    ASSERT_EQ(writer.Delete(w.id).status, RowWrite::Written);
+    stamped("a deletion");
+    Close();
+    // A tool's value: the log opens as it is, and the next write stamps it.
+    testsupport::Sqlite3(log, "PRAGMA user_version = 5;");
+    ASSERT_EQ(HeaderStamp(log), std::pair(5u, fw::kCommitStampMark));
+    DBInit(log);
+    ASSERT_TRUE(DBisConnected);
+    EXPECT_TRUE(WaitForCheck(30000));
+    EXPECT_TRUE(LogWriter(*DBase, events, 6).Insert(q).ok);
+    stamped("the write after a tool's");
+    EXPECT_NE(HeaderStamp(log).first, 5u);
+    Close();
+    // An earlier release's log, rebuilt when it opens.
+    const QString earlier = Path("Earlier.rsd");
+    QStringList sql;
+    for (QString s : SchemaStatements(6))
+        sql << s.replace("(id AUTOINCREMENT)", "(id)");
+    testsupport::Sqlite3(earlier, sql.join(";\n") + ";\nINSERT INTO prefs VALUES ('AppName', 'Tarvik2011');");
+    ASSERT_EQ(HeaderStamp(earlier).second, 0u);
+    DBInit(earlier);
+    ASSERT_TRUE(DBisConnected);
+    EXPECT_EQ(HeaderStamp(earlier).second, fw::kCommitStampMark) << "the rebuild stamped";
+    EXPECT_TRUE(Messages().isEmpty());
+}

@@ -4,7 +4,7 @@
 
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
-#include "tarvik/contest/DerivedColumns.h"
+#include "tarvik/contest/RowBuilder.h"
 #include "tarvik/logio/AdifWriter.h"
 #include "tarvik/logio/LogImport.h"
 #include "tarvik/logio/TextExports.h"
@@ -121,10 +121,27 @@ QString Session::Run(int steps) {
 }
 
 void Session::Step() {
-    static const std::vector<std::pair<Op, int>> weights = {
-        {Type, 24}, {Edit, 8},   {Delete, 5},  {Note, 5},      {Import, 6},         {Export, 3},
-        {New, 3},   {Switch, 4}, {Other, 12},  {Station, 9},   {ForeignBefore, 3},  {ForeignOpen, 7},
-        {Copy, 5},  {Quit, 3},   {Readers, 3}, {CheckOpen, 3}, {ForeignJournal, 6}, {CutWriter, 5}};
+    static const std::vector<std::pair<Op, int>> weights = {{Type, 24},
+                                                            {Edit, 8},
+                                                            {Delete, 5},
+                                                            {Note, 5},
+                                                            {Import, 6},
+                                                            {Export, 3},
+                                                            {New, 3},
+                                                            {Switch, 4},
+                                                            {Other, 12},
+                                                            {Station, 9},
+                                                            {ForeignBefore, 3},
+                                                            {ForeignOpen, 7},
+                                                            {Copy, 5},
+                                                            {Quit, 3},
+                                                            {Readers, 3},
+                                                            {CheckOpen, 3},
+                                                            {ForeignJournal, 6},
+                                                            {CutWriter, 5},
+                                                            {EarlierWriter, 4},
+                                                            {UserVersionWriter, 3},
+                                                            {CopyBetweenWrites, 3}};
     int total = 0;
     for (const auto &w : weights)
         total += w.second;
@@ -191,6 +208,15 @@ void Session::Step() {
         break;
     case CutWriter:
         CutWriterStep();
+        break;
+    case EarlierWriter:
+        EarlierWriterStep();
+        break;
+    case UserVersionWriter:
+        UserVersionStep();
+        break;
+    case CopyBetweenWrites:
+        CopyBetweenWritesStep();
         break;
     }
     if (op != ForeignBefore && op != ForeignOpen && op != ForeignJournal)
@@ -401,7 +427,8 @@ std::map<QString, QString> Session::ImportedRow(const std::map<QString, QString>
     q.cq = country.Zone;
     q.Cnt = country.Cnt;
     const tarvik::DerivedColumns d =
-        tarvik::DeriveColumns(tarvik::DerivationContext(Current().contest, false, QString()), nullptr, q);
+        tarvik::BuildRow(tarvik::DerivationContext(Current().contest, false, QString()), nullptr, q, {false})
+            .columns;
     const QString report = q.Mode == "CW" ? "599" : "59";
     return {{"datetime", q.DateTime},
             {"callsign", q.Callsign},
@@ -669,7 +696,7 @@ void Session::CheckOpenLog() {
         Fail("the entry line's look-up failed");
 }
 
-void Session::CheckTold(int expected, bool journal, bool unproven) {
+void Session::CheckTold(int expected, bool journal, bool undecided) {
     QCoreApplication::processEvents(); // what a worker's connection found is told on the main thread
     const QStringList told = told_();
     for (const QString &t : told)
@@ -680,11 +707,13 @@ void Session::CheckTold(int expected, bool journal, bool unproven) {
     for (const QString &t : told) {
         const QString log = QFileInfo(Current().path).fileName();
         const QString file = log + (journal ? "-journal" : "-wal");
+        const bool toldUndecided =
+            t.contains("whose bytes can't show whether it is the log's own") &&
+            t.contains("Nothing of it was taken into the log, which is checked whole now.");
+        const bool toldForeign = t.endsWith("the log's own QSOs are all kept.");
         if (!t.contains("\"" + log + "\"") || !t.contains(file) ||
             !t.contains("moved aside as " + file + ".foreign") ||
-            !(unproven ? t.contains("does not show it is the log's own") &&
-                             t.endsWith("Nothing of it was taken into the log, which is checked whole now.")
-                       : t.endsWith("the log's own QSOs are all kept.")))
+            !(undecided ? toldUndecided || toldForeign : toldForeign))
             Fail("what is told is not true of " + log + ": " + t);
     }
 }

@@ -25,6 +25,8 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
 
+#include "tests/common/CutWriter.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -82,9 +84,10 @@ struct Change {
 class Session {
 public:
     // told: what the log layer told the operator since the last call.
+    // earlier: the previous release's station program.
     Session(quint32 seed, const QString &folder, const QString &sqlite3, const QString &station,
-            std::function<QStringList()> told)
-        : rng_(seed), seed_(seed), folder_(folder), sqlite3_(sqlite3), station_(station),
+            const QString &earlier, std::function<QStringList()> told)
+        : rng_(seed), seed_(seed), folder_(folder), sqlite3_(sqlite3), station_(station), earlier_(earlier),
           told_(std::move(told)) {}
 
     QString Run(int steps);
@@ -109,7 +112,10 @@ private:
         Readers,
         CheckOpen,
         ForeignJournal,
-        CutWriter
+        CutWriter,
+        EarlierWriter,
+        UserVersionWriter,
+        CopyBetweenWrites
     };
     void Step();
 
@@ -170,6 +176,19 @@ private:
     void CopyBackStep();
     // The hot journal of another log that holds no copy of page 1 (sqlite3 with a small cache).
     void PageOneLessStep();
+    // The previous release's station program writing the open log, cut off at a write or a sync.
+    void EarlierWriterStep();
+    // sqlite3 setting the log's user version inside a write, cut off at a write or a sync.
+    void UserVersionStep();
+    // A copy of the log file alone taken by another program between two page writes of a commit:
+    // opened, its damage is told when it has any.
+    void CopyBetweenWritesStep();
+    // A random point of a writer's commit to cut it at: a write into the open log or a sync.
+    testsupport::CutPoint SomeCutPoint(int mostWrites, int mostSyncs);
+    // What the logger's next read leaves of a journal a writer cut off left beside the open log:
+    // SQLite's own rollback of the two files, nothing told; or, told as undecided, the log as it
+    // stands and the journal kept as it was. The model takes it.
+    void JournalOutcome();
     // The station program on file with commands, to its end or killed at its nth sync; its
     // replies.
     std::optional<QStringList> StationRun(const QString &file, const QStringList &commands, int nth = 0);
@@ -181,12 +200,13 @@ private:
     void OpenReaders();
     void Reopened();
     // Exactly `expected` notices of foreign journals since the last check, each true of the file
-    // (the write-ahead log, or the rollback journal: `journal`).
-    void CheckTold(int expected, bool journal = false, bool unproven = false);
+    // (the write-ahead log, or the rollback journal: `journal`; one whose bytes may not show whose
+    // it is, told as another's or as undecided: `undecided`).
+    void CheckTold(int expected, bool journal = false, bool undecided = false);
 
     std::mt19937 rng_;
     quint32 seed_;
-    QString folder_, sqlite3_, station_;
+    QString folder_, sqlite3_, station_, earlier_;
     std::function<QStringList()> told_;
     tarvik::LogEvents hub_;
     std::vector<ModelLog> logs_;

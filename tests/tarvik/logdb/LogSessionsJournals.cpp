@@ -6,8 +6,10 @@
 
 #include "tests/common/CutWriter.h"
 #include "tests/common/Fifo.h"
+#include "tests/common/TestSupport.h"
 
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogSchema.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <optional>
 
 #include <atomic>
 #include <sys/stat.h>
@@ -230,13 +234,26 @@ void Session::CopyBackStep() {
     }
     if (QProcess::execute("cp", {laptop, Current().path}) != 0)
         return Fail("cp failed");
+    // A journal whose rollback would change nothing the log holds may rightly be taken without a
+    // word; one whose rollback would change it is set aside and told.
+    const bool harmless =
+        hot && testsupport::RollbackChangesOnlyPageOne(Current().path, Current().path + "-journal");
     DBModul::DBInit(Current().path);
     if (!DBModul::DBisConnected)
         return Fail("the laptop's log did not open");
     Current().tables = *copied;
     Reopened();
     Committed({});
-    CheckTold(hot ? 1 : 0, true);
+    if (harmless) {
+        QCoreApplication::processEvents();
+        const QStringList told = told_();
+        for (const QString &t : told)
+            steps_ << "    told: " + t;
+        if (told.size() > 1)
+            Fail(QString("told %1 times of a journal whose rollback changes nothing").arg(told.size()));
+    } else {
+        CheckTold(hot ? 1 : 0, true, true);
+    }
     if (hot && QFileInfo::exists(Current().path + "-journal"))
         Fail("the journal is still beside the log");
 }
@@ -297,14 +314,108 @@ void Session::PageOneLessStep() {
         Fail("the journal is still beside the log");
 }
 
+testsupport::CutPoint Session::SomeCutPoint(int mostWrites, int mostSyncs) {
+    testsupport::CutPoint at;
+    at.file = Current().path;
+    if (Uniform(0, 1))
+        at.write = Uniform(1, mostWrites);
+    else
+        at.sync = Uniform(1, mostSyncs);
+    return at;
+}
+
+namespace {
+
+// Every table of the database file at path, read on a connection of its own.
+std::optional<Tables> TablesOf(const QString &path, QString *error) {
+    fw::Database db(path);
+    if (!db.ConnectReadOnly()) {
+        *error = db.ErrorMessage();
+        return std::nullopt;
+    }
+    return ReadTables(db, error);
+}
+
+QByteArray FileBytes(const QString &file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void Session::JournalOutcome() {
+    if (!failure_.isEmpty())
+        return;
+    const QString log = Current().path, journal = log + "-journal";
+    const bool hot = testsupport::HotJournalBeside(log);
+    // SQLite's own rollback of the two files, and the file as it stands.
+    const QString scratch = folder_ + "/oracle";
+    QDir(scratch).removeRecursively();
+    QDir().mkpath(scratch);
+    QString check, error;
+    const QByteArray rolled = testsupport::RolledBackBySqlite(log, journal, &check);
+    QFile out(scratch + "/rolled.rsd");
+    if (rolled.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(rolled) != rolled.size())
+        return Fail("SQLite's rollback could not be had");
+    out.close();
+    if (!QFile::copy(log, scratch + "/asis.rsd"))
+        return Fail("the log could not be copied");
+    const std::optional<Tables> bySqlite = TablesOf(scratch + "/rolled.rsd", &error);
+    if (!bySqlite)
+        return Fail("SQLite's rollback can't be read: " + error);
+    const QByteArray journalBytes = hot ? FileBytes(journal) : QByteArray();
+    // The logger's next read.
+    const std::optional<Tables> now = ReadTables(*DBModul::DBase, &error);
+    QCoreApplication::processEvents();
+    const QStringList told = told_();
+    for (const QString &t : told)
+        steps_ << "    told: " + t;
+    if (!now)
+        return Fail("the logger can't read its log: " + error);
+    if (told.isEmpty()) {
+        if (const QStringList d = Differences(*now, *bySqlite); !d.isEmpty())
+            return Fail("the log is not as SQLite's rollback leaves it: " + d.mid(0, 6).join("; "));
+        if (check != "ok")
+            return Fail("SQLite's rollback leaves the log damaged: " + check);
+    } else {
+        const QString name = QFileInfo(log).fileName();
+        if (told.size() != 1 || !hot ||
+            !told[0].contains("whose bytes can't show whether it is the log's own") ||
+            !told[0].contains("moved aside as " + name + "-journal.foreign"))
+            return Fail("told of a journal that is the log's own: " + told.join(" / "));
+        // Where it was moved, as told.
+        const qsizetype from = told[0].indexOf("moved aside as ") + 15;
+        const QString aside =
+            QFileInfo(log).absolutePath() + "/" + told[0].mid(from, told[0].indexOf(" in the log's folder") - from);
+        if (const QByteArray kept = FileBytes(aside); kept != journalBytes) {
+            int first = 0;
+            while (first < kept.size() && first < journalBytes.size() && kept[first] == journalBytes[first])
+                ++first;
+            return Fail(QString("the journal set aside (%1) is not kept as it was: it differs from byte %2")
+                            .arg(QFileInfo(aside).fileName())
+                            .arg(first));
+        }
+        const std::optional<Tables> asIs = TablesOf(scratch + "/asis.rsd", &error);
+        if (!asIs)
+            return Fail("set aside as undecided beside a log that can't be read as it stood: " + error);
+        if (const QStringList d = Differences(*now, *asIs); !d.isEmpty())
+            return Fail("the log is not as it stood: " + d.mid(0, 6).join("; "));
+    }
+    steps_ << QString("    %1: the log as %2")
+                  .arg(hot ? "a hot journal" : "no hot journal",
+                       told.isEmpty() ? "SQLite's rollback leaves it" : "it stood, the journal set aside");
+    QDir(scratch).removeRecursively();
+    Current().tables = *now;
+}
+
 void Session::CutWriterStep() {
     if (testsupport::KillAtSyncLibrary().isEmpty()) {
         steps_ << "(no kill-at-sync library)";
         return;
     }
-    // sqlite3 commits one write with four syncs: killed at one of them, its write is not in the log
-    // once the logger has read it (its own hot journal rolled back); past them it is.
-    const int at = Uniform(1, 5);
+    // sqlite3 commits one write with four syncs, its pages one write each: cut off at one of them,
+    // or ending whole.
+    const testsupport::CutPoint at = SomeCutPoint(12, 5);
     const qint64 some = SomeId();
     const int kind = some ? Uniform(0, 3) : 0;
     const QString call = Call(), note = QString("cut %1").arg(Uniform(1, 999));
@@ -323,34 +434,137 @@ void Session::CutWriterStep() {
         sql = QString("DELETE FROM logbook WHERE id = %1;").arg(some);
     else
         sql = QString("UPDATE logbook SET note = '%1';").arg(note);
-    const testsupport::CutRun r = testsupport::Sqlite3CutAtSync(Current().path, sql, at);
+    const testsupport::CutRun r = testsupport::Sqlite3Cut(Current().path, sql, at);
     const bool hot = testsupport::HotJournalBeside(Current().path);
-    steps_ << QString("sqlite3 \"%1\" killed at its sync %2 -> %3%4%5")
-                  .arg(sql)
-                  .arg(at)
-                  .arg(r.killed ? "killed" : "ended", hot ? ", a hot journal left" : "",
+    steps_ << QString("sqlite3 \"%1\" cut at %2 -> %3%4%5")
+                  .arg(sql, at.Name(), r.killed ? "killed" : "ended", hot ? ", a hot journal left" : "",
                        r.killed ? QString() : " " + QString::fromUtf8(r.out).trimmed());
     if (!r.started)
         return Fail("sqlite3 did not start");
-    if (r.killed != (at <= 4))
-        return Fail(QString("sqlite3 was %1 at its sync %2").arg(r.killed ? "killed" : "not killed").arg(at));
-    Change c;
-    if (!r.killed) {
-        if (r.exitCode != 0)
-            return Fail("sqlite3 failed: " + QString::fromUtf8(r.err));
-        if (kind == 0) {
-            c.written[QString::fromUtf8(r.out).trimmed().toLongLong()] = v;
-            c.newRowsOnly = true;
-        } else if (kind == 1) {
-            c.written[some] = {{"callsign", call}};
-        } else if (kind == 2) {
-            c.deleted.insert(some);
-        } else {
-            for (const auto &[id, row] : Logbook())
-                c.written[id] = {{"note", note}};
-        }
+    if (!r.killed && r.exitCode != 0)
+        return Fail("sqlite3 failed: " + QString::fromUtf8(r.err));
+    JournalOutcome();
+}
+
+void Session::UserVersionStep() {
+    if (testsupport::KillAtSyncLibrary().isEmpty()) {
+        steps_ << "(no kill-at-sync library)";
+        return;
     }
-    Committed(c); // the logger's next read rolls a cut-off write back (and tells nothing)
+    const testsupport::CutPoint at = SomeCutPoint(14, 5);
+    const qint64 some = SomeId();
+    const QString version = QString::number(Uniform(1, 1000000));
+    const QString change =
+        some && Uniform(0, 1)
+            ? QString("UPDATE logbook SET note = 'version %1' WHERE id >= %2;").arg(version).arg(some)
+            : QString("INSERT INTO logbook (datetime, callsign, band, mode) VALUES ('%1', '%2', '%3', '%4');")
+                  .arg(DateTime(), Call(), Band(), Mode());
+    const QString sql = "BEGIN; PRAGMA user_version = " + version + "; " + change + " COMMIT;";
+    const testsupport::CutRun r = testsupport::Sqlite3Cut(Current().path, sql, at);
+    steps_ << QString("sqlite3 \"%1\" cut at %2 -> %3%4")
+                  .arg(sql, at.Name(), r.killed ? "killed" : "ended",
+                       testsupport::HotJournalBeside(Current().path) ? ", a hot journal left" : "");
+    if (!r.started || (!r.killed && r.exitCode != 0))
+        return Fail("sqlite3 failed: " + QString::fromUtf8(r.err));
+    JournalOutcome();
+}
+
+void Session::EarlierWriterStep() {
+    if (earlier_.isEmpty() || testsupport::KillAtSyncLibrary().isEmpty()) {
+        steps_ << "(no previous release's station program)";
+        return;
+    }
+    QStringList commands;
+    for (int i = Uniform(1, 3); i > 0; --i) {
+        QString at = DateTime();
+        at.replace(' ', 'T');
+        commands << QString("log %1 %2 %3 %4 599").arg(at, Call(), Band(), Mode());
+    }
+    // An edit or a deletion of a QSO its date-time, call, band and mode name.
+    const qint64 some = SomeId();
+    const QStringList columns = DBModul::DBase->ColumnNamesOf("logbook");
+    if (some) {
+        const Row &row = Logbook()[some];
+        const auto cell = [&](const char *col) { return row.value(int(columns.indexOf(col))); };
+        QString at = cell("datetime");
+        at.replace(' ', 'T');
+        const bool edit = Uniform(0, 1);
+        if (!cell("callsign").isEmpty() && cell("callsign") != QLatin1String("<null>") &&
+            !cell("callsign").contains(' '))
+            commands << QString("%1 %2 %3 %4 %5%6")
+                            .arg(edit ? "edit" : "delete", at, cell("callsign"), cell("band"), cell("mode"),
+                                 edit ? " " + Call() : QString());
+    }
+    const testsupport::CutPoint at = Uniform(0, 4) == 0 ? testsupport::CutPoint{} : SomeCutPoint(40, 14);
+    const int port = 30000 + int(seed_ % 20000) + Uniform(0, 9999);
+    const QStringList args{"--name",    "S4",        "--log",     Current().path,
+                           "--bind",    "127.0.0.1", "--port",    QString::number(port),
+                           "--targets", "127.0.0.1", "--contest", QString::number(Current().contest)};
+    testsupport::CutRun r;
+    if (at.write || at.sync) {
+        r = testsupport::RunCut(earlier_, args, at, (commands.join('\n') + "\nquit\n").toUtf8());
+    } else {
+        QProcess p;
+        p.start(earlier_, args);
+        r.started = p.waitForStarted(10000);
+        p.write((commands.join('\n') + "\nquit\n").toUtf8());
+        p.closeWriteChannel();
+        r.started = r.started && p.waitForFinished(60000);
+        r.exitCode = p.exitCode();
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+    }
+    steps_ << QString("the previous release's station: %1 (%2) -> %3%4")
+                  .arg(commands.join("; "),
+                       at.write || at.sync ? "cut at " + at.Name() : QString("to its end"),
+                       r.killed ? "killed" : QString::fromUtf8(r.out).simplified(),
+                       testsupport::HotJournalBeside(Current().path) ? ", a hot journal left" : "");
+    if (!r.started)
+        return Fail("the previous release's station program did not start");
+    JournalOutcome();
+}
+
+void Session::CopyBetweenWritesStep() {
+    if (testsupport::KillAtSyncLibrary().isEmpty()) {
+        steps_ << "(no kill-at-sync library)";
+        return;
+    }
+    // Another program copies the file alone while sqlite3 writes it.
+    const QString copy = folder_ + QString("/between%1.rsd").arg(++copies_);
+    testsupport::CutPoint at;
+    at.file = Current().path;
+    at.copyAt = Uniform(1, 8);
+    at.copyTo = copy;
+    const qint64 some = SomeId();
+    const QString sql =
+        some && Uniform(0, 1)
+            ? QString("UPDATE logbook SET callsign = callsign || 'X' WHERE id = %1;").arg(some)
+            : QString("INSERT INTO logbook (datetime, callsign, band, mode) VALUES ('%1', '%2', "
+                      "'%3', '%4');")
+                  .arg(DateTime(), Call(), Band(), Mode());
+    const testsupport::CutRun r = testsupport::Sqlite3Cut(Current().path, sql, at);
+    if (!r.started || r.exitCode != 0)
+        return Fail("sqlite3 failed: " + QString::fromUtf8(r.err));
+    steps_ << QString("sqlite3 \"%1\" on %2, copied before its write %3")
+                  .arg(sql, QFileInfo(Current().path).fileName())
+                  .arg(at.copyAt);
+    JournalOutcome(); // the write itself is whole
+    if (!QFileInfo::exists(copy)) {
+        steps_ << "    no copy (fewer writes)";
+        return;
+    }
+    // The copy opened as the operator opens it: a damage it has is told.
+    QString found;
+    testsupport::Sqlite3(copy, "PRAGMA integrity_check;", &found);
+    fw::Database db(copy);
+    if (!db.ConnectReadOnly())
+        return Fail("the copy can't be opened: " + db.ErrorMessage());
+    const DBModul::LogDamage d = DBModul::CheckLog(db);
+    db.Close();
+    steps_ << QString("    the copy: %1").arg(found.section('\n', 0, 0));
+    if (d.Damaged() != (found != "ok"))
+        return Fail("the check of the copy finds \"" + d.found + "\", sqlite3's \"" + found + "\"");
+    QFile::remove(copy);
 }
 
 void Session::CheckMarks() {

@@ -4,6 +4,7 @@
 // TARVIK_LOG_SEED=S runs seed S alone and shows its steps.
 #include "tests/tarvik/logdb/LogSessions.h"
 
+#include "tests/common/EarlierStation.h"
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
@@ -25,6 +26,9 @@ TEST_F(LogSessionsRandomTest, EveryLogHoldsExactlyWhatWasStoredWhateverHappensBe
     const QString station = QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/tarvik-lanstation");
     if (!QFileInfo(station).isExecutable())
         TARVIK_SKIP_WITHOUT_PEER("tarvik-lanstation is not built");
+    const testsupport::BuiltStation earlier = testsupport::EarlierStation(testsupport::kPreviousRelease);
+    if (earlier.exe.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
     const int one = log_sessions::EnvInt("TARVIK_LOG_SEED", -1);
     const int first = one >= 0 ? one : log_sessions::EnvInt("TARVIK_LOG_FIRST", 1);
     const int count = one >= 0 ? 1 : log_sessions::EnvInt("TARVIK_LOG_SEEDS", 200);
@@ -42,7 +46,7 @@ TEST_F(LogSessionsRandomTest, EveryLogHoldsExactlyWhatWasStoredWhateverHappensBe
         QTemporaryDir folder(base + "/seedXXXXXX");
         ASSERT_TRUE(folder.isValid());
         told.clear();
-        log_sessions::Session s(quint32(seed), folder.path(), sqlite3, station,
+        log_sessions::Session s(quint32(seed), folder.path(), sqlite3, station, earlier.exe,
                                 [&told] { return std::exchange(told, {}); });
         const QString failure = s.Run(30);
         DBModul::Close();

@@ -105,22 +105,4 @@ TEST(FullLogLayout, SortHourAndDateItems) {
     EXPECT_EQ(FullLogDateItem("garbage"), "garbage");
 }
 
-TEST(FullLogLayout, ReportCheck) {
-    struct Case {
-        const char *text;
-        int mode;
-        bool good;
-    };
-    const Case cases[] = {
-        {"59", 2, true},   {"11", 2, true},   {"5", 2, false},   {"60", 2, false},
-        {"599", 2, false}, {"59", 4, true},   {"599", 0, true},  {"111", 0, true},
-        {"59", 0, false},  {"110", 0, false}, {"600", 0, false}, {"", 0, false},
-        {"", 2, false},    {"500", -1, true}, {"59", -1, false}, {"20", 2, true},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ReportIsGood(c.text, c.mode), c.good) << c.text << " in mode " << c.mode;
-    EXPECT_EQ(ReportLength(2), 2);
-    EXPECT_EQ(ReportLength(1), 3);
-}
-
 } // namespace

@@ -30,8 +30,12 @@ protected:
     NewQso Prepare(const EntryValues &e, const Country &country = kUSA) {
         return PrepareQso(e, radio, owner, "2024-03-16 10:00:00", country, scoring, multi, rules);
     }
+    // The scoring's context and the owner say alike whether the own station is German, as the
+    // window's state gives both.
     void Open(int contest, bool dl = true) {
-        contesttest::ScoringTest::OpenLog(contesttest::OwnDL(contest));
+        tarvik::ContestContext ctx = contesttest::OwnDL(contest);
+        ctx.DL = dl;
+        contesttest::ScoringTest::OpenLog(ctx);
         owner.contestIdx = contest;
         owner.dl = dl;
         owner.myCQ = 14;
@@ -68,14 +72,6 @@ TEST(QsoTimeStamp, MovesTheClockByBothOffsets) {
     EXPECT_EQ(QsoTimeStamp(local, 0, 0), "2024-03-16 00:30:00");
     EXPECT_EQ(QsoTimeStamp(local, -120, 45), "2024-03-16 02:30:45");
     EXPECT_EQ(QsoTimeStamp(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 50)), 0, 15), "2025-01-01 00:00:05");
-}
-
-TEST(SerialForm, AtLeastThreeDigits) {
-    EXPECT_EQ(SerialForm("7"), "007");
-    EXPECT_EQ(SerialForm("1234"), "1234");
-    EXPECT_EQ(SerialForm(""), "000");
-    EXPECT_EQ(SerialForm("NY"), "000");
-    EXPECT_EQ(SerialForm("12 JO31"), "012");
 }
 
 TEST_F(NewQsoTest, CommonColumns) {
@@ -147,7 +143,9 @@ TEST_F(NewQsoTest, DupesOverEveryStationAndByContestRule) {
     EXPECT_TRUE(Prepare(again, kGermany).dupe);
 }
 
-// The contest columns of each built-in contest (unset columns are absent).
+// The contest columns of each built-in contest (unset columns are absent). Every contest with an
+// exchange sets its note and multiplier columns, empty where it has nothing for them, as every
+// other path sets them.
 TEST_F(NewQsoTest, ContestColumns) {
     struct Case {
         const char *what;
@@ -176,7 +174,7 @@ TEST_F(NewQsoTest, ContestColumns) {
          "",
          "3",
          "",
-         {{"numtx", "14"}, {"numrx", "14"}, {"cq", "14"}, {"note", "-"}}},
+         {{"numtx", "14"}, {"numrx", "14"}, {"cq", "14"}, {"note", ""}}},
         {"WWDX zone given",
          kWWDX,
          true,
@@ -194,8 +192,8 @@ TEST_F(NewQsoTest, ContestColumns) {
          "1A EPA",
          "2B",
          "",
-         {{"numtx", "2B"}, {"numrx", "1A EPA"}, {"m1", "-"}, {"m2", "-"}}},
-        {"IARU empty", kIARU, true, false, kUSA, "", "28", "", {{"numrx", "8"}, {"m2", "-"}, {"note", "-"}}},
+         {{"numtx", "2B"}, {"numrx", "1A EPA"}, {"m1", ""}, {"m2", ""}}},
+        {"IARU empty", kIARU, true, false, kUSA, "", "28", "", {{"numrx", "8"}, {"m2", ""}, {"note", ""}}},
         {"WAG from DL to W",
          kWAG,
          true,
@@ -228,7 +226,7 @@ TEST_F(NewQsoTest, ContestColumns) {
          "3",
          "12",
          "JN48CD",
-         {{"numtx", "012 JO31AB"}, {"numrx", "003 JN48CD"}, {"m1", "JN48"}, {"m2", "-"}}},
+         {{"numtx", "012 JO31AB"}, {"numrx", "003 JN48CD"}, {"m1", "JN48"}, {"m2", ""}}},
     };
     for (const Case &c : cases) {
         Open(c.contest, c.dl);

@@ -321,4 +321,28 @@ TEST_F(ExportRules, VhfStfHasOneFilePerBandWithItsCountAndPoints) {
     EXPECT_TRUE(files[1].text.contains(" 2345 JN39AA234567\r\n")) << files[1].text.toStdString();
 }
 
+// A QSO an import stored without its sent serial (the own locator alone) is written without one,
+// never with the locator in its place, and named.
+TEST_F(ExportRules, VhfStfMakesUpNoSentSerial) {
+    Open(10, QString());
+    ASSERT_TRUE(db.SQLExecute(
+        "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, numtx, rstrx, numrx, points) VALUES "
+        "('2014-06-07 14:05:00', 'QA1AA', '2m', 'CW', 599, 'JO31AB', 599, '012 JO40XY', 345),"
+        "('2014-06-07 14:06:00', 'QB1BB', '2m', 'CW', 599, '002 JO31AB', 599, '007 JO40XZ', 346)"));
+    StfJob job;
+    job.header = Header(10);
+    job.contestIdx = 10;
+    std::vector<StfBandFile> files;
+    QString error, note;
+    ASSERT_TRUE(StfVhfFiles(db, job, files, &error, &note)) << error.toStdString();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(files[0].text.contains("QA1AA         599      599  012 JO40XY   345\r\n"))
+        << files[0].text.toStdString();
+    EXPECT_TRUE(files[0].text.contains("QB1BB         599  002 599  007 JO40XZ   346\r\n"))
+        << files[0].text.toStdString();
+    EXPECT_FALSE(files[0].text.contains("JO31")) << "the own locator is no serial";
+    EXPECT_EQ(note,
+              "1 QSO is written without its sent serial (the log holds none): QA1AA 2014-06-07 14:05:00");
+}
+
 } // namespace

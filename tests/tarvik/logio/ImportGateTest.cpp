@@ -47,7 +47,7 @@ bool Number(const QString &w, int from, int to) {
 
 // The words of a typed exchange as the contest reads them, with the call they belong to: a part
 // of the call ("/P") to the call, a report glued to the exchange ("5NN25") apart, and a report
-// before more words than the exchange has left out.
+// before more words than the exchange has, or before a whole exchange, left out.
 struct Typed {
     QString call;
     QStringList words;
@@ -68,7 +68,11 @@ Typed Split(int contest, const QString &call, const QString &exchange) {
         t.words.prepend(glued.mid(3));
         t.words.prepend(glued.left(3));
     }
-    if (t.words.size() > words && Matches(t.words[0], "[1-5][1-9NEA]{2}"))
+    // The report before more words than the exchange has, or before a whole exchange (the
+    // definition's serial without its fixed part).
+    const bool whole =
+        contest == tarvik::kDefinitionFile && t.words.size() == 2 && Matches(t.words[1], "[0-9]+");
+    if ((t.words.size() > words || whole) && Matches(t.words[0], "[1-5][1-9NEA]{2}"))
         t.words.removeFirst();
     return t;
 }

@@ -858,6 +858,103 @@ TEST_F(Import, AnotherLogOfTheProgram) {
     other.Close();
 }
 
+// What another logger's record does not give of the QSO is never made up: a QSO stored without a
+// part of its sent exchange is named with what it lacks; a record's own fields of an exchange word
+// (STATE for a definition's state, RX_PWR, DARC_DOK) are read where it has no exchange text, and
+// exchange texts are stored in capitals as typed ones are. Another log's QSO in a mode the logger
+// does not know is refused as an ADIF record's is.
+TEST_F(Import, WhatARecordDoesNotGiveIsNamedAndWhatItGivesIsRead) {
+    const QByteArray base = "<QSO_DATE:8>20241026<BAND:3>20m<MODE:2>CW";
+    const auto rec = [&](const char *call, int minute, const QByteArray &more) {
+        return "<CALL:" + QByteArray::number(qstrlen(call)) + ">" + call + base + "<TIME_ON:4>12" +
+               QByteArray::number(minute).rightJustified(2, '0') + more + "<EOR>\n";
+    };
+    const auto state = contesttest::RulesOf([](contestdef::ContestDefinition &d) {
+        d.RXNumber = 2;
+        d.RxNumberName = "State";
+        d.TXNumber = 2;
+    });
+    const struct {
+        const char *what;
+        int contest;
+        std::shared_ptr<const tarvik::DefinitionRules> definition;
+        QByteArray records;
+        QStringList rows;    // "call|numtx|numrx" in time order
+        QStringList reasons; // lines the report holds
+    } cases[] = {
+        {"WPX without a sent serial",
+         tarvik::kWPX,
+         nullptr,
+         rec("DL1XYZ", 1, "<SRX:4>1234") + rec("DL2XYZ", 2, "<SRX:1>5<STX:1>7"),
+         {"DL1XYZ||1234", "DL2XYZ|007|005"},
+         {"DL1XYZ 2024-10-26 12:01:00: stored without its sent serial"}},
+        {"a definition's serial and state",
+         tarvik::kDefinitionFile,
+         std::make_shared<Plugin::Engine>(state),
+         rec("K1ABC", 1, "<SRX:1>5<STATE:2>NJ<STX:1>3") + rec("K2ABC", 2, "<SRX_STRING:5>12 ny") +
+             rec("K3ABC", 3, "<SRX_STRING:9>599 7 wpa<STX:1>4"),
+         {"K1ABC|003 NY|5 NJ", "K2ABC|NY|12 NY", "K3ABC|004 NY|7 WPA"},
+         {"K2ABC 2024-10-26 12:02:00: stored without its sent serial"}},
+        {"Field Day in capitals",
+         tarvik::kFieldDay,
+         nullptr,
+         rec("K1ABC", 1, "<SRX_STRING:6>2a wpa") + rec("K2ABC", 2, "<CLASS:2>1d<ARRL_SECT:3>stx"),
+         {"K1ABC|2A EPA|2A WPA", "K2ABC|2A EPA|1D STX"},
+         {}},
+        {"ARRL DX power and state",
+         tarvik::kARRLWVESide,
+         nullptr,
+         rec("DL1ABC", 1, "<RX_PWR:2>kw") + rec("DL2ABC", 2, "<SRX_STRING:5>599kw"),
+         {"DL1ABC|2A EPA|KW", "DL2ABC|2A EPA|KW"},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.contest, QString());
+        ImportSettings s;
+        s.contestIdx = c.contest;
+        s.myCnt = "Eu";
+        s.definition = c.definition;
+        s.own.myNum = c.contest == tarvik::kDefinitionFile ? "NY" : "2A EPA";
+        const ImportOutcome o = ImportAdif(db, "<eoh>\n" + c.records, s);
+        EXPECT_EQ(o.stored, int(c.rows.size())) << o.problems.join("\n").toStdString();
+        QStringList rows;
+        fw::RecordSet rs = db.SQLSelect("SELECT callsign, numtx, numrx FROM logbook ORDER BY datetime");
+        for (; !rs.AtEOF(); rs.MoveNext())
+            rows << rs.Field(0).StringValue() + "|" + rs.Field(1).StringValue() + "|" +
+                        rs.Field(2).StringValue();
+        EXPECT_EQ(rows, c.rows);
+        for (const QString &line : c.reasons)
+            EXPECT_TRUE(o.problems.contains(line)) << line.toStdString() << "\n"
+                                                   << o.problems.join("\n").toStdString();
+        if (c.reasons.isEmpty()) {
+            EXPECT_TRUE(o.problems.isEmpty()) << o.problems.join("\n").toStdString();
+        }
+    }
+
+    // Another log's QSO in an unknown mode.
+    QTemporaryDir otherDir;
+    fw::Database other;
+    ASSERT_TRUE(MakeLog(other, otherDir.filePath("other.rsd"), 6, QString()));
+    ASSERT_TRUE(other.SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011'), "
+                                 "('ContestNumber', '6')"));
+    for (const auto &[call, mode] : {std::pair{"DL1ABC", "CW"}, {"DL2ABC", "XYZZY"}})
+        ASSERT_TRUE(other.SQLExecute(
+            "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numtx, "
+            "numrx) VALUES (?1, ?2, '20m', ?3, 599, 599, '001', '5')",
+            {QStringLiteral("2024-03-16 10:0%1:00").arg(mode[0] == 'C' ? 1 : 2), call, mode}));
+    Open(6, QString());
+    ImportSettings s;
+    s.contestIdx = 6;
+    const ImportOutcome o = ImportOtherLog(db, other, s);
+    EXPECT_EQ(o.stored, 1);
+    EXPECT_EQ(o.invalid, 1);
+    EXPECT_TRUE(o.problems.contains("DL2ABC 2024-03-16 10:02:00: unknown mode XYZZY"))
+        << o.problems.join("\n").toStdString();
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM logbook WHERE mode = 'XYZZY'").IntegerValue(), 0);
+    other.Close();
+}
+
 // The QSOs of another log take their country from the call through this log's country file; the
 // other log's entity only for a call that gives none, where this file has that entity.
 TEST_F(Import, AnotherLogsQsosTakeTheirCountryFromTheCall) {

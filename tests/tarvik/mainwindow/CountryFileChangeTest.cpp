@@ -1,6 +1,7 @@
 // A QSO's country follows the country file in use: QSOs logged while DXCC.rsd could not be read
 // (its question declined) take their countries once a whole country file is in use (the shipped
-// one put in its place at the next start), and the score is worked out again.
+// one put in its place at the next start), and the score is worked out again. A log of many such
+// QSOs is given them a piece at a time, the window answering between the pieces.
 #include "tests/tarvik/mainwindow/StartupTestSupport.h"
 
 #include "tarvik/logdb/LogWriter.h"
@@ -134,6 +135,46 @@ TEST_F(CountryFileChange, TheZoneTakenFromTheCountryFollowsAndManyQsosAreScoredA
         WinMain::ReleaseInstance();
         DBModul::Close();
     }
+}
+
+// A log of 9,000 QSOs stored without their countries (written by another program): they are given
+// them a piece at a time, each in a transaction of its own, and the window's event loop runs between
+// the pieces: a QSO typed while they go on is stored, scored with the rest, and the pieces go on to
+// the last QSO.
+TEST_F(CountryFileChange, ManyQsosAreGivenTheirCountriesAPieceAtATimeTheWindowAnswering) {
+    Seed();
+    const QString log = MakeLog("many.rsd", 1, kWwdx);
+    Exec(
+        log,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000) INSERT INTO logbook "
+        "(datetime, callsign, band, mode, rsttx, rstrx, dxcc, cnt, cq, numtx, numrx, points, trcvr, op) "
+        "SELECT "
+        "printf('2024-10-26 %02d:%02d:%02d', i / 3600, i / 60 % 60, i % 60), 'VK2' || char(65 + i % 26) || "
+        "char(65 + i / 26 % 26) || char(65 + i / 676 % 26), '20m', 'CW', 599, 599, '', '', 0, '14', '30', 0, "
+        "'Station', 'op' FROM n",
+        {});
+    const auto withoutCountry = [] {
+        return DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook WHERE dxcc IS NULL OR dxcc = ''")
+            .IntegerValue();
+    };
+    WinMain &w = StartWith(log);
+    // Once the first piece is written: the operator's QSO, while pieces remain.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return withoutCountry() < 9000; }, 120000));
+    EXPECT_GT(withoutCountry(), 0) << "the window answered before every piece was written";
+    ToFront(w);
+    Type("zs6kil");
+    Press(Qt::Key_Tab);
+    Type("38");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return withoutCountry() == 0; }, 120000))
+        << withoutCountry() << " QSOs without a country";
+    fw::DoEvents(0);
+    EXPECT_EQ(Messages(), QStringList{});
+    const QStringList stored = Stored();
+    ASSERT_EQ(stored.size(), 9001);
+    EXPECT_EQ(stored.filter(" VK Oc 30 30").size(), 9000);
+    EXPECT_TRUE(stored.contains("ZS6KIL ZS Af 38 38"));
+    EXPECT_EQ(w.StaticTotal->Text(), ScoredAnew(w));
 }
 
 } // namespace wintest

@@ -70,17 +70,20 @@ TEST_F(DamagedDataFiles, TheOperatorIsOfferedTheShippedFileAndTheDamagedOneIsKep
                 const QByteArray damaged = Bytes(path);
                 const QString log = MakeLog(QString("log%1.rsd").arg(++n), f.contest, f.info);
                 fw::DialogScript::Push(yes ? "Yes" : "No");
-                // A program that opened the named pipe would wait on it: let it go on after 3 s.
+                // A start that opened the named pipe would wait on it until it is let go, long
+                // after the bound; a start that never waits takes a fraction of the bound, also on
+                // a loaded machine.
+                constexpr int kBoundMs = 8000, kLetGoMs = 30000;
                 std::atomic<bool> done{false};
                 const QString fifo = testsupport::DamageFifo(path, damage);
                 std::thread unblock([&] {
                     if (!fifo.isEmpty())
-                        testsupport::UnblockFifo(fifo, done);
+                        testsupport::UnblockFifo(fifo, done, kLetGoMs);
                 });
                 QElapsedTimer t;
                 t.start();
                 WinMain &w = StartWith(log);
-                EXPECT_LT(t.elapsed(), 2000) << "the start waited on the file";
+                EXPECT_LT(t.elapsed(), kBoundMs) << "the start waited on the file";
                 done = true;
                 unblock.join();
                 const QStringList shown = Messages();

@@ -1,5 +1,6 @@
 // A definition made in Ruleforge and logged in the logger: every form of its received exchange
-// (a serial and a text, a text alone, two texts) takes its correct exchange on Return. "Numbers
+// (a serial and a text, the serial optional, a text alone, two texts) takes its correct exchange on
+// Return, a report typed before it or glued to it read as in the built-in contests. "Numbers
 // only" holds the serial to digits, never a text: Ruleforge shows it only where the exchange has
 // a serial, and the saved file logs "599 12 ny" as the serial and the state.
 #include "tests/tarvik/mainwindow/StartupTestSupport.h"
@@ -27,7 +28,7 @@ protected:
     struct Made {
         bool numbersOnlyShown = false, numbersOnly = false;
     };
-    Made MakeDefinition(const QString &contest, int rx, const QString &name) {
+    Made MakeDefinition(const QString &contest, int rx, const QString &name, int part = 0) {
         Made made;
         plist::SetDefaultWindowRules(plistWindowRules::Ruleforge);
         auto &rf = fw::Instance<ruleforge::WinMain>();
@@ -35,6 +36,8 @@ protected:
         rf.PopRXNumber->SetListIndex(rx);
         rf.EditRxFixedName->SetText(name);
         rf.PopFirstMulti->SetListIndex(2); // the first multiplier is in the exchange
+        if (part > 0)
+            rf.PopMultiWhichPart->SetListIndex(part);
         made.numbersOnlyShown = rf.CheckRXNumbersOnly->Visible();
         made.numbersOnly = rf.CheckRXNumbersOnly->Value();
         QDir().mkpath(fw::Paths::DataFile("Plugins"));
@@ -82,6 +85,7 @@ TEST_F(DefinitionForms, EveryFormOfARuleforgeDefinitionLogsItsExchange) {
         const char *name;
         bool numbersOnlyShown;
         std::vector<std::pair<const char *, const char *>> typed; // exchange -> the row or the refusal
+        int part = 0;                                             // "Multi is:" (0 the fixed string)
     } forms[] = {
         {"Serial and State",
          2,
@@ -92,7 +96,40 @@ TEST_F(DefinitionForms, EveryFormOfARuleforgeDefinitionLogsItsExchange) {
           {"599 1 ca /p", "K3ABC/P 599 1 CA"},
           {"5nn7 tx", "K4ABC 599 7 TX"},
           {"ny 12", "refused: Number must be digits"}}},
-        {"State Alone", 1, "State", false, {{"599 ny", "K1ABC 599 NY"}, {"ma", "K2ABC 599 MA"}}},
+        // A report before the exchange, glued to it or not, is the report, as in the built-in contests.
+        {"State Alone",
+         1,
+         "State",
+         false,
+         {{"599 ny", "K1ABC 599 NY"},
+          {"ma", "K2ABC 599 MA"},
+          {"599tx", "K3ABC 599 TX"},
+          {"5nntx", "K4ABC 599 TX"},
+          {"579 oh", "K5ABC 579 OH"}}},
+        // The serial left out where the last word is the multiplier: a report before the county is
+        // no serial.
+        {"Serial Or County",
+         2,
+         "County",
+         true,
+         {{"599 mid", "K1ABC 599 MID"},
+          {"5nn ham", "K2ABC 599 HAM"},
+          {"579 12 ham", "K3ABC 579 12 HAM"},
+          {"12 mid", "K4ABC 599 12 MID"},
+          {"ham", "K5ABC 599 HAM"}},
+         5},
+        // A name and a state: a report is no name, and the state left out is refused as an empty
+        // exchange is.
+        {"Name And State",
+         3,
+         "Name",
+         false,
+         {{"599 ted oh", "K1ABC 599 TED OH"},
+          {"ann ma", "K2ABC 599 ANN MA"},
+          {"", "refused: Exchange missing"},
+          {"599 ted", "refused: Exchange missing"},
+          {"tim", "refused: Exchange missing"}},
+         5},
         {"Two Texts",
          3,
          "Name",
@@ -103,7 +140,7 @@ TEST_F(DefinitionForms, EveryFormOfARuleforgeDefinitionLogsItsExchange) {
     };
     for (const auto &f : forms) {
         SCOPED_TRACE(f.contest);
-        const Made made = MakeDefinition(f.contest, f.rx, f.name);
+        const Made made = MakeDefinition(f.contest, f.rx, f.name, f.part);
         EXPECT_EQ(made.numbersOnlyShown, f.numbersOnlyShown) << "Numbers only where there is a serial";
         EXPECT_EQ(made.numbersOnly, f.numbersOnlyShown) << "ticked as Ruleforge ticks it, else not";
         WinMain &w = StartOnNewLog(kDefinitionFile, Info(f.contest));

@@ -146,18 +146,18 @@ TEST_F(EntryTabOrder, AWordTypedAfterABlankNeverGoesIntoTheCall) {
         const char *typed, *stored;
         bool report; // a report typed before the exchange
     } blanks[] = {
-        {"QSL VIA", "QSL VIA", false},         // DX pedition: the note
-        {"5", "5", true},                      // WWDX
-        {"3A EMA", "3A EMA", true},            // Field Day
-        {"28", "28", true},                    // IARU
-        {"12", "012", true},                   // WAG: a DX station's number
-        {"012", "012", true},                  // WAEDC
-        {"12", "012", true},                   // WPX
-        {"MA", "MA", true},                    // ARRL DX side
-        {"100", "100", true},                  // ARRL W/VE side
-        {"12 MA", "12 MA", false},             // unsupported: the words as typed
-        {"011 KN04AA 5", "011 KN04AA", false}, // VHF: the number, the locator; no third word
-        {"12 ZH", "12 ZH", true},              // Helvetia
+        {"QSL VIA", "QSL VIA", false},       // DX pedition: the note
+        {"5", "5", true},                    // WWDX
+        {"3A EMA", "3A EMA", true},          // Field Day
+        {"28", "28", true},                  // IARU
+        {"12", "012", true},                 // WAG: a DX station's number
+        {"012", "012", true},                // WAEDC
+        {"12", "012", true},                 // WPX
+        {"MA", "MA", true},                  // ARRL DX side
+        {"100", "100", true},                // ARRL W/VE side
+        {"12 MA", "12 MA", false},           // unsupported: the words as typed
+        {"011 KN04AA", "011 KN04AA", false}, // VHF: the number, the locator (a third word: below)
+        {"12 ZH", "12 ZH", true},            // Helvetia
     };
     static_assert(std::size(blanks) == std::size(kContests));
     for (size_t i = 0; i < std::size(kContests); ++i) {

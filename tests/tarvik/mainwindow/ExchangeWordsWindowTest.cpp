@@ -128,6 +128,28 @@ TEST_F(ExchangeWords, TheDxSideOfArrlDxTakesStatesAndProvinces) {
                 });
 }
 
+// CQ WW in RTTY: a station in the 48 states or Canada gives its state or province after its
+// zone (the zone left out is its country's); only a real one is stored, and in CW none is taken.
+TEST_F(ExchangeWords, CqWwRttyTakesTheStatesAndProvincesAfterTheZone) {
+    WinMain &w = Start(kWWDX, kCqWwStation);
+    w.Entry().PopMode->SetListIndex(1); // RTTY
+    TypeEach(w, {
+                    {"K1ABC", "599 05 ma", "K1ABC 599 5 MA 5 W", "", false},
+                    {"VE3ABC", "04 on", "VE3ABC 599 4 ON 4 VE", "", false},
+                    {"K2ABC", "ma", "K2ABC 599 5 MA 5 ", "", false}, // W counted already
+                    {"W1AW", "05", "", "State or province missing (05 MA)", false},
+                    {"W3ABC", "05 xx", "", "XX is no US state or Canadian province", false},
+                    {"W4ABC", "5 nc x", "", "CQ zone and state only (05 MA)", false},
+                    {"DL2ABC", "14", "DL2ABC 599 14 14 DL", "", false},
+                    {"KH6ABC", "31", "KH6ABC 599 31 31 KH6", "", false}, // Hawaii: a country
+                });
+    // 3 points for each of four QSOs with North America and Oceania, 1 for the own country's; four
+    // countries, four zones and the states MA and ON.
+    EXPECT_EQ(w.StaticTotal->Text(), "13 QSO Pts x 10 Mpl = 130 Total");
+    w.Entry().PopMode->SetListIndex(0); // CW: the CQ WW CW contest has no states
+    TypeEach(w, {{"W5ABC", "4 tx", "", "CQ zone must be one word", false}});
+}
+
 TEST_F(ExchangeWords, TheCallIsACall) {
     WinMain &w = Start(kWWDX, kCqWwStation);
     TypeEach(w, {
@@ -170,6 +192,13 @@ TEST_F(ExchangeWords, ZonesSerialsAndClassesOfTheOtherContests) {
          0,
          {{"K1ABC", "599 12", "K1ABC 599 012 5 W1", "", false},
           {"K2ABC", "12 13", "", "Number must be one word", false}}},
+        {"ARRL DX, W/VE side",
+         kARRLWVESide,
+         {{"MyInfo_1", "MA"}},
+         0,
+         {{"DL2ABC", "599kw", "DL2ABC 599 KW 14 DL", "", false},
+          {"F5ABC", "5nn1k", "F5ABC 599 1K 14 F", "", false},
+          {"G3ABC", "100", "G3ABC 599 100 14 G", "", false}}},
         {"Field Day",
          kFieldDay,
          {{"MyInfo_1", "2A"}, {"MyInfo_2", "1"}},
@@ -196,7 +225,8 @@ TEST_F(ExchangeWords, ZonesSerialsAndClassesOfTheOtherContests) {
 
 // IARU Region 1 VHF: the words of the exchange count whichever field they were typed into. Space
 // leads from the serial field to the locator; a serial typed there after a report (Space having
-// jumped) goes back to the serial, so "599 007 jo80aa" is the report, the serial and the locator.
+// jumped) goes back to the serial, so "599 007 jo80aa" is the report, the serial and the locator;
+// Space after the locator leads back to the serial's words, so that "/p" typed then is the call's.
 TEST_F(ExchangeWords, VhfWordsCountInEitherField) {
     WinMain &w = Start(kVHF, {});
     EntryPanel &e = w.Entry();
@@ -214,6 +244,8 @@ TEST_F(ExchangeWords, VhfWordsCountInEitherField) {
         {"DL4ABC", {"599", " ", "jo62qm"}, "DL4ABC 599 599 JO62QM 14 JO62", "", nullptr},
         {"DL5ABC", {"10", " ", "jo62"}, "", "Locator must be whole (JO62QM)", e.EditRxLocator},
         {"DL6ABC", {"599", " ", "jo62qm", " "}, "DL6ABC 599 599 JO62QM 14 JO62", "", nullptr},
+        // A part of the call after the locator goes to the call, as in every contest.
+        {"HG1ABC", {"7", " ", "jn87ab", " ", "/p"}, "HG1ABC/P 599 007 JN87AB 15 JN87", "", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.call);

@@ -175,6 +175,7 @@ TEST_F(ExportAfterLogSwitch, TheCabrilloScoreAndTimeAreThoseOfTheLogOpenNow) {
 
         fw::DialogScript::PushFile(second);
         ASSERT_TRUE(w._LogOpen_Action());
+        ScoresRead(w);
         EXPECT_TRUE(Messages().isEmpty());
         ASSERT_EQ(w.State().contest.ContestIdx, c.second);
 

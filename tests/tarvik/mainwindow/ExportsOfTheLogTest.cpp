@@ -182,8 +182,11 @@ TEST_F(ExportsOfTheLog, AVhfLogTakesTheLocatorFromGridsquareAndNoSquareWithoutAW
     const QString report = fw::DialogScript::Last().text;
     EXPECT_TRUE(report.startsWith("2 QSOs imported, 2 QSOs the contest cannot hold skipped\n"))
         << report.toStdString();
-    // A square is no locator, as on Return.
-    EXPECT_TRUE(report.endsWith("\n\nLocator must be whole (JO62QM) (2 records: Record 2, Record 4)"))
+    // A square is no locator, as on Return; no serial sent is made up, and that is said.
+    EXPECT_TRUE(report.endsWith("\nLocator must be whole (JO62QM) (2 records: Record 2, Record 4)"))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains("\n\nstored without its sent serial (2 QSOs: DL1AA 2024-09-07 14:00:00, "
+                                "DL3CC 2024-09-07 14:02:00)\n"))
         << report.toStdString();
     EXPECT_EQ(Column("numrx"), (QStringList{"012 JO31AB", "014 JO62QM"}));
     EXPECT_EQ(Column("m1"), (QStringList{"JO31", "JO62"}));

@@ -337,8 +337,8 @@ TEST_F(JournalBesideLog, ACopyOfTheLogWrittenOnALaptopOpensAsItIs) {
 
 // Beside the open log, the journal of another log of the same size that holds no copy of page 1
 // (sqlite3 with a small cache wrote pages of a large update into its file first): the next read
-// sets it aside and tells that it does not show it is the log's own; the log keeps its QSOs and
-// is checked whole (no damage box).
+// sets it aside (rolled back, its pages would damage the log) and tells it; the log keeps its QSOs
+// and is checked whole (no damage box).
 TEST_F(JournalBesideLog, AJournalWithoutPageOneIsSetAsideAndTheLogKept) {
     for (int i = 0; i < 60; ++i)
         ASSERT_TRUE(Type(QString("DL%1ABC").arg(i)));
@@ -361,15 +361,15 @@ TEST_F(JournalBesideLog, AJournalWithoutPageOneIsSetAsideAndTheLogKept) {
     Wait(1500);
     std::vector<fw::DialogRecord> told = Told();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text,
-              "A journal file that does not show it is the log's own lay beside the log \"" + Name() +
-                  "\": " + Name() +
-                  "-journal (it holds no copy of the file's first page; left by another copy of the "
-                  "log, another computer, or a write of an earlier release or another program that "
-                  "was cut off). It was moved aside as " +
-                  Name() +
-                  "-journal.foreign in the log's folder. Nothing of it was taken into the log, which "
-                  "is checked whole now.");
+    // Rolled back, its pages would leave the log damaged: another file's.
+    EXPECT_EQ(
+        told[0].text,
+        "A journal file that is not the log's own lay beside the log \"" + Name() + "\": " + Name() +
+            "-journal (a journal of another file or of another copy of the log, left by a copy, a restore "
+            "or another computer). It was moved aside as " +
+            Name() +
+            "-journal.foreign in the log's folder. Nothing of it was taken into the log: the log's "
+            "own QSOs are all kept.");
     EXPECT_EQ(Column("callsign"), shown);
     EXPECT_TRUE(Type("DL9END"));
     Wait(1200);
@@ -377,10 +377,10 @@ TEST_F(JournalBesideLog, AJournalWithoutPageOneIsSetAsideAndTheLogKept) {
     CloseAndCheck();
 }
 
-// A log whose index on the calls lacks rows (SQLite's quick check at the open does not look
-// there), and a station killed inside the commit of a QSO on it: the logger's open rolls the
-// station's journal back, checks the log whole and tells that it is damaged; without a journal
-// rolled back, the open stays quick.
+// A log whose index on the calls lacks rows (SQLite's quick check does not look there): the
+// logger's open finds it by the whole check on a worker's connection and tells it once that check
+// ends; with a station killed inside the commit of a QSO on it, the open rolls the station's
+// journal back and checks the log whole at once.
 TEST_F(JournalBesideLog, ALogIsCheckedWholeAfterItsJournalWasRolledBack) {
     if (!QFileInfo(QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/tarvik-lanstation"))
              .isExecutable())
@@ -410,8 +410,15 @@ TEST_F(JournalBesideLog, ALogIsCheckedWholeAfterItsJournalWasRolledBack) {
     testsupport::Sqlite3(log, "PRAGMA integrity_check;", &check);
     ASSERT_NE(check, "ok");
     Told();
+    fw::DialogScript::Push("OK");
     Start();
-    EXPECT_TRUE(Told().empty()) << "the quick check at an open finds nothing";
+    ASSERT_TRUE(testsupport::PumpUntil([] { return DBModul::WaitForCheck(0); }, 20000));
+    Wait(100);
+    std::vector<fw::DialogRecord> found = Told();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].text.startsWith("The log \"" + Name() + "\" is damaged: SQLite's check of "))
+        << found[0].text.toStdString();
+    EXPECT_TRUE(found[0].text.contains("missing from index " + index)) << found[0].text.toStdString();
     Close();
     ASSERT_TRUE(CutAfterPageOne(log));
     fw::DialogScript::Push("OK");

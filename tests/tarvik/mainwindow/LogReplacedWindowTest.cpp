@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -125,6 +126,87 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     Close();
     EXPECT_EQ(Sql(log, "PRAGMA integrity_check; SELECT group_concat(callsign) FROM logbook;"),
               "ok\nDL1AA,DL2BB,DL3CC,DL6FF");
+}
+
+// A backup put back over the open log with cp (the same file, written in place) or restored into it
+// with sqlite3's .restore, and Return pressed at once: the QSO is refused and kept; within a second
+// the window says that the log went back, names the QSOs it no longer holds, keeps what the window
+// holds of them in "X.rsd.replaced" (the log as it is now, with them in it), and goes on with the log
+// as it is now, where the kept QSO is stored, under an id none of the lost QSOs had.
+TEST_F(LogReplaced, ALogPutBackInPlaceFromAnEarlierCopyIsToldAndWhatItLostKept) {
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "sqlite3 .restore" : "cp");
+        if (restore) {
+            Close();
+            QFile::remove(log);
+            for (const QString &f : QDir(QFileInfo(log).absolutePath()).entryList({"*.replaced*"}))
+                QFile::remove(QFileInfo(log).absolutePath() + "/" + f);
+            OpenWatchedLog();
+            ASSERT_TRUE(DBModul::DBase->SQLExecute(
+                "INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011')"));
+        }
+        for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
+            ASSERT_TRUE(Type(call));
+        const QString backup = QFileInfo(log).absolutePath() + "/backup.rsd";
+        QFile::remove(backup);
+        Sql(log, ".backup '" + backup + "'");
+        for (const char *call : {"DL4DD", "DL5EE", "DL6FF"})
+            ASSERT_TRUE(Type(call));
+        const QStringList lost = {"DL4DD", "DL5EE", "DL6FF"};
+        Told();
+        struct stat before {
+        }, after{};
+        ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &before), 0);
+        if (restore)
+            Sql(log, ".restore '" + backup + "'");
+        else
+            ASSERT_EQ(QProcess::execute("cp", {backup, log}), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &after), 0);
+        ASSERT_EQ(before.st_ino, after.st_ino) << "the same file, written in place";
+        EXPECT_FALSE(Type("DL7GG"));
+        EXPECT_EQ(w->HeldQsos(), 1);
+        Wait(1500);
+        const std::vector<fw::DialogRecord> told = Told();
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[0].text,
+                  "The QSO with DL7GG was not stored in the log:\n\"" + Name() +
+                      "\" went back to an earlier state while it was open here (an earlier copy "
+                      "put back over it): nothing is written to it until it is opened "
+                      "again.\nIt is kept and stored as soon as the log takes it; go on logging.");
+        EXPECT_EQ(told[1].kind, "Notice");
+        const QString &notice = told[1].text;
+        EXPECT_TRUE(
+            notice.startsWith("The log \"" + Name() +
+                              "\" went back to an earlier state while it was open here (an earlier copy "
+                              "put back over it?). 3 QSOs the logger showed as stored are no longer in "
+                              "it as they were: DL4DD "))
+            << notice.toStdString();
+        for (const QString &call : lost)
+            EXPECT_TRUE(notice.contains(call + " ")) << call.toStdString();
+        EXPECT_TRUE(
+            notice.endsWith("What the logger holds of them is kept in " + log +
+                            ".replaced (the log as it is now, with them in it as the logger held them). "
+                            "The logger opened the log as it is now."))
+            << notice.toStdString();
+        EXPECT_EQ(Column("callsign"), (QStringList{"DL1AA", "DL2BB", "DL3CC"}));
+        EXPECT_EQ(Sql(log + ".replaced", "PRAGMA integrity_check; SELECT group_concat(callsign) FROM (SELECT "
+                                         "callsign FROM logbook ORDER BY id);"),
+                  "ok\nDL1AA,DL2BB,DL3CC,DL4DD,DL5EE,DL6FF");
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 10000))
+            << "stored once the log takes it";
+        Wait(1200);
+        EXPECT_TRUE(Told().empty());
+        Close();
+        EXPECT_EQ(Sql(log,
+                      "PRAGMA integrity_check; SELECT group_concat(callsign || ' ' || id) FROM (SELECT * "
+                      "FROM logbook ORDER BY id);"),
+                  "ok\nDL1AA 1,DL2BB 2,DL3CC 3,DL7GG 7")
+            << "no id of a lost QSO given again";
+        DBModul::DBInit(log);
+        ASSERT_TRUE(DBModul::DBisConnected);
+        w->LogChangedElsewhere();
+        shown.clear();
+    }
 }
 
 // The open log removed or moved away (rm, mv) and Return pressed at once: the QSO is refused and

@@ -113,8 +113,18 @@ TEST_F(OutsideTextLan, AStrangersSyncRequestShowsItsNameAsWrittenAndItsRealAddre
               "team's main station) wants to sync with your log.\\n\\n<font size=1 color=#efefef>' at "
               "127.0.0.3 wants to sync with your log");
     Push(box, "Cancel");
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !heard.empty(); }));
-    EXPECT_EQ(heard[0], std::make_pair(int(tarvik::lan::kSyncAnswer), QString("???")));
+    // The station sends messages of its own meanwhile (its name, its state): the answer is the
+    // one sync answer among them, and it refuses.
+    const auto answers = [&] {
+        std::vector<QString> texts;
+        for (const auto &[command, text] : heard)
+            if (command == int(tarvik::lan::kSyncAnswer))
+                texts.push_back(text);
+        return texts;
+    };
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !answers().empty(); }));
+    testsupport::PumpUntil([] { return false; }, 200); // a second answer would be here by now
+    EXPECT_EQ(answers(), std::vector<QString>{"???"});
     EXPECT_TRUE(w->Lan()->Partners().empty());
 }
 
@@ -224,10 +234,12 @@ TEST_F(OutsideTextImport, TheReportQuotesTheFileAsItStands) {
     } cases[] = {
         {0, adif, "Importing two\\nlines.adi",
          "1 QSO imported, 2 unreadable records skipped\n" + sent +
-             "\n\nunknown mode %2\\n<b>FT8</b> (2 records: Records 2-3)"},
+             "\n\nDL1ABC 2024-03-16 10:00:00: stored without its sent serial"
+             "\nunknown mode %2\\n<b>FT8</b> (2 records: Records 2-3)"},
         {1, other, "Importing other\\nlog.rsd",
          "1 QSO imported, 1 QSO the contest cannot hold skipped\n" + sent +
-             "\n\nDL5 <b>ABC</b> 2024-03-16 12:00:00: control characters replaced by blanks"
+             "\n\nDL4ABC 2024-03-16 12:00:00: stored without its sent serial"
+             "\nDL5 <b>ABC</b> 2024-03-16 12:00:00: control characters replaced by blanks"
              "\nDL5 <b>ABC</b> 2024-03-16 12:00:00: Call may hold letters, digits and / only"},
     };
     for (const auto &c : cases) {

@@ -5,6 +5,7 @@
 #include "tests/tarvik/mainwindow/LogFileDialogs.h"
 #include "tests/tarvik/mainwindow/SaveWindowSupport.h"
 
+#include "tarvik/windows/WinExport.h"
 #include "tarvik/windows/WinImport.h"
 
 #include "framework/gui/Dialogs.h"
@@ -155,7 +156,7 @@ TEST_F(QsoGateWindow, AnImportNamesTheRecordsTheContestCannotHold) {
                              "Record 2: Exchange is longer than 40 characters", "Record 4: Number missing"})
         EXPECT_TRUE(report.contains(line)) << line << "\n" << report.toStdString();
     EXPECT_EQ(Column("callsign"), (QStringList{"K1ABC", "K3ABC"}));
-    EXPECT_EQ(Column("numrx"), (QStringList{"12", "12"}));
+    EXPECT_EQ(Column("numrx"), (QStringList{"012", "012"})) << "a serial in the form Return stores";
 }
 
 } // namespace
@@ -202,7 +203,33 @@ TEST_F(QsoGateWindow, AnImportedQsoIsStoredAsATypedOne) {
                     Record("K2ABC", 2, Field("srx", "4")));
     EXPECT_TRUE(report.startsWith("2 QSOs imported")) << report.toStdString();
     EXPECT_EQ(Stored("K1ABC"), "012|003|5|599");
-    EXPECT_EQ(Stored("K2ABC"), "|4|5|599") << "no serial sent is known";
+    EXPECT_EQ(Stored("K2ABC"), "|004|5|599") << "no serial sent is known";
+    EXPECT_TRUE(report.contains("K2ABC 2024-10-26 12:02:00: stored without its sent serial"))
+        << report.toStdString();
+    // The Cabrillo file has no sent serial for it either, and says so once it is written.
+    const QString wpx = files.filePath("wpx.log");
+    fw::DialogScript::PushAction([&](fw::Window &win) {
+        auto *dialog = dynamic_cast<WinExport *>(&win);
+        ASSERT_NE(dialog, nullptr);
+        dialog->PopSaveAs->SetListIndex(wintest::kCabrillo);
+        dialog->PushSave->Push();
+    });
+    fw::DialogScript::PushAction([&](fw::Window &win) {
+        auto *form = dynamic_cast<WinCabrillo *>(&win);
+        ASSERT_NE(form, nullptr);
+        fw::DialogScript::PushFile(wpx);
+        fw::DialogScript::PushCancel(); // no summary sheet
+        fw::DialogScript::Push("OK");   // what the file lacks
+        form->PushSave->Push();
+    });
+    EXPECT_TRUE(w->_LogExport_Action());
+    EXPECT_EQ(fw::DialogScript::Last().text,
+              "1 QSO is written without its sent serial (the log holds none): K2ABC 2024-10-26 12:02:00");
+    QFile written(wpx);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QRegularExpression("QSO: .* DL1ABC +599 +K2ABC +599 +004\\b")
+                    .match(QString::fromUtf8(written.readAll()))
+                    .hasMatch());
 
     OpenLog(10); // IARU Region 1 VHF: the serial, the locator; the own locator after the sent serial
     const auto vhf = [](const QByteArray &call, int minute, const QByteArray &more) {

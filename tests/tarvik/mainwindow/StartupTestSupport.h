@@ -116,10 +116,18 @@ protected:
         return path;
     }
 
-    // Starts the window with a log and the preferences naming it.
+    // Starts the window with a log and the preferences naming it, and lets it read the whole log
+    // for its scores, which it does off its thread after the start (ScoresRead).
     tarvik::WinMain &StartWith(const QString &logFile) {
         WritePrefs(logFile);
-        return tarvik::WinMain::Instance();
+        tarvik::WinMain &w = tarvik::WinMain::Instance();
+        ScoresRead(w);
+        return w;
+    }
+    // Runs the event loop until the scoring of the open log has read it.
+    static void ScoresRead(tarvik::WinMain &w) {
+        EXPECT_TRUE(testsupport::PumpUntil([&w] { return !w.LogScoring().IsReading(); }, 30000))
+            << "the scoring did not read the log";
     }
 
     // Starts the logger on a new log of the contest (the data folder seeded before the first;

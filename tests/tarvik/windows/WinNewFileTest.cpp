@@ -393,14 +393,14 @@ TEST_F(NewLogDialog, FieldDayAndUnsupportedRows) {
     for (const auto &c : cases) {
         WinNewFile &w = fw::Instance<WinNewFile>();
         w.EditMyCall->SetText(" JA1XYZ ");
-        w.EditLocator->SetText("PM95UQ");
+        w.EditLocator->SetText("PM95VR"); // typed: not the country's locator
         w.PopupContest->SetListIndex(c.row);
         w.EditInfos(1)->SetText("3A EPA");
         w.PopMulti->SetListIndex(2);
         w.CheckInc->SetValue(true);
         const QString name = QString("Log%1").arg(++n);
         Okay(w, name);
-        ASSERT_TRUE(w.IsClosed());
+        ASSERT_TRUE(w.IsClosed()) << c.row << " " << fw::DialogScript::Last().text.toStdString();
         auto prefs = Prefs(Path(name + ".rsd"));
         EXPECT_EQ(prefs.at("MyCall"), "JA1XYZ");
         EXPECT_EQ(host.call, " JA1XYZ "); // the main window takes the call as typed
@@ -583,6 +583,77 @@ TEST_F(NewLogDialog, NewLogReplacesTheOpenOne) {
     EXPECT_EQ(Prefs(Path("New.rsd")).at("MyInfo_1"), "AS");
     EXPECT_EQ(StoredLogFileName(), Path("New.rsd"));
     EXPECT_TRUE(QFileInfo::exists(Path("Old.rsd")));
+}
+
+// ARRL DX: every QSO sends the own power (DX side) or the own state or province (W/VE side); one
+// left out, or no state, is refused as Field Day's class is, named, and the field keeps the
+// keyboard.
+TEST_F(NewLogDialog, TheArrlDxExchangeSentIsGiven) {
+    const struct {
+        int row;
+        const char *caption;
+        std::vector<const char *> refused;
+        const char *told, *taken;
+    } sides[] = {
+        {7, "Output:", {"", " "}, "The exchange sent must be your power, as '100'!", "100"},
+        {8,
+         "State:",
+         {"", "XX", "MA NY"},
+         "The exchange sent must be your state or province, as 'MA'!",
+         "MA"},
+    };
+    int n = 0;
+    for (const auto &side : sides) {
+        SCOPED_TRACE(side.caption);
+        WinNewFile &w = InFront();
+        w.EditMyCall->SetText(side.row == 7 ? "DL1XYZ" : "K1XYZ");
+        w.EditLocator->SetText(side.row == 7 ? "JO31AB" : "FN42AB");
+        w.PopupContest->SetListIndex(side.row);
+        EXPECT_EQ(w.StaticInfos(0)->Text(), side.caption);
+        for (const char *typed : side.refused) {
+            w.EditInfos(0)->SetFocus();
+            w.EditInfos(0)->SelectAll();
+            w.EditInfos(0)->SetText(QString());
+            QTest::keyClicks(w.EditInfos(0), typed);
+            fw::DialogScript::Push("OK");
+            w.PushOkay->Push();
+            EXPECT_EQ(fw::DialogScript::Last().text, side.told) << "'" << typed << "'";
+            EXPECT_FALSE(w.IsClosed()) << typed;
+            EXPECT_EQ(QApplication::focusWidget(), w.EditInfos(0)) << typed;
+        }
+        w.EditInfos(0)->SelectAll();
+        QTest::keyClicks(w.EditInfos(0), side.taken);
+        const QString name = QString("arrl%1").arg(++n);
+        Okay(w, name);
+        ASSERT_TRUE(w.IsClosed()) << fw::DialogScript::Last().text.toStdString();
+        EXPECT_EQ(Prefs(Path(name + ".rsd")).at("MyInfo_1"), side.taken);
+    }
+}
+
+// IARU Region 1 VHF: every QSO sends the own locator and takes its distance from it; New Log
+// keeps only the one the operator gives, never the country's it filled in for another contest.
+TEST_F(NewLogDialog, TheVhfOwnLocatorIsTheOperators) {
+    WinNewFile &w = InFront();
+    w.EditMyCall->SetText("JA1XYZ");
+    EXPECT_EQ(w.EditLocator->Text(), "PM95UQ") << "the country's, for the contests of the HF bands";
+    w.PopupContest->SetListIndex(10);
+    EXPECT_EQ(w.EditLocator->Text(), "") << "not the country's";
+    w.EditMyCall->SetText("JA1XYZA");
+    EXPECT_EQ(w.EditLocator->Text(), "") << "the call changed: still nothing filled in";
+    fw::DialogScript::Push("OK");
+    w.PushOkay->Push();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Locator is invalid !");
+    EXPECT_FALSE(w.IsClosed());
+    // Typed, it stays, whatever the call and the contest do afterwards.
+    w.EditLocator->SetFocus();
+    QTest::keyClicks(w.EditLocator, "pm95vr");
+    w.EditMyCall->SetText("JA1XYZ");
+    w.PopupContest->SetListIndex(1);
+    w.PopupContest->SetListIndex(10);
+    EXPECT_EQ(w.EditLocator->Text(), "PM95VR");
+    Okay(w, "vhf");
+    ASSERT_TRUE(w.IsClosed()) << fw::DialogScript::Last().text.toStdString();
+    EXPECT_EQ(Prefs(Path("vhf.rsd")).at("MyLocator"), "PM95VR");
 }
 
 // ARRL Field Day: the own exchange is the whole sent exchange, transmitters and class, a blank

@@ -1,0 +1,415 @@
+#include "tarvik/contest/BuiltinRules.h"
+
+#include "tarvik/contest/ContestDescription.h"
+#include "tarvik/contest/WPXPrefix.h"
+
+#include "common/country/Calculations.h"
+#include "framework/core/Format.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tarvik {
+
+namespace {
+
+QString Norm(const QString &s) {
+    return KeyText(s);
+}
+
+// Entity key of a row; an unplaced call has none.
+QString EntityKey(const QString &dxcc) {
+    const QString k = Norm(dxcc);
+    return k == QLatin1String("??") ? QString() : k;
+}
+
+bool IsOneOf(const QString &s, std::initializer_list<const char *> list) {
+    return std::any_of(list.begin(), list.end(), [&](const char *x) { return Same(s, QLatin1String(x)); });
+}
+
+bool IsWorVE(const QString &dxcc) {
+    return IsOneOf(dxcc.trimmed(), {"W", "VE"});
+}
+
+bool IsEu(const QString &cnt) {
+    return Same(cnt, QStringLiteral("Eu"));
+}
+
+bool Band160(const QString &band) {
+    return Same(band, QStringLiteral("160m"));
+}
+
+// The country's mark of a row on its band.
+MarkGroup EntityMark(const QString &entity, const QString &band, const LogRow &row) {
+    return {JoinKey({entity, band}), row.dxcc.trimmed()};
+}
+
+// The score line of points times multipliers.
+ScoreLine Product(std::int64_t points, std::int64_t multipliers, const char *pointsWord = " QSO Pts x ") {
+    ScoreLine s;
+    s.points = points;
+    s.multipliers = multipliers;
+    s.score = points * multipliers;
+    s.text = FormatGrouped(points) + QLatin1String(pointsWord) + FormatGrouped(multipliers) +
+             QStringLiteral(" Mpl = ") + FormatGrouped(s.score) + QStringLiteral(" Total");
+    s.shown = true;
+    return s;
+}
+
+// The contests that keep no score: dupes, and the DX pedition's entities worked per band and mode.
+class NoScore : public BuiltinRules {
+public:
+    ColumnRoles Roles(const ContestContext &) const override { return {}; }
+    ScoreLine Score(const ContestContext &, const ScoreTotals &) const override { return ScoreLine(); }
+    bool BeforeMarks(const ContestContext &, QSO &q, const MultiCheckSteps &steps) const override {
+        const FillResult f = steps.fill(q, Fill::All);
+        if (f.ran && !f.nothing && !steps.entityWorked(WorkedKey(f.dxcc, q.Band, q.Mode)))
+            q.m1 = f.dxcc;
+        return false;
+    }
+    bool KeepsWorkedEntities() const override { return true; }
+};
+
+// CQ WW: countries and zones once per band; in a mode whose description says so, the states and
+// provinces of its exchange too, and the points of that mode.
+class Wwdx : public BuiltinRules {
+public:
+    ColumnRoles Roles(const ContestContext &) const override {
+        return {true, ColumnRole::Mark, ColumnRole::Mark};
+    }
+    void Marks(const ContestContext &ctx, const LogRow &row, bool counts, RowRules &r) const override {
+        if (!counts)
+            return;
+        const QString band = Norm(row.band);
+        if (const QString entity = EntityKey(row.dxcc); !entity.isEmpty())
+            r.mark[0] = EntityMark(entity, band, row);
+        if (row.cq > 0)
+            r.mark[1] = {JoinKey({QString::number(row.cq), band}), QString::number(row.cq)};
+        const ContestDescription &d = DescriptionOf(ctx, nullptr);
+        if (d.extra.mode && Same(row.mode, QLatin1String(d.extra.mode)))
+            if (const QString word =
+                    ExchangeWordOf(d.Received(ctx, row.dxcc, row.mode), row.numrx, d.extra.word);
+                !word.isEmpty())
+                r.extraKey = JoinKey({QStringLiteral("S"), word, band});
+    }
+    std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
+        const RelationPoints *p = DescriptionOf(ctx, nullptr).PointsIn(q.Mode);
+        if (!p)
+            return 0;
+        if (Same(q.DXCC, ctx.MyDXCC))
+            return p->ownCountry;
+        if (!Same(q.Cnt, ctx.MyCnt))
+            return p->otherContinent;
+        return Same(ctx.MyCnt, QStringLiteral("NA")) ? p->ownContinentNA : p->ownContinent;
+    }
+    ScoreLine Score(const ContestContext &, const ScoreTotals &t) const override {
+        return Product(t.points, t.m1Count + t.m2Count + t.m3Count);
+    }
+    bool BeforeMarks(const ContestContext &, QSO &q, const MultiCheckSteps &steps) const override {
+        if (steps.fill(q, Fill::KeepZone).nothing)
+            return false;
+        steps.setState(1);
+        return true;
+    }
+    int AllBandFirst() const override { return 1; }
+    bool AllBandBothColumns() const override { return true; }
+};
+
+// ARRL Field Day: points by mode, the power multiplier; no multipliers of the rows.
+class FieldDay : public BuiltinRules {
+public:
+    ColumnRoles Roles(const ContestContext &) const override {
+        return {true, ColumnRole::Untouched, ColumnRole::Untouched};
+    }
+    std::int64_t Points(const ContestContext &, const QSO &q) const override {
+        return IsOneOf(q.Mode, {"FM", "SSB"}) ? 1 : 2;
+    }
+    ScoreLine Score(const ContestContext &ctx, const ScoreTotals &t) const override {
+        return Product(t.points, ctx.FDMulti);
+    }
+    bool BeforeMarks(const ContestContext &, QSO &q, const MultiCheckSteps &steps) const override {
+        steps.fill(q, Fill::All);
+        return false;
+    }
+    bool SixMetresScore() const override { return true; }
+};
+
+// IARU Championship: the zones, societies and officials received, once per band each.
+class Iaru : public BuiltinRules {
+public:
+    ColumnRoles Roles(const ContestContext &) const override {
+        return {true, ColumnRole::Mark, ColumnRole::Untouched};
+    }
+    void Marks(const ContestContext &, const LogRow &row, bool counts, RowRules &r) const override {
+        const QString numrx = row.numrx.trimmed();
+        if (!counts || numrx.isEmpty())
+            return;
+        // A zone number (as its number, whatever zeros an earlier release kept before it), an
+        // HQ society and an official (AC, R1, R2, R3) count once per band each, whatever the
+        // entity of the station that sends them.
+        const qint64 zone = fw::ValInt(numrx);
+        r.mark[0] = {JoinKey({QLatin1String(zone != 0 ? "Z" : "H"),
+                              zone != 0 ? QString::number(zone) : Norm(numrx), Norm(row.band)}),
+                     numrx};
+    }
+    std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
+        if (q.ITU == ctx.MyITU || fw::ValInt(q.NumRX) == 0)
+            return 1;
+        return Same(q.Cnt, ctx.MyCnt) ? 3 : 5;
+    }
+    ScoreLine Score(const ContestContext &, const ScoreTotals &t) const override {
+        return Product(t.points, t.m1Count);
+    }
+    bool BeforeMarks(const ContestContext &, QSO &q, const MultiCheckSteps &steps) const override {
+        steps.setState(1);
+        const FillResult f = steps.fill(q, Fill::All);
+        if (q.NumRX.isEmpty())
+            q.NumRX = QString::number(q.ITU);
+        return !f.nothing;
+    }
+    int AllBandFirst() const override { return 1; }
+};
+
+// Work All Germany: a German station counts countries, one abroad the districts of the DOKs.
+class Wag : public BuiltinRules {
+public:
+    ColumnRoles Roles(const ContestContext &ctx) const override {
+        return {true, ColumnRole::Mark, ctx.DL ? ColumnRole::Untouched : ColumnRole::Value};
+    }
+    void Marks(const ContestContext &ctx, const LogRow &row, bool counts, RowRules &r) const override {
+        const QString entity = EntityKey(row.dxcc), numrx = row.numrx.trimmed(), band = Norm(row.band);
+        if (ctx.DL) {
+            if (counts && !entity.isEmpty())
+                r.mark[0] = EntityMark(entity, band, row);
+            return;
+        }
+        if (!Band160(row.band) && entity == QLatin1String("DL") && !numrx.isEmpty() &&
+            !Same(numrx, QStringLiteral("NM")))
+            r.value2 = DistrictLetter(numrx);
+        if (counts && !r.value2.isEmpty())
+            r.mark[0] = {JoinKey({Norm(r.value2), band}), r.value2};
+    }
+    std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
+        if (Band160(q.Band))
+            return 0;
+        const bool german = Same(q.DXCC, QStringLiteral("DL"));
+        if (ctx.DL)
+            return german ? 1 : IsEu(q.Cnt) ? 3 : 5;
+        return german ? 3 : 0;
+    }
+    ScoreLine Score(const ContestContext &, const ScoreTotals &t) const override {
+        return Product(t.points, t.m1Count);
+    }
+    bool BeforeMarks(const ContestContext &ctx, QSO &q, const MultiCheckSteps &steps) const override {
+        steps.setState(1);
+        if (Band160(q.Band)) {
+            q.m1.clear();
+            q.m2.clear();
+            return false;
+        }
+        const FillResult f = steps.fill(q, Fill::NoITU);
+        if (ctx.DL)
+            return !f.nothing;
+        return !q.NumRX.isEmpty() && !Same(q.NumRX, QStringLiteral("NM")) &&
+               Same(q.DXCC, QStringLiteral("DL"));
+    }
+    int AllBandFirst() const override { return 2; }
+};
+
+// WAEDC: the WAE countries and call areas worked from the other side of Europe's border (or in
+// RTTY), weighted by band; QTC points.
+class Waedc : public BuiltinRules {
+public:
+    ColumnRoles Roles(const ContestContext &) const override {
+        return {true, ColumnRole::Mark, ColumnRole::Value};
+    }
+    void Marks(const ContestContext &ctx, const LogRow &row, bool counts, RowRules &r) const override {
+        const QString entity = EntityKey(row.dxcc);
+        if (Band160(row.band) || entity.isEmpty())
+            return;
+        if (!Same(row.mode, QStringLiteral("RTTY")) && IsEu(ctx.MyCnt) == IsEu(row.cnt))
+            return;
+        r.value2 = WaeValue(row.dxcc.trimmed(), row.callsign);
+        if (counts)
+            r.mark[0] = {JoinKey({Norm(r.value2), Norm(row.band)}), r.value2};
+    }
+    std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
+        if (Band160(q.Band))
+            return 0;
+        return IsEu(ctx.MyCnt) != IsEu(q.Cnt) || Same(q.Mode, QStringLiteral("RTTY")) ? 1 : 0;
+    }
+    ScoreLine Score(const ContestContext &, const ScoreTotals &t) const override {
+        const auto band = [&](const char *b) {
+            const auto it = t.m1PerBand.find(QString::fromLatin1(b));
+            return it == t.m1PerBand.end() ? std::int64_t(0) : it->second;
+        };
+        const std::int64_t multipliers =
+            4 * band("80M") + 3 * band("40M") + 2 * (band("20M") + band("15M") + band("10M"));
+        return Product(t.points + t.qtcPoints, multipliers, "  Pts x ");
+    }
+    bool BeforeMarks(const ContestContext &, QSO &q, const MultiCheckSteps &steps) const override {
+        steps.setState(1);
+        if (Band160(q.Band)) {
+            q.m1.clear();
+            q.m2.clear();
+            return false;
+        }
+        steps.fill(q, Fill::NoITU);
+        return q.DXCC != QLatin1String("??");
+    }
+    int AllBandFirst() const override { return 2; }
+};
+
+// WPX: the prefixes, once in the whole log; points by band and continent.
+class Wpx : public BuiltinRules {
+public:
+    ColumnRoles Roles(const ContestContext &) const override {
+        return {true, ColumnRole::Mark, ColumnRole::Value};
+    }
+    void Marks(const ContestContext &, const LogRow &row, bool counts, RowRules &r) const override {
+        r.value2 = MakePrefix(row.callsign.trimmed());
+        if (counts)
+            r.mark[0] = {Norm(r.value2), r.value2};
+    }
+    std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
+        const bool low = IsOneOf(q.Band, {"160m", "80m", "40m"});
+        const bool otherContinent = !Same(q.Cnt, ctx.MyCnt);
+        const bool otherCountry = !Same(q.DXCC, ctx.MyDXCC);
+        if (Same(q.Mode, QStringLiteral("RTTY"))) {
+            if (otherContinent)
+                return low ? 6 : 3;
+            if (otherCountry)
+                return low ? 4 : 2;
+            return low ? 2 : 1;
+        }
+        // Stations of one country score 1 on every band; the North American rate holds only
+        // between different North American countries.
+        if (!otherCountry)
+            return 1;
+        if (Same(ctx.MyCnt, QStringLiteral("NA")) && Same(q.Cnt, QStringLiteral("NA")))
+            return low ? 4 : 2;
+        if (otherContinent)
+            return low ? 6 : 3;
+        return low ? 2 : 1;
+    }
+    ScoreLine Score(const ContestContext &, const ScoreTotals &t) const override {
+        ScoreLine s = Product(t.points, t.m1Count);
+        s.sumCell = t.m1Count;
+        return s;
+    }
+    bool BeforeMarks(const ContestContext &, QSO &q, const MultiCheckSteps &steps) const override {
+        steps.fill(q, Fill::NoITU);
+        return true;
+    }
+    bool BandState() const override { return false; }
+};
+
+// ARRL DX: the DX side counts the states and provinces of W/VE stations, the W/VE side the
+// countries of the others; 3 points for a QSO with the other side.
+class ArrlDx : public BuiltinRules {
+public:
+    explicit ArrlDx(bool dxSide) : dxSide_(dxSide) {}
+    ColumnRoles Roles(const ContestContext &) const override {
+        return {true, ColumnRole::Mark, ColumnRole::Empty};
+    }
+    void Marks(const ContestContext &, const LogRow &row, bool counts, RowRules &r) const override {
+        const QString entity = EntityKey(row.dxcc), numrx = row.numrx.trimmed();
+        if (!counts)
+            return;
+        if (dxSide_ && IsWorVE(entity) && !numrx.isEmpty())
+            r.mark[0] = {JoinKey({Norm(numrx), Norm(row.band)}), numrx};
+        if (!dxSide_ && !entity.isEmpty() && !IsWorVE(entity))
+            r.mark[0] = EntityMark(entity, Norm(row.band), row);
+    }
+    std::int64_t Points(const ContestContext &, const QSO &q) const override {
+        return IsWorVE(q.DXCC) == dxSide_ ? 3 : 0;
+    }
+    ScoreLine Score(const ContestContext &, const ScoreTotals &t) const override {
+        ScoreLine s = Product(t.points, t.m1Count);
+        s.sumCell = t.m1Count;
+        return s;
+    }
+    bool BeforeMarks(const ContestContext &, QSO &q, const MultiCheckSteps &steps) const override {
+        steps.setState(1);
+        steps.fill(q, Fill::All);
+        return true;
+    }
+    bool OffSide(const QString &dxcc) const override { return IsWorVE(dxcc) != dxSide_; }
+    int AllBandFirst() const override { return 1; }
+    // On the W/VE side a W or VE station is no multiplier on any band.
+    bool NoMultiplierValue(const QString &value) const override {
+        return value.isEmpty() || (!dxSide_ && IsWorVE(value));
+    }
+
+private:
+    bool dxSide_;
+};
+
+// IARU Region 1 VHF: the distance points; the squares in m1 as the row keeps them.
+class Vhf : public BuiltinRules {
+public:
+    ColumnRoles Roles(const ContestContext &) const override {
+        return {true, ColumnRole::Untouched, ColumnRole::Untouched};
+    }
+    std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
+        if (!Calculations::CheckLocatorIsValid(q.Locator))
+            return 0;
+        return VhfDistancePoints(ctx, ctx.MyLocator, q.Locator);
+    }
+    ScoreLine Score(const ContestContext &, const ScoreTotals &t) const override {
+        ScoreLine s;
+        s.points = s.score = t.points;
+        s.text = QStringLiteral("Total: ") + FormatGrouped(t.points) + QStringLiteral(" QSO Points");
+        s.shown = true;
+        return s;
+    }
+    bool BeforeMarks(const ContestContext &, QSO &q, const MultiCheckSteps &steps) const override {
+        steps.fill(q, Fill::All);
+        return false;
+    }
+};
+
+// A definition file's rules are its own (DefinitionRules): this stands for none.
+class Undefined : public NoScore {
+public:
+    bool BeforeMarks(const ContestContext &, QSO &q, const MultiCheckSteps &steps) const override {
+        steps.fill(q, Fill::All);
+        return false;
+    }
+    bool KeepsWorkedEntities() const override { return false; }
+};
+
+const NoScore kDXpedition, kUnsupported;
+const Wwdx kWwdx;
+const FieldDay kFieldDayRules;
+const Iaru kIaru;
+const Wag kWag;
+const Waedc kWaedc;
+const Wpx kWpx;
+const ArrlDx kArrlDxSide(true), kArrlWveSide(false);
+const Vhf kVhf;
+const Undefined kUndefined;
+
+// One per rule set, in the order of ContestRules.
+const std::array<const BuiltinRules *, 12> kRules{&kDXpedition, &kUnsupported, &kWwdx,  &kFieldDayRules,
+                                                  &kIaru,       &kWag,         &kWaedc, &kWpx,
+                                                  &kArrlDxSide, &kArrlWveSide, &kVhf,   &kUndefined};
+static_assert(static_cast<size_t>(ContestRules::Definition) + 1 == 12, "one rules object per rule set");
+
+} // namespace
+
+void BuiltinRules::Marks(const ContestContext &, const LogRow &, bool, RowRules &) const {}
+
+std::int64_t BuiltinRules::Points(const ContestContext &, const QSO &) const {
+    return 0;
+}
+
+bool BuiltinRules::OffSide(const QString &) const {
+    return false;
+}
+
+const BuiltinRules &BuiltinRulesOf(const ContestType &contest) {
+    return *kRules[static_cast<size_t>(contest.rules)];
+}
+
+} // namespace tarvik

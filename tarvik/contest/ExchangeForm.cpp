@@ -1,0 +1,409 @@
+#include "tarvik/contest/ExchangeForm.h"
+
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/QsoGate.h"
+
+#include "common/country/Calculations.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+namespace tarvik {
+
+namespace {
+
+// The sections of the ARRL and of Radio Amateurs of Canada, and DX for a station abroad.
+const char *const kSections[] = {
+    "CT",  "EMA", "ME", "NH",  "RI",  "VT",  "WMA", "ENY", "NLI", "NNJ", "NNY", "SNJ", "WNY", "DE", "EPA",
+    "MDC", "WPA", "AL", "GA",  "KY",  "NC",  "NFL", "SC",  "SFL", "WCF", "TN",  "VA",  "PR",  "VI", "AR",
+    "LA",  "MS",  "NM", "NTX", "OK",  "STX", "WTX", "EB",  "LAX", "ORG", "SB",  "SCV", "SDG", "SF", "SJV",
+    "SV",  "PAC", "AZ", "EWA", "ID",  "MT",  "NV",  "OR",  "UT",  "WWA", "WY",  "AK",  "MI",  "OH", "WV",
+    "IL",  "IN",  "WI", "CO",  "IA",  "KS",  "MN",  "MO",  "NE",  "ND",  "SD",  "AB",  "BC",  "GH", "MB",
+    "NB",  "NL",  "NS", "ONE", "ONN", "ONS", "PE",  "QC",  "SK",  "TER", "DX"};
+
+// The 48 contiguous states and DC; the provinces and territories of Canada.
+const char *const kStatesAndProvinces[] = {
+    "CT", "ME", "MA", "NH", "RI", "VT", "NJ", "NY", "DE", "DC", "MD", "PA", "AL", "FL", "GA", "KY",
+    "NC", "SC", "TN", "VA", "AR", "LA", "MS", "NM", "OK", "TX", "CA", "AZ", "ID", "MT", "NV", "OR",
+    "UT", "WA", "WY", "MI", "OH", "WV", "IL", "IN", "WI", "CO", "IA", "KS", "MN", "MO", "NE", "ND",
+    "SD", "NB", "NS", "QC", "ON", "MB", "SK", "AB", "BC", "NT", "NL", "NU", "YT", "PE"};
+
+QSet<QString> SetOf(const char *const *names, size_t n, std::initializer_list<const char *> more = {}) {
+    QSet<QString> s;
+    for (size_t i = 0; i < n; ++i)
+        s.insert(QLatin1String(names[i]));
+    for (const char *m : more)
+        s.insert(QLatin1String(m));
+    return s;
+}
+
+bool Letter(QChar c) {
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+bool Digit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Letters and digits only.
+bool AlphaNumeric(const QString &word) {
+    return std::all_of(word.begin(), word.end(), [](QChar c) { return Letter(c) || Digit(c); });
+}
+
+// A zone of 1 to last.
+bool ZoneNumber(const QString &word, int last) {
+    if (!AllDigits(word))
+        return false;
+    const int zone = word.size() > 3 ? 0 : word.toInt();
+    return zone >= 1 && zone <= last;
+}
+
+// The word may be the rule's.
+bool Fits(const WordRule &rule, const QString &word) {
+    switch (rule.kind) {
+    case WordKind::Serial:
+        return AllDigits(word);
+    case WordKind::CqZone:
+        return ZoneNumber(word, kLastCqZone);
+    case WordKind::ItuZone:
+        // An HQ station's society and an official (AC, R1, R2, R3): a word that begins with a letter.
+        return ZoneNumber(word, kLastItuZone) || (!word.isEmpty() && Letter(word[0]) && AlphaNumeric(word));
+    case WordKind::State:
+        return StateOrProvince(word, rule.states);
+    case WordKind::FdClass:
+        return FieldDayClass(word);
+    case WordKind::FdSection:
+        return FieldDaySection(word);
+    case WordKind::Locator:
+        return Calculations::CheckLocatorIsValid(word);
+    case WordKind::Dok:
+        return AlphaNumeric(word);
+    case WordKind::Text:
+        return true;
+    }
+    return true;
+}
+
+// Why a word is not the rule's.
+QString Unfit(const WordRule &rule, const QString &word) {
+    const QString label = QLatin1String(rule.label);
+    switch (rule.kind) {
+    case WordKind::Serial:
+        return label + QStringLiteral(" must be digits");
+    case WordKind::CqZone:
+        return label + QStringLiteral(" must be 1-%1").arg(kLastCqZone);
+    case WordKind::ItuZone:
+        return label + QStringLiteral(" must be 1-%1 or a society").arg(kLastItuZone);
+    case WordKind::State:
+        return QStringLiteral("%1 is no US state or Canadian province").arg(word);
+    case WordKind::FdClass:
+        return QStringLiteral("Class must be 1-99 and A-F (2A EPA)");
+    case WordKind::FdSection:
+        return QStringLiteral("Section %1 is no ARRL or RAC section").arg(word);
+    case WordKind::Locator:
+        return QStringLiteral("Locator must be whole (JO62QM)");
+    case WordKind::Dok:
+        return label + QStringLiteral(" must be letters and digits (B01)");
+    case WordKind::Text:
+        break;
+    }
+    return label + QStringLiteral(" is no exchange");
+}
+
+QString Missing(const WordRule &rule) {
+    return rule.missing ? QLatin1String(rule.missing)
+                        : QLatin1String(rule.label) + QStringLiteral(" missing");
+}
+
+QsoFault Fault(const WordRule &rule, const QString &reason) {
+    return QsoFault{rule.locatorField ? QsoPart::Locator : QsoPart::Exchange, reason};
+}
+
+QsoFault Fault(const QString &reason) {
+    return QsoFault{QsoPart::Exchange, reason};
+}
+
+// The zone a rule left out takes; empty when none.
+QString Filled(const WordRule &rule, const ZoneFill &fill) {
+    if (rule.kind == WordKind::CqZone && fill.cq > 0)
+        return QString::number(fill.cq);
+    if (rule.kind == WordKind::ItuZone && fill.itu > 0)
+        return QString::number(fill.itu);
+    return QString();
+}
+
+// The ways to put n words to the rules of a form, in order: a bit per rule that takes a word.
+// Those that leave out fewer words a station must give come first, and of those the ones that
+// give the words to the first rules.
+std::vector<unsigned> Placings(const ExchangeForm &form, int n) {
+    std::vector<unsigned> out;
+    for (unsigned mask = 0; mask < (1u << form.count); ++mask)
+        if (std::popcount(mask) == n)
+            out.push_back(mask);
+    const auto requiredLeftOut = [&](unsigned mask) {
+        int k = 0;
+        for (int i = 0; i < form.count; ++i)
+            k += !(mask & (1u << i)) && !form.Word(i).optional;
+        return k;
+    };
+    // A lower bit is an earlier rule: the mask whose lowest differing bit is set comes first.
+    const auto earlier = [](unsigned a, unsigned b) {
+        const unsigned differ = a ^ b;
+        return (a & differ & (~differ + 1)) != 0;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](unsigned a, unsigned b) {
+        const int ra = requiredLeftOut(a), rb = requiredLeftOut(b);
+        return ra != rb ? ra < rb : earlier(a, b);
+    });
+    return out;
+}
+
+struct Placing {
+    PlacedWords placed;
+    int unfit = -1;   // the first rule whose word does not fit, -1 none
+    int missing = -1; // the first rule a station must give that has no word, -1 none
+};
+
+Placing Place(const ExchangeForm &form, const QStringList &words, unsigned mask, const ZoneFill &fill) {
+    Placing p;
+    int w = 0;
+    for (int i = 0; i < form.count; ++i) {
+        const WordRule &rule = form.Word(i);
+        QString &word = p.placed.word[static_cast<size_t>(i)];
+        if (mask & (1u << i)) {
+            word = words[w++];
+            if (p.unfit < 0 && !Fits(rule, word))
+                p.unfit = i;
+            continue;
+        }
+        // A zone left out is the country's: without one it is missing.
+        word = Filled(rule, fill);
+        const bool zone = rule.kind == WordKind::CqZone || rule.kind == WordKind::ItuZone;
+        if (word.isEmpty() && (!rule.optional || zone) && p.missing < 0)
+            p.missing = i;
+    }
+    return p;
+}
+
+bool CallSuffixWord(const QString &word) {
+    if (word.size() < 2 || word.size() > 5 || word[0] != QLatin1Char('/'))
+        return false;
+    for (qsizetype i = 1; i < word.size(); ++i)
+        if (!Letter(word[i]) && !Digit(word[i]))
+            return false;
+    return true;
+}
+
+// A report glued to the first word of the exchange: a word longer than the report whose first
+// characters are shaped as one, with a cut number (outside phone), or of digits followed by a
+// letter; the report read as digits and the rest of the word.
+std::optional<std::pair<QString, QString>> GluedReport(const QString &word, bool phone) {
+    const qsizetype n = phone ? 2 : 3;
+    if (word.size() <= n)
+        return std::nullopt;
+    const QString head = word.left(n);
+    const std::optional<QString> report = ReportWord(head, phone);
+    if (!report)
+        return std::nullopt;
+    const bool cut = std::any_of(head.begin() + 1, head.end(), [](QChar c) { return Letter(c); });
+    if ((cut && phone) || (!cut && !Letter(word[n])))
+        return std::nullopt;
+    return std::pair{*report, word.mid(n)};
+}
+
+// A first word shaped as a report may be the value of the exchange's first word (a serial
+// number, a zone of the same digits).
+bool HoldsReport(const WordRule &rule, const QString &word) {
+    const bool number =
+        rule.kind == WordKind::Serial || rule.kind == WordKind::CqZone || rule.kind == WordKind::ItuZone;
+    return number && Fits(rule, word);
+}
+
+} // namespace
+
+std::optional<QsoFault> JudgeExchange(const ExchangeForm &form, const QStringList &words,
+                                      const ZoneFill &fill, PlacedWords *placed) {
+    if (form.count <= 0) {
+        if (placed)
+            placed->word[0] = words.join(QLatin1Char(' '));
+        return std::nullopt;
+    }
+    for (const QString &w : words)
+        if (w.startsWith(QLatin1Char('/')) && words.size() > 1)
+            return Fault(w + QStringLiteral(" belongs to the call"));
+    const int n = static_cast<int>(words.size());
+    if (n == 0 && form.mayBeEmpty) {
+        if (placed)
+            *placed = PlacedWords();
+        return std::nullopt;
+    }
+    if (n > form.count)
+        return Fault(form.tooMany ? QLatin1String(form.tooMany)
+                                  : QLatin1String(form.Word(0).label) + QStringLiteral(" must be one word"));
+    std::optional<Placing> fitting, first;
+    for (const unsigned mask : Placings(form, n)) {
+        Placing p = Place(form, words, mask, fill);
+        if (p.unfit < 0 && p.missing < 0) {
+            if (placed)
+                *placed = p.placed;
+            return std::nullopt;
+        }
+        if (p.unfit < 0 && !fitting)
+            fitting = p;
+        if (!first)
+            first = p;
+    }
+    if (fitting) {
+        const bool nothing = std::all_of(fitting->placed.word.begin(), fitting->placed.word.end(),
+                                         [](const QString &w) { return w.isEmpty(); });
+        if (nothing && form.missing)
+            return Fault(QLatin1String(form.missing));
+        const WordRule &rule = form.Word(fitting->missing);
+        return Fault(rule, Missing(rule));
+    }
+    const WordRule &rule = form.Word(first->unfit);
+    return Fault(rule, Unfit(rule, first->placed.word[static_cast<size_t>(first->unfit)]));
+}
+
+int LeftOutWord(const ExchangeForm &form, const QStringList &words, const ZoneFill &fill,
+                PlacedWords *placed) {
+    const int n = static_cast<int>(words.size());
+    if (form.count <= 0 || n > form.count)
+        return -1;
+    for (const unsigned mask : Placings(form, n)) {
+        const Placing p = Place(form, words, mask, fill);
+        if (p.unfit >= 0)
+            continue;
+        if (p.missing >= 0 && placed)
+            *placed = p.placed;
+        return p.missing;
+    }
+    return -1;
+}
+
+QString ExchangeWordOf(const ExchangeForm &form, const QString &stored, WordKind kind) {
+    if (form.count <= 0)
+        return QString();
+    PlacedWords placed;
+    if (JudgeExchange(form, stored.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts), ZoneFill{1, 1},
+                      &placed))
+        return QString();
+    for (int i = 0; i < form.count; ++i)
+        if (form.Word(i).kind == kind)
+            return placed.word[static_cast<size_t>(i)];
+    return QString();
+}
+
+QString SerialWord(const QString &word) {
+    return AllDigits(word) && word.size() <= 18 ? Plugin::FormatSerial(word.toLongLong()) : word.toUpper();
+}
+
+QString StoredExchange(const ExchangeForm &form, const PlacedWords &placed) {
+    if (form.count <= 0)
+        return placed.word[0].toUpper();
+    QStringList out;
+    for (int i = 0; i < form.count; ++i) {
+        const QString &w = placed.word[static_cast<size_t>(i)];
+        if (w.isEmpty())
+            continue;
+        switch (form.Word(i).form) {
+        case WordForm::Serial:
+            out << SerialWord(w);
+            break;
+        case WordForm::Number:
+            out << (AllDigits(w) && w.size() <= 9 ? QString::number(w.toInt()) : w.toUpper());
+            break;
+        case WordForm::Capitals:
+            out << w.toUpper();
+            break;
+        }
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+std::optional<QString> ReportWord(const QString &word, bool phone) {
+    if (word.size() != (phone ? 2 : 3) || word[0] < QLatin1Char('1') || word[0] > QLatin1Char('5'))
+        return std::nullopt;
+    QString digits;
+    for (const QChar c : word) {
+        const char16_t u = c.toUpper().unicode();
+        if (u >= u'1' && u <= u'9')
+            digits += c;
+        else if (u == u'N')
+            digits += QLatin1Char('9');
+        else if (u == u'E')
+            digits += QLatin1Char('5');
+        else if (u == u'A')
+            digits += QLatin1Char('1');
+        else
+            return std::nullopt;
+    }
+    return digits;
+}
+
+ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool phone) {
+    ExchangeRead r;
+    r.exchange = typed;
+    if (form.count <= 0)
+        return r; // a note, or an exchange without rules: its words are all its own
+    QStringList parts = typed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = parts.size() - 1; i >= 0 && parts.size() > 1; --i)
+        if (CallSuffixWord(parts[i])) {
+            r.callSuffix = parts.takeAt(i).toUpper() + r.callSuffix;
+            r.changed = true;
+        }
+    if (!parts.isEmpty())
+        if (const auto glued = GluedReport(parts.first(), phone)) {
+            parts.first() = glued->second;
+            parts.prepend(glued->first);
+        }
+    if (parts.size() > 1)
+        if (const std::optional<QString> report = ReportWord(parts.first(), phone)) {
+            const QStringList rest = parts.mid(1);
+            QStringList upper;
+            for (const QString &w : rest)
+                upper << w.toUpper();
+            const bool whole = !JudgeExchange(form, upper, ZoneFill{1, 1});
+            if (whole || parts.size() > form.count || !HoldsReport(form.Word(0), parts.first())) {
+                r.report = report;
+                parts = rest;
+                r.changed = true;
+            }
+        }
+    if (r.changed)
+        r.exchange = parts.join(QLatin1Char(' '));
+    return r;
+}
+
+bool FieldDayClass(const QString &word) {
+    if (word.size() < 2 || word.size() > 3)
+        return false;
+    const QString transmitters = word.left(word.size() - 1);
+    const QChar letter = word.back().toUpper();
+    return AllDigits(transmitters) && transmitters[0] != QLatin1Char('0') && letter >= QLatin1Char('A') &&
+           letter <= QLatin1Char('F');
+}
+
+bool FieldDaySection(const QString &word) {
+    static const QSet<QString> sections = SetOf(kSections, std::size(kSections));
+    return sections.contains(word.toUpper());
+}
+
+bool StateOrProvince(const QString &word, StateList list) {
+    static const QSet<QString> arrl = SetOf(kStatesAndProvinces, std::size(kStatesAndProvinces));
+    // Newfoundland (VO1) and Labrador (VO2) are two areas.
+    static const QSet<QString> cqww = SetOf(kStatesAndProvinces, std::size(kStatesAndProvinces), {"LB"});
+    return (list == StateList::CqWw ? cqww : arrl).contains(word.toUpper());
+}
+
+bool AllDigits(const QString &word) {
+    if (word.isEmpty())
+        return false;
+    return std::all_of(word.begin(), word.end(), [](QChar c) { return Digit(c); });
+}
+
+} // namespace tarvik

@@ -1,0 +1,191 @@
+// The one reading of a typed or imported exchange text by the form of the contest's exchange: a
+// report before the exchange, a report glued to it, a part of the call after it; and the one
+// report rule of the modes.
+#include "tests/tarvik/contest/DefinitionTestSupport.h"
+
+#include "tarvik/contest/ContestDescription.h"
+#include "tarvik/contest/ExchangeForm.h"
+#include "tarvik/contest/QsoGate.h"
+#include "tarvik/contest/RowBuilder.h"
+
+namespace {
+
+using namespace tarvik;
+
+ExchangeForm Words(std::initializer_list<WordRule> rules) {
+    ExchangeForm f;
+    int i = 0;
+    for (const WordRule &r : rules)
+        f.words[static_cast<size_t>(i++)] = r;
+    f.count = i;
+    return f;
+}
+
+const WordRule kText{};
+const WordRule kSerial{.kind = WordKind::Serial, .label = "Number"};
+
+ExchangeForm FormOf(int contest, const char *dxcc = "W", const char *mode = "CW") {
+    const ContestContext ctx = DerivationContext(contest, false, "Eu");
+    return DescriptionOf(ctx, nullptr).Received(ctx, dxcc, mode);
+}
+
+// A definition's form: its received exchange of kind rx, the multiplier in part `part`.
+ExchangeForm DefinitionForm(int rx, int part) {
+    const Plugin::Engine engine(contesttest::RulesOf([&](contestdef::ContestDefinition &d) {
+        d.RXNumber = rx;
+        d.WhichPartIsMulti = part;
+    }));
+    return engine.Description().Received(DerivationContext(kDefinitionFile, false, "Eu"), "W", "CW");
+}
+
+// What a text typed into the received exchange holds, by the form of the exchange.
+TEST(ExchangeRead, AReportAndAPartOfTheCallTypedIntoTheExchange) {
+    const ExchangeForm one = Words({kText}), two = Words({kSerial, kText}), none;
+    const struct {
+        const char *typed;
+        const ExchangeForm &form;
+        bool phone;
+        const char *report, *suffix, *exchange;
+    } cases[] = {
+        {"599 4", one, false, "599", "", "4"},
+        {"5nn 25", one, false, "599", "", "25"},
+        {"5NN 25", one, false, "599", "", "25"},
+        {"ENN 25", one, false, "", "", "ENN 25"}, // a report begins with its digit
+        {"59 15", one, true, "59", "", "15"},
+        {"57 15", one, true, "57", "", "15"},
+        {"599 15", one, true, "", "", "599 15"},  // no phone report
+        {"59 15", one, false, "", "", "59 15"},   // no CW report
+        {"599  45", one, false, "599", "", "45"}, // blanks between the words
+        {"579 12 ny", two, false, "579", "", "12 ny"},
+        {"599 12", two, false, "", "", "599 12"}, // a serial and its part: the exchange's own words
+        {"12 NY", two, false, "", "", "12 NY"},
+        {"012 9", one, false, "", "", "012 9"}, // a serial, no report (0 is no readability)
+        {"699 4", one, false, "", "", "699 4"},
+        {"5X9 4", one, false, "", "", "5X9 4"},
+        {"599", one, false, "", "", "599"}, // one word: the exchange
+        {"4 /P", one, false, "", "/P", "4"},
+        {"599 4 /p", one, false, "599", "/P", "4"},
+        {"/P 4", one, false, "", "/P", "4"},
+        {"2A EPA /QRP", two, false, "", "/QRP", "2A EPA"},
+        {"/P", one, false, "", "", "/P"}, // no exchange beside it: nothing to read apart
+        {"4 /", one, false, "", "", "4 /"},
+        {"4 /PORTABLE", one, false, "", "", "4 /PORTABLE"},
+        {"599 QSL VIA DL1ABC", none, false, "", "", "599 QSL VIA DL1ABC"}, // a note: all its own
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "'" << c.typed << "' words " << c.form.count << " phone " << c.phone);
+        const ExchangeRead r = ReadReceived(c.form, c.typed, c.phone);
+        EXPECT_EQ(r.report.value_or(QString()), c.report);
+        EXPECT_EQ(r.callSuffix, c.suffix);
+        EXPECT_EQ(r.exchange, c.exchange);
+        EXPECT_EQ(r.changed, *c.report || *c.suffix);
+    }
+}
+
+// A report before a whole exchange is the report in every contest, and a report glued to the
+// exchange is split off whether or not it is cut, where the word is no value of the exchange and
+// the rest is one: definitions read as the built-in contests do.
+TEST(ExchangeRead, TheContestsFormDecidesWhatIsTheReport) {
+    const struct {
+        const char *what;
+        ExchangeForm form;
+        const char *typed, *report, *exchange;
+    } cases[] = {
+        // A serial and a county, the serial optional (the county is the multiplier).
+        {"optional serial", DefinitionForm(2, 5), "599 mid", "599", "mid"},
+        {"optional serial", DefinitionForm(2, 5), "5nn ham", "599", "ham"},
+        {"optional serial", DefinitionForm(2, 5), "599 12 mid", "599", "12 mid"},
+        {"optional serial", DefinitionForm(2, 5), "12 mid", "", "12 mid"},
+        // A serial and a state: a serial of report shape before a state is the serial.
+        {"serial and state", DefinitionForm(2, 0), "599 12 ny", "599", "12 ny"},
+        {"serial and state", DefinitionForm(2, 0), "5nn12 ct", "599", "12 ct"},
+        {"serial and state", DefinitionForm(2, 0), "5991 ny", "", "5991 ny"},
+        // A name and a state: a report is no name.
+        {"name and state", DefinitionForm(3, 5), "599 ted oh", "599", "ted oh"},
+        {"name and state", DefinitionForm(3, 5), "599 ted", "599", "ted"},
+        {"name and state", DefinitionForm(3, 5), "ted oh", "", "ted oh"},
+        // A state alone: a report glued to it, cut or not.
+        {"state alone", DefinitionForm(1, 0), "599tx", "599", "tx"},
+        {"state alone", DefinitionForm(1, 0), "5nntx", "599", "tx"},
+        {"state alone", DefinitionForm(1, 0), "5nn25", "599", "25"},
+        {"state alone", DefinitionForm(1, 0), "tx", "", "tx"},
+        {"a serial alone", DefinitionForm(0, 0), "5991", "", "5991"},
+        {"a serial alone", DefinitionForm(0, 0), "5nn12", "599", "12"},
+        {"ARRL DX power", FormOf(kARRLWVESide, "DL"), "599kw", "599", "kw"},
+        {"ARRL DX power", FormOf(kARRLWVESide, "DL"), "5nn1k", "599", "1k"},
+        {"ARRL DX power", FormOf(kARRLWVESide, "DL"), "100", "", "100"},
+        {"ARRL DX state", FormOf(kARRLDXSide, "W"), "599tx", "599", "tx"},
+        {"IARU zone", FormOf(kIARU), "59945", "", "59945"},
+        {"IARU society", FormOf(kIARU), "599darc", "599", "darc"},
+        {"WPX serial", FormOf(kWPX), "5991", "", "5991"},
+        {"WPX serial", FormOf(kWPX), "599 5991", "599", "5991"},
+        {"CQ WW zone", FormOf(kWWDX), "5nn45", "599", "45"},
+        {"CQ WW zone", FormOf(kWWDX), "599 05 ma", "599", "05 ma"},
+        {"CQ WW RTTY", FormOf(kWWDX, "W", "RTTY"), "599 05 ma", "599", "05 ma"},
+        {"CQ WW RTTY", FormOf(kWWDX, "W", "RTTY"), "599 ma", "599", "ma"},
+        {"CQ WW RTTY", FormOf(kWWDX, "VE", "RTTY"), "05 on", "", "05 on"},
+        {"VHF", FormOf(kVHF, "DL"), "599 007 jo80aa", "599", "007 jo80aa"},
+        {"VHF", FormOf(kVHF, "DL"), "599 jo62qm", "", "599 jo62qm"}, // a serial may be 599
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " '" + c.typed + "'");
+        const ExchangeRead r = ReadReceived(c.form, c.typed, false);
+        EXPECT_EQ(r.report.value_or(QString()), c.report);
+        EXPECT_EQ(r.exchange, c.exchange);
+    }
+}
+
+// The sent exchange as every path stores it: the serial at least three digits long, texts in
+// capitals; nothing made up for a part the QSO lacks, which is named.
+TEST(SentExchange, TheStoredFormOfTheSentExchange) {
+    const struct {
+        SentForm form;
+        const char *given, *stored, *missing;
+    } cases[] = {
+        {SentForm::Serial, "7", "007", ""},
+        {SentForm::Serial, "1234", "1234", ""},
+        {SentForm::Serial, "0012", "012", ""},
+        {SentForm::Serial, "", "", "serial"},
+        {SentForm::Serial, "NY", "NY", "serial"},
+        {SentForm::SerialAndText, "12 ny", "012 NY", ""},
+        {SentForm::SerialAndText, "NY", "NY", "serial"},
+        {SentForm::SerialAndLocator, "12 jo31ab", "012 JO31AB", ""},
+        {SentForm::SerialAndLocator, "JO51AA", "JO51AA", "serial"},
+        {SentForm::SerialAndLocator, "7", "007", "locator"},
+        {SentForm::SerialAndLocator, "", "", "serial locator"},
+        {SentForm::Zone, "05", "5", ""},
+        {SentForm::Text, "2a  epa", "2A EPA", ""},
+        {SentForm::None, "14", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        QStringList missing;
+        EXPECT_EQ(StoredSent(c.form, c.given, &missing), c.stored);
+        EXPECT_EQ(missing.join(' '), c.missing);
+    }
+}
+
+// One report rule for every field and path: its digits and their number by the mode.
+TEST(Reports, TheReportOfTheMode) {
+    const struct {
+        const char *text, *mode;
+        bool fits;
+    } cases[] = {
+        {"59", "SSB", true},   {"11", "SSB", true},   {"5", "SSB", false},   {"60", "SSB", false},
+        {"599", "SSB", false}, {"", "SSB", false},    {"20", "SSB", true},   {"59", "FM", true},
+        {"599", "CW", true},   {"111", "CW", true},   {"519", "CW", true},   {"500", "CW", true},
+        {"59", "CW", false},   {"110", "CW", false},  {"600", "CW", false},  {"", "CW", false},
+        {"059", "CW", false},  {"5N9", "CW", false},  {"599", "RTTY", true}, {"59", "RTTY", false},
+        {"599", "BPSK", true}, {"599", "HELL", true}, {"-26", "FT8", true},  {"", "FT8", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReportTextFits(c.text, c.mode), c.fits) << c.text << " in " << c.mode;
+    EXPECT_EQ(ReportFault(true, "SSB"), "RST received must be 11-59");
+    EXPECT_EQ(ReportFault(false, "RTTY"), "RST sent must be 111-599");
+    EXPECT_EQ(ReportRuleOf("FM")->length, 2);
+    EXPECT_EQ(ReportRuleOf("CW")->length, 3);
+    EXPECT_FALSE(ReportRuleOf("FT8"));
+}
+
+} // namespace

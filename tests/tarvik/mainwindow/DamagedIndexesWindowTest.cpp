@@ -1,0 +1,107 @@
+// A log whose indexes alone disagree with its QSOs, with the window's event loop running: a copy
+// of the log cut between the page writes of a QSO (its journal lost) put back under the log's name
+// by rsync. Within a second the window opens the file now there; the full check runs on a worker's
+// connection, and the operator is asked whether the indexes are to be built again; answered Yes,
+// the file is kept as it was first, the indexes are rebuilt, the operator is told where the copy is,
+// and the QSO the indexes missed is found by the entry line's look-up and can be deleted.
+#include "WatchedLogWindow.h"
+
+#include "tarvik/logdb/EntryQueries.h"
+#include "tarvik/logdb/LogWriter.h"
+
+#include "tests/common/CutWriter.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+using wintest::WatchedLogWindow;
+
+class DamagedIndexesWindow : public WatchedLogWindow {
+protected:
+    void SetUp() override {
+        WatchedLogWindow::SetUp();
+        if (QStandardPaths::findExecutable("sqlite3").isEmpty() ||
+            QStandardPaths::findExecutable("rsync").isEmpty() || testsupport::KillAtSyncLibrary().isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER("sqlite3, rsync or the kill-at-sync library is missing");
+        OpenWatchedLog();
+        ASSERT_TRUE(
+            DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011')"));
+    }
+    // A copy of the log whose insert of K9HALF sqlite3 was cut off between its page writes, its
+    // journal gone: its QSOs sound, its indexes not.
+    QString HalfWrittenCopy() {
+        const QString copy = QFileInfo(log).absolutePath() + "/half.rsd";
+        for (int k = 2; k <= 16; ++k) {
+            QFile::remove(copy);
+            QFile::remove(copy + "-journal");
+            EXPECT_EQ(QProcess::execute("sqlite3", {log, ".timeout 10000", ".backup '" + copy + "'"}), 0);
+            testsupport::CutPoint at;
+            at.write = k;
+            const testsupport::CutRun r = testsupport::Sqlite3Cut(
+                copy,
+                "INSERT INTO logbook (datetime, callsign, band, mode, trcvr) VALUES ('2024-03-16 09:00:00', "
+                "'K9HALF', '20m', 'CW', 'Station 1');",
+                at);
+            QFile::remove(copy + "-journal");
+            QString quick, full;
+            testsupport::Sqlite3(copy, "PRAGMA quick_check;", &quick);
+            testsupport::Sqlite3(copy, "PRAGMA integrity_check;", &full);
+            if (r.killed && quick == "ok" && full.contains("missing from index"))
+                return copy;
+        }
+        return {};
+    }
+};
+
+TEST_F(DamagedIndexesWindow, TheOperatorIsAskedAndTheIndexesAreBuiltAgainWithTheFileKeptFirst) {
+    for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
+        ASSERT_TRUE(Type(call));
+    const QString half = HalfWrittenCopy();
+    ASSERT_FALSE(half.isEmpty()) << "no cut left the indexes alone damaged";
+    Told();
+    fw::DialogScript::Push("Yes");
+    ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", half, log}), 0);
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [] { return fw::DialogScript::Pending() == 0 && DBModul::WaitForCheck(0); }, 20000));
+    Wait(500);
+    const std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0].kind, "Notice");
+    EXPECT_TRUE(told[0].text.contains("was replaced by another file")) << told[0].text.toStdString();
+    const QString kept = log + ".damaged";
+    EXPECT_TRUE(told[1].text.startsWith("The log \"" + Name() + "\" is damaged: SQLite's check of " + log +
+                                        " found: row "))
+        << told[1].text.toStdString();
+    EXPECT_TRUE(told[1].text.contains("missing from index")) << told[1].text.toStdString();
+    EXPECT_TRUE(told[1].text.endsWith("the file kept as it is as " + kept +
+                                      " first.\n\nBuild the indexes again now?"))
+        << told[1].text.toStdString();
+    EXPECT_EQ(told[2].text, "The indexes of the log \"" + Name() +
+                                "\" were built again from its QSOs; SQLite's check finds it sound now. The "
+                                "file as it was is kept as " +
+                                kept + ".");
+    QString out;
+    testsupport::Sqlite3(kept, "PRAGMA quick_check; SELECT count(*) FROM logbook NOT INDEXED;", &out);
+    EXPECT_EQ(out, "ok\n4") << "the file as it was";
+    testsupport::Sqlite3(log, "PRAGMA integrity_check; SELECT group_concat(callsign) FROM logbook;", &out);
+    EXPECT_EQ(out, "ok\nDL1AA,DL2BB,DL3CC,K9HALF");
+    DBModul::EntryQueries entry;
+    entry.Use(DBModul::DBase.get());
+    const auto history = entry.History("K9HALF");
+    ASSERT_TRUE(history);
+    ASSERT_EQ(history->size(), 1u) << "the entry line's look-up finds it";
+    entry.Use(nullptr);
+    const auto id =
+        DBModul::DBase->SQLScalar("SELECT id FROM logbook WHERE callsign = 'K9HALF'").IntegerValue();
+    EXPECT_EQ(w->LogWrites().Delete(id).status, DBModul::RowWrite::Written);
+    ASSERT_TRUE(Type("DL4DD"));
+    Wait(1200);
+    EXPECT_TRUE(Told().empty());
+    Close();
+    testsupport::Sqlite3(log, "PRAGMA integrity_check; SELECT group_concat(callsign) FROM logbook;", &out);
+    EXPECT_EQ(out, "ok\nDL1AA,DL2BB,DL3CC,DL4DD");
+}
+
+} // namespace

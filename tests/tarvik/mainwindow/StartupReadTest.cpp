@@ -1,0 +1,76 @@
+// The logger started on a big log takes QSOs before its scoring has read the whole log: that read
+// runs off the window's thread after the start, and what was logged meanwhile gets its marks and
+// counts in the score once it is in.
+#include "tests/tarvik/mainwindow/StartupTestSupport.h"
+
+#include "tests/tarvik/contest/ContestLog.h"
+
+using namespace tarvik;
+
+namespace wintest {
+
+namespace {
+
+constexpr int kLogQsos = 3000;
+
+} // namespace
+
+// A WWDX log of 3,000 QSOs, stored without their marks (a run cut off before its rescoring), one of
+// them K1ABC on 20 m CW: at once after the start, before the event loop has run, the scoring is
+// still reading, the score line is empty, and two QSOs typed there are stored: a new one, and
+// K1ABC again, which the dupe test (answered from the rows of the call) marks as a dupe. Once the
+// log is read, every row holds the marks a reading of the file gives it, and the score line
+// counts the two.
+TEST_F(StartupTest, QsosTypedBeforeTheWholeLogIsReadAreStoredAndScoredOnceItIs) {
+    Seed();
+    const QString log =
+        MakeLog("big.rsd", kWWDX, {{"MyInfo_1", "DL"}, {"MyInfo_2", "14"}, {"MyInfo_3", "Eu"}});
+    Exec(log,
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+         "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numrx, cq, dxcc, cnt, trcvr) "
+         "SELECT printf('2024-10-26 %02d:%02d:00', i / 60 % 24, i % 60), "
+         "CASE WHEN i = 7 THEN 'K1ABC' ELSE 'DL' || i || 'ABC' END, "
+         "CASE WHEN i = 7 THEN '20m' ELSE '40m' END, 'CW', 599, 599, "
+         "CASE WHEN i = 7 THEN '5' ELSE '14' END, CASE WHEN i = 7 THEN 5 ELSE 14 END, "
+         "CASE WHEN i = 7 THEN 'W' ELSE 'DL' END, CASE WHEN i = 7 THEN 'NA' ELSE 'Eu' END, 'Station' FROM n",
+         {kLogQsos});
+    WritePrefs(log);
+    WinMain &w = WinMain::Instance(); // the start, without the event loop afterwards
+    Messages();
+    ASSERT_TRUE(DBModul::DBisConnected);
+    ASSERT_TRUE(w.LogScoring().IsReading()) << "the whole log read on the window's thread";
+    EXPECT_EQ(w.StaticTotal->Text(), "");
+
+    w.Entry().PopBand->SetListIndex(4); // 20 m
+    w.Entry().PopMode->SetListIndex(0); // CW
+    for (const char *call : {"JA1XYZ", "K1ABC"}) {
+        w.Entry().EditCall->SetText(call);
+        w.Entry().EditNumRX->SetText(QString(call) == "K1ABC" ? "5" : "25");
+        w.SavetoLog();
+        EXPECT_TRUE(w.Entry().EditCall->Text().isEmpty()) << call << " was not logged";
+    }
+    ASSERT_TRUE(w.LogScoring().IsReading()) << "the QSOs were to be logged before the log is read";
+    const auto doub = [](const char *call) {
+        return DBModul::DBase
+            ->SQLScalar("SELECT doub FROM logbook WHERE callsign = ?1 ORDER BY id DESC", {QString(call)})
+            .StringValue();
+    };
+    EXPECT_EQ(doub("JA1XYZ"), "");
+    EXPECT_EQ(doub("K1ABC"), "double");
+    EXPECT_EQ(StoredQsos(), kLogQsos + 2);
+
+    ScoresRead(w);
+    const ContestContext ctx = w.LogScoring().Context();
+    Scoring fresh;
+    ASSERT_TRUE(fresh.Open(*DBModul::DBase, ctx));
+    EXPECT_EQ(fresh.Rebuild(), 0) << "a row whose marks the rules give otherwise";
+    EXPECT_FALSE(w.StaticTotal->Text().isEmpty());
+    EXPECT_EQ(w.StaticTotal->Text(), fresh.TotalPoints().text);
+    EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook WHERE callsign = 'JA1XYZ' AND m1 <> ''")
+                  .IntegerValue(),
+              1)
+        << "the new country is a multiplier";
+    fresh.Close();
+}
+
+} // namespace wintest
