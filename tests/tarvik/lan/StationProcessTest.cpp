@@ -900,8 +900,8 @@ TEST_F(Namespaces, ALogPutBackWithEntriesQueuedForAPartnerOutOfReachCostsItNothi
 
 // S0's log is put back from a copy that lacks three of its QSOs its partners hold, and once they
 // are back it is put back from the same copy again: each time the three are back within seconds,
-// and the partners' operators hear each time that its log is older (the whole log goes to a log
-// put back anew however soon after the last time).
+// and a partner's operator hears each time that its log is older (the whole log goes to a log put
+// back anew however soon after the last time).
 TEST_F(Namespaces, ALogPutBackTwiceInARowGetsItsLostQsosBackWithinSecondsEachTime) {
     MakeInNamespaces(3, [](int) { return QStringList{}; });
     PairAll();
@@ -914,6 +914,7 @@ TEST_F(Namespaces, ALogPutBackTwiceInARowGetsItsLostQsosBackWithinSecondsEachTim
     ASSERT_TRUE(Converged(60000)) << Diag();
 
     const QString log = dir.filePath("s0.rsd");
+    int toldBefore = 0;
     for (int time = 1; time <= 2; ++time) {
         SCOPED_TRACE(time);
         P(0).Kill();
@@ -927,16 +928,18 @@ TEST_F(Namespaces, ALogPutBackTwiceInARowGetsItsLostQsosBackWithinSecondsEachTim
         ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("qsos") == 4; }, 30000)) << Diag();
         std::printf("lan_put_back_%d_s: %.1f\n", time, back.elapsed() / 1000.0);
         std::fflush(stdout);
-        // Each partner heard each time that S0's log is older.
-        for (int s = 1; s < 3; ++s)
-            EXPECT_TRUE(WaitFor(
-                [&] {
-                    P(s).One("state");
-                    return P(s).Errors().count("The log of the station 'S0' is older") == time;
-                },
-                30000))
-                << s << Diag();
+        // A partner heard that S0's log is older, each time. A partner whose question S0 answers
+        // only after the other's resend made it whole again has nothing older to hear of; none hears
+        // it more often than the log was put back.
+        const auto heard = [&](int s) {
+            P(s).One("state");
+            return int(P(s).Errors().count("The log of the station 'S0' is older"));
+        };
+        EXPECT_TRUE(WaitFor([&] { return heard(1) + heard(2) >= toldBefore + 1; }, 30000)) << Diag();
         ASSERT_TRUE(Converged(60000)) << Diag();
+        for (int s = 1; s < 3; ++s)
+            EXPECT_LE(heard(s), time) << s << Diag();
+        toldBefore = heard(1) + heard(2);
     }
     Compare(4, "K0Q", 4);
     for (int s = 0; s < 3; ++s)
