@@ -137,7 +137,7 @@ ExchangeResult RunExchangeCheck(const ExchangeInput &in, EntryChecks &checks) {
     const ContestDescription &d = DescriptionOf(ctx, nullptr);
     if (!d.extra.mode || !Same(in.mode, QLatin1String(d.extra.mode)))
         return r;
-    QSO q;
+    QSO &q = r.q;
     q.DateTime = SqlDateTime(in.utc);
     q.Callsign = in.call;
     q.Band = in.band;
@@ -145,18 +145,21 @@ ExchangeResult RunExchangeCheck(const ExchangeInput &in, EntryChecks &checks) {
     const Country c = DXCC::GetDXCC(in.call, q.DateTime.left(10));
     const ExchangeForm &form = d.Received(ctx, c.DXCC, in.mode);
     q.NumRX = TypedExchange(form, in.numRx, IsPhone(in.mode), ZoneFill{c.Zone, c.ITU});
-    if (ExchangeWordOf(form, q.NumRX, d.extra.word).isEmpty())
+    if (ExchangeWordOf(form, q.NumRX, d.extra.word).isEmpty()) {
+        q = QSO();
         return r; // no whole exchange with a multiplier of its own yet
-    for (int i = 0; i < form.count; ++i)
-        if (form.Word(i).kind == WordKind::CqZone)
-            q.cq = ExchangeWordOf(form, q.NumRX, WordKind::CqZone).toInt();
+    }
+    q.cq = ExchangeWordOf(form, q.NumRX, WordKind::CqZone).toInt(); // 0: the country's
     checks.CheckForMulti(q);
     r.checked = true;
     const QString fresh = checks.Score().NewExchangeMultiplier(q);
     r.exchangeMark = !fresh.isEmpty();
     r.status = StatusFor(st.contest.ContestIdx, q, in.mode, st.own.MyCnt, fresh);
-    if (r.status.text.isEmpty() && IsDupe(q, checks))
-        r.status = {DupeText(in.call), kRed};
+    if (r.status.text.isEmpty()) {
+        r.dupe = IsDupe(q, checks);
+        if (r.dupe)
+            r.status = {DupeText(in.call), kRed};
+    }
     return r;
 }
 

@@ -73,6 +73,8 @@ struct ExchangeResult {
     bool checked = false;
     bool exchangeMark = false; // the exchange's own multiplier is new
     StatusText status;         // the status line of the call with this exchange
+    bool dupe = false;
+    QSO q; // the QSO as it would be logged now, after the multiplier check (checked only)
 };
 ExchangeResult RunExchangeCheck(const ExchangeInput &in, EntryChecks &checks);
 
