@@ -498,6 +498,7 @@ void Scoring::Impl::TakeLog(Impl &other) {
     std::swap(dupeGroups, other.dupeGroups);
     std::swap(markGroups, other.markGroups);
     std::swap(workedDxcc, other.workedDxcc);
+    std::swap(extraGroups, other.extraGroups);
     std::swap(worked, other.worked);
     std::swap(markOnBand, other.markOnBand);
     std::swap(texts, other.texts);

@@ -116,6 +116,31 @@ TEST_F(CqWwRttyWindow, TheTypedStateIsMarkedUntilWorkedOnTheBand) {
     EXPECT_TRUE(w.StaticTotal->Text().contains("x 7 Mpl")) << w.StaticTotal->Text().toStdString();
 }
 
+// The logger started on a log that holds states: what the scoring read of the log at the start
+// marks a state as the score counts it.
+TEST_F(CqWwRttyWindow, StatesOfALogReadAtTheStart) {
+    Seed();
+    const QString log = MakeLog("states.rsd", kWWDX, kStation);
+    Exec(log,
+         "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numtx, numrx, dxcc, cnt, cq, "
+         "points, m1, m2) VALUES ('2024-03-16 10:00:00', 'K1ABC', '20m', 'RTTY', 599, 599, '14', '05 MA', "
+         "'W', 'NA', 5, 3, 'W', '5')");
+    WinMain &w = StartWith(log);
+    Messages();
+    ToFront(w);
+    EXPECT_TRUE(w.StaticTotal->Text().contains("x 3 Mpl")) << w.StaticTotal->Text().toStdString();
+    EntryPanel &e = w.Entry();
+    e.PopMode->SetListIndex(1);
+    e.PopBand->SetListIndex(4);
+    TypeCallAndExchange(w, "K2ABC", "05 ma");
+    EXPECT_NE(e.StaticStatus->Text(), "*** MA needed multi  ***");
+    e.EditNumRX->SelectAll();
+    Type("05 ny");
+    EXPECT_EQ(e.StaticStatus->Text(), "*** NY needed multi  ***");
+    LogIt(w);
+    EXPECT_TRUE(w.StaticTotal->Text().contains("x 4 Mpl")) << w.StaticTotal->Text().toStdString();
+}
+
 } // namespace
 
 } // namespace wintest
