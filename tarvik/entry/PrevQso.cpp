@@ -27,8 +27,6 @@ bool IsEu(const QString &cnt) {
     return Same(cnt, QStringLiteral("Eu"));
 }
 
-const char *const kAreaCountries[] = {"W", "JA", "ZS", "VE", "VK", "PY", "ZL"};
-
 } // namespace
 
 PrevGrid GridFromHistory(const std::vector<QStringList> &rows, int contestIdx) {
@@ -57,18 +55,10 @@ QString ProvinceOf(const QString &call) {
 }
 
 QString WaedcKey(const QSO &q, const QString &mode, const QString &myCnt) {
-    QString key;
-    if (q.DXCC != QLatin1String("??")) {
-        key = q.DXCC;
-        for (const char *c : kAreaCountries)
-            if (Same(q.DXCC, QLatin1String(c)))
-                key += QString::number(DXCC::GetNumber(q.Callsign));
-        if (Same(q.DXCC, QStringLiteral("UA9")))
-            key = "UA" + QString::number(DXCC::GetNumber(q.Callsign));
-    }
-    if (!Same(mode, QStringLiteral("RTTY")) && IsEu(myCnt) == IsEu(q.Cnt))
-        key.clear();
-    return key;
+    // The multiplier value the scoring gives the QSO, where the continent rule lets it count.
+    if (q.DXCC == QLatin1String("??") || (!Same(mode, QStringLiteral("RTTY")) && IsEu(myCnt) == IsEu(q.Cnt)))
+        return QString();
+    return WaeValue(q.DXCC, q.Callsign);
 }
 
 namespace {
