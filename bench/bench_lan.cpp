@@ -40,6 +40,10 @@
 //                                  callgrind (the release before stamps, fadf640, counted
 //                                  alike: 1,781,746); left out, with a word on the error output,
 //                                  where valgrind is not installed
+//   lan_late_joiner_one_partner_10k_s  seconds until a station that joins late and pairs with one
+//                                  partner holds the 10,000 QSOs that partner holds of another
+//                                  station: they reach it only through the partner's digest (each
+//                                  station losing a tenth of what it sends)
 //   lan_digest_change_us_1k        the CPU of one change of a QSO's marks with the digest brought up
 //   lan_digest_change_us_50k       to date and read, in a log of 1,000, 50,000 and 200,000 QSOs the
 //   lan_digest_change_us_200k      LAN knows (LanTeam.h)
@@ -48,7 +52,8 @@
 //                                  50,000 QSOs
 //   partner_qso_cpu_ms_50k_in_order      the logger's CPU (every thread) per partner QSO there,
 //   partner_qso_cpu_ms_50k_out_of_order  stamped after the newest of the log, and ten minutes before
-// "--instructions" is the counted run alone (under callgrind); "--team" the logger's window of the
+// "--instructions" is the counted run alone (under callgrind); "--late-joiner" the late joiner's run
+// alone; "--team" the logger's window of the
 // team (LanTeam.h), which with BENCH_STALLS set names each stall over 30 ms and each partner QSO.
 
 #include "bench/LanSyncCost.h"
@@ -58,6 +63,7 @@
 #include "tarvik/lan/station/LanStation.h"
 
 #include "tarvik/logdb/SetupQueries.h"
+#include "tarvik/logdb/SyncQueries.h"
 
 #include "framework/core/UdpGroupSocket.h"
 
@@ -76,6 +82,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -111,9 +118,10 @@ QString Time(int i) {
 
 struct Side {
     Side(const QString &ip, const QString &name, const QString &dir, int port, double loss,
-         const QString &key) {
+         const QString &key, const QStringList &targets = {"127.0.0.2", "127.0.0.3"}) {
         socket.BindAddress = QHostAddress(ip);
-        socket.GroupTargets = {QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3")};
+        for (const QString &target : targets)
+            socket.GroupTargets << QHostAddress(target);
         group = std::make_unique<LanSocketTransport>(socket);
         Transport *t = group.get();
         if (loss > 0) {
@@ -149,6 +157,53 @@ bool Pair(Side &a, Side &b) {
              1000);
     }
     return !a.station->Link().Partners().empty();
+}
+
+// A pairs with B at ip, B with A, whatever partners either has (asking again while the request or
+// its answer is lost).
+bool PairAt(Side &a, Side &b, const QString &ip) {
+    if (!Pump([&] { return a.station->Link().GetRowNumber(ip) >= 0; }, 20000))
+        return false;
+    const auto paired = [&] {
+        const auto has = [](Side &s, const QString &at) {
+            const auto partners = s.station->Link().Partners();
+            return std::any_of(partners.begin(), partners.end(),
+                               [&](const PartnerInfo &p) { return p.ip == at; });
+        };
+        const QString aIp = a.socket.BindAddress.toString();
+        return has(a, ip) && has(b, aIp);
+    };
+    for (int attempt = 0; attempt < 20 && !paired(); ++attempt) {
+        a.station->Link().RequestSync(ip);
+        Pump(paired, 1000);
+    }
+    return paired();
+}
+
+// S1 and S2 paired, S1 holding the 10,000 QSOs logged at S2; S3, empty, pairs with S1 alone: S2's
+// QSOs reach S3 only through S1's digest. The seconds from that pairing until S3 holds all of them,
+// each station losing a tenth of what it sends; -1 when they never were.
+const int kLateJoinerQsos = bench::Sized(10000, 200);
+double RunLateJoiner(int port) {
+    QTemporaryDir dir;
+    const QStringList all{"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    Side s1("127.0.0.2", "S1", dir.path(), port, 0.1, {}, all);
+    Side s2("127.0.0.3", "S2", dir.path(), port, 0.1, {}, all);
+    for (Side *s : {&s1, &s2})
+        SyncQueries::SetDurable(s->station->Db(), false); // the logs are filled fast
+    for (int i = 0; i < kLateJoinerQsos; ++i)
+        s2.station->LogQso(QString("K%1LJ").arg(i), Time(i), i % 2 ? "20m" : "40m", "CW", "5");
+    const auto holds = [](Side &s) { return SetupQueries::QsoCount(s.station->Db(), {}) == kLateJoinerQsos; };
+    if (!PairAt(s1, s2, "127.0.0.3") || !Pump([&] { return holds(s1) && s2.station->Queued() == 0; }, 600000))
+        return -1;
+    for (Side *s : {&s1, &s2})
+        SyncQueries::SetDurable(s->station->Db(), true);
+    Side s3("127.0.0.4", "S3", dir.path(), port, 0.1, {}, all);
+    QElapsedTimer t;
+    t.start();
+    if (!PairAt(s3, s1, "127.0.0.2") || !Pump([&] { return holds(s3); }, 1200000))
+        return -1;
+    return t.elapsed() / 1000.0;
 }
 
 // The commits of a log that wrote something, counted by SQLite's commit hook.
@@ -451,6 +506,11 @@ int main(int argc, char **argv) {
     if (argc == 2 && QByteArray(argv[1]) == "--instructions")
         return bench::SyncCounted(kCountedQsos) ? 0 : 1;
     const int port = 40000 + int(getpid() % 20000);
+    if (argc == 2 && QByteArray(argv[1]) == "--late-joiner") {
+        const double lateJoiner = RunLateJoiner(port + 8);
+        std::printf("lan_late_joiner_one_partner_10k_s: %.1f\n", lateJoiner);
+        return lateJoiner > 0 ? 0 : 1;
+    }
     QTemporaryDir teamDir;
     const QString teamLog = teamDir.filePath("team50k.rsd"), partnerLog = teamDir.filePath("s2.rsd");
     const std::map<QString, double> team =
@@ -479,6 +539,7 @@ int main(int argc, char **argv) {
                                  ? qEnvironmentVariableIntValue("LAN_FLOOD_S")
                                  : bench::Sized(60, 3);
     const LongIdFlood longIds = RunLongIdFlood(port + 5, floodSeconds);
+    const double lateJoiner = RunLateJoiner(port + 8);
     std::printf("lan_sync_qso_per_s: %.0f\n", clean > 0 ? kQsos / clean : 0.0);
     std::printf("lan_sync_commits_per_qso: %.3f\n", burstCommits);
     std::printf("lan_team_sync_qso_per_s: %.0f\n", teamRun.perSecond);
@@ -495,12 +556,14 @@ int main(int argc, char **argv) {
     std::printf("lan_long_id_flood_logged: %d\n", longIds.logged);
     std::printf("lan_long_id_flood_reached: %d\n", longIds.reached);
     std::printf("lan_long_id_flood_slowest_s: %.1f\n", longIds.slowest);
+    std::printf("lan_late_joiner_one_partner_10k_s: %.1f\n", lateJoiner);
     std::fflush(stdout);
     if (const double instructions = InstructionsPerQso(); instructions > 0)
         std::printf("lan_sync_instructions_per_qso: %.0f\n", instructions);
     return clean > 0 && teamRun.perSecond > 0 && digest1k > 0 && digest50k > 0 && digest200k > 0 &&
                    team.count("stall_ms") && lossy > 0 && cleanKey > 0 && lossyKey > 0 &&
-                   flood.logged == kFloodQsos && longIds.logged > 0 && longIds.reached == longIds.logged
+                   flood.logged == kFloodQsos && longIds.logged > 0 && longIds.reached == longIds.logged &&
+                   lateJoiner > 0
                ? 0
                : 1;
 }

@@ -214,6 +214,24 @@ ForeignJournal SetAsideOddJournal(const QByteArray &journal, const struct stat &
 
 sqlite3_vfs *base = nullptr;
 
+// What the files below that no other connection shares and that nothing syncs do alike.
+int NoSync(sqlite3_file *, int) {
+    return SQLITE_OK;
+}
+int NoLock(sqlite3_file *, int) {
+    return SQLITE_OK;
+}
+int NoReserved(sqlite3_file *, int *out) {
+    *out = 0;
+    return SQLITE_OK;
+}
+int NoControl(sqlite3_file *, int, void *) {
+    return SQLITE_NOTFOUND;
+}
+int Sector512(sqlite3_file *) {
+    return 512;
+}
+
 // A journal with nothing in it: what a connection that looks for a hot journal gets in place of
 // one that is not its file's own (SQLite then rolls nothing back).
 int EmptyClose(sqlite3_file *) {
@@ -229,48 +247,34 @@ int EmptyWrite(sqlite3_file *, const void *, int, sqlite3_int64) {
 int EmptyTruncate(sqlite3_file *, sqlite3_int64) {
     return SQLITE_OK;
 }
-int EmptySync(sqlite3_file *, int) {
-    return SQLITE_OK;
-}
 int EmptySize(sqlite3_file *, sqlite3_int64 *size) {
     *size = 0;
     return SQLITE_OK;
 }
-int EmptyLock(sqlite3_file *, int) {
-    return SQLITE_OK;
-}
-int EmptyReserved(sqlite3_file *, int *out) {
-    *out = 0;
-    return SQLITE_OK;
-}
-int EmptyControl(sqlite3_file *, int, void *) {
-    return SQLITE_NOTFOUND;
-}
-int EmptySector(sqlite3_file *) {
-    return 512;
-}
 int EmptyCharacteristics(sqlite3_file *) {
     return 0;
 }
-const sqlite3_io_methods kEmptyJournal = {1,
-                                          EmptyClose,
-                                          EmptyRead,
-                                          EmptyWrite,
-                                          EmptyTruncate,
-                                          EmptySync,
-                                          EmptySize,
-                                          EmptyLock,
-                                          EmptyLock,
-                                          EmptyReserved,
-                                          EmptyControl,
-                                          EmptySector,
-                                          EmptyCharacteristics,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr};
+const sqlite3_io_methods kEmptyJournal = {
+    .iVersion = 1,
+    .xClose = EmptyClose,
+    .xRead = EmptyRead,
+    .xWrite = EmptyWrite,
+    .xTruncate = EmptyTruncate,
+    .xSync = NoSync,
+    .xFileSize = EmptySize,
+    .xLock = NoLock,
+    .xUnlock = NoLock,
+    .xCheckReservedLock = NoReserved,
+    .xFileControl = NoControl,
+    .xSectorSize = Sector512,
+    .xDeviceCharacteristics = EmptyCharacteristics,
+    .xShmMap = nullptr,
+    .xShmLock = nullptr,
+    .xShmBarrier = nullptr,
+    .xShmUnmap = nullptr,
+    .xFetch = nullptr,
+    .xUnfetch = nullptr,
+};
 
 int OpenEmpty(sqlite3_file *file, int flags, int *outFlags) {
     file->pMethods = &kEmptyJournal;
@@ -348,48 +352,34 @@ int ImageWrite(sqlite3_file *, const void *, int, sqlite3_int64) {
 int ImageTruncate(sqlite3_file *, sqlite3_int64) {
     return SQLITE_READONLY;
 }
-int ImageSync(sqlite3_file *, int) {
-    return SQLITE_OK;
-}
 int ImageSize(sqlite3_file *f, sqlite3_int64 *size) {
     *size = reinterpret_cast<ImageFile *>(f)->size;
     return SQLITE_OK;
 }
-int ImageLock(sqlite3_file *, int) {
-    return SQLITE_OK;
-}
-int ImageReserved(sqlite3_file *, int *out) {
-    *out = 0;
-    return SQLITE_OK;
-}
-int ImageControl(sqlite3_file *, int, void *) {
-    return SQLITE_NOTFOUND;
-}
-int ImageSector(sqlite3_file *) {
-    return 512;
-}
 int ImageCharacteristics(sqlite3_file *) {
     return SQLITE_IOCAP_IMMUTABLE;
 }
-const sqlite3_io_methods kImageFile = {1,
-                                       ImageClose,
-                                       ImageRead,
-                                       ImageWrite,
-                                       ImageTruncate,
-                                       ImageSync,
-                                       ImageSize,
-                                       ImageLock,
-                                       ImageLock,
-                                       ImageReserved,
-                                       ImageControl,
-                                       ImageSector,
-                                       ImageCharacteristics,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr,
-                                       nullptr};
+const sqlite3_io_methods kImageFile = {
+    .iVersion = 1,
+    .xClose = ImageClose,
+    .xRead = ImageRead,
+    .xWrite = ImageWrite,
+    .xTruncate = ImageTruncate,
+    .xSync = NoSync,
+    .xFileSize = ImageSize,
+    .xLock = NoLock,
+    .xUnlock = NoLock,
+    .xCheckReservedLock = NoReserved,
+    .xFileControl = NoControl,
+    .xSectorSize = Sector512,
+    .xDeviceCharacteristics = ImageCharacteristics,
+    .xShmMap = nullptr,
+    .xShmLock = nullptr,
+    .xShmBarrier = nullptr,
+    .xShmUnmap = nullptr,
+    .xFetch = nullptr,
+    .xUnfetch = nullptr,
+};
 
 int ImageOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags) {
     if (!(flags & SQLITE_OPEN_MAIN_DB) || !checkedImage)

@@ -257,7 +257,8 @@ struct Scoring::Impl {
     // Takes the worker's read when it is in (wait: waits for it), then works in the changes told
     // meanwhile and runs ready; a read that failed is made here, reporting as Open does.
     void FinishRead(bool wait);
-    // The in-memory log of other (built by the worker), the QTC points kept.
+    // The in-memory log of other (built by the worker), the QTC points kept: every group Clear
+    // empties.
     void TakeLog(Impl &other);
     // The dupe test while the log is read: from the rows of the call (served by the log's index).
     bool IsDupeOfCallRows(const QString &dupeKey, const QString &call, const QString &datetime);

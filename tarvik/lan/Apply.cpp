@@ -13,7 +13,6 @@
 
 #include "framework/core/Format.h"
 
-#include <QCryptographicHash>
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
@@ -101,7 +100,7 @@ bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &
     d.uid = uid;
     if (d.alias == uid)
         d.alias.clear();
-    return LanMarks::Put(db, d);
+    return PutState(db, d);
 }
 
 bool EndWaiting(fw::Database &db, const LanMarks::State &deleted, const QString &uid) {
@@ -133,29 +132,6 @@ std::optional<QStringList> CallUids(fw::Database &db, const LanMarks::State &s, 
     return out;
 }
 
-QString KeyUid(const QString &datetime, const QString &call, const QString &band, const QString &mode,
-               const QString &trcvr) {
-    const QByteArray key = logging::JoinFields({datetime, call.toUpper(), band, mode, trcvr}).toUtf8();
-    return QStringLiteral("k") +
-           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24));
-}
-
-QString RowUid(const QString &datetime, const QString &band, const QString &mode, const QString &trcvr) {
-    const QByteArray key = logging::JoinFields({datetime, band, mode, trcvr}).toUtf8();
-    return QStringLiteral("o") +
-           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24));
-}
-
-bool IsDerivedUid(const QString &uid) {
-    return uid.startsWith(QLatin1Char('k')) || uid.startsWith(QLatin1Char('o'));
-}
-
-QString AliasOf(const QString &uid, const QString &datetime, const QString &call, const QString &band,
-                const QString &mode, const QString &trcvr) {
-    const QString given = RowUid(datetime, band, mode, trcvr);
-    return given == uid ? KeyUid(datetime, call, band, mode, trcvr) : given;
-}
-
 std::optional<QString> OlderRowUid(fw::Database &db, std::int64_t row, const QString &datetime,
                                    const QString &call, const QString &band, const QString &mode,
                                    const QString &trcvr) {
@@ -169,7 +145,7 @@ std::optional<QString> OlderRowUid(fw::Database &db, std::int64_t row, const QSt
 
 Applier::Applier(fw::Database &db, LogEvents &events, ApplyContext ctx)
     : db_(db), events_(events), hub_(&events), ctx_(std::move(ctx)),
-      columns_(db.ColumnNamesOf(QStringLiteral("logbook"))) {}
+      columns_(ctx_.logColumns.isEmpty() ? db.ColumnNamesOf(QStringLiteral("logbook")) : ctx_.logColumns) {}
 
 ApplyOutcome Applier::Full() {
     return Outcome(Applied::Full, QStringLiteral("the log keeps no more changes for QSOs it does not hold"));
@@ -273,10 +249,8 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     bool ok = !passFailed_ && (seen_ == 0 || LanMarks::Observe(db_, seen_, ctx_.wallMs ? ctx_.wallMs() : 0));
     for (auto it = peers_.constBegin(); ok && it != peers_.constEnd(); ++it)
         ok = LanMarks::SetPeer(db_, it.key(), it.value());
-    // The digest counts what the burst changed with it (an edited row's values may give its identity).
-    for (const LogEvent &e : heard)
-        if (ok && e.kind == LogEvent::Kind::QsoEdited)
-            ok = LanMarks::Uncount(db_, e.qso.id);
+    // The digest counts what the burst changed with it: the rows whose values give their identity
+    // (an edit of those values left them waiting, as the log's triggers do).
     ok = ok && CountDigest(db_, kCountedWithChange).has_value();
     const std::vector<std::int64_t> rows = ok ? ChangedRows(heard) : std::vector<std::int64_t>();
     const bool scored = ctx_.scoring && !rows.empty();
@@ -486,7 +460,7 @@ ApplyOutcome Applier::StampBack(const ChangeStamp &c, State &s, bool note, bool 
     TakeStamp(c, s, note);
     if (!note)
         s.SetMaker(c.maker);
-    return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
+    return PutState(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
 }
 
 // The stamp held (of a change made here, heldMaker empty) is past by one that came, of a change
@@ -509,7 +483,7 @@ bool Applier::OwnOvertaken(const Stamp &held, const QString &heldMaker, const St
 // The row keeps its values (or note): they go to every partner under a new stamp past the change's.
 ApplyOutcome Applier::KeepOwn(const ChangeStamp &c, State &s, bool note) {
     TakeStamp(c, s, note);
-    if (!LanMarks::Put(db_, s))
+    if (!PutState(db_, s))
         return Failed();
     clashes_.push_back({s.uid, note, true});
     return Outcome(Applied::AlreadyDone);
@@ -706,7 +680,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
                 bool named = true;
                 if (d.alias.isEmpty()) {
                     d.alias = older;
-                    named = LanMarks::Put(db_, d);
+                    named = PutState(db_, d);
                 }
                 if (!named || !AlsoDeleted(d, older, batch.contains(older)))
                     out[i] = Failed();
@@ -756,7 +730,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
                 if (SameStamp(r, true, what, note, q.note, NoteText(note), NoteText(q.note)))
                     o = SetNote(s.row, q.note);
             }
-            out[i] = o.result == Applied::Failed || LanMarks::Put(db_, s) ? o : Failed();
+            out[i] = o.result == Applied::Failed || PutState(db_, s) ? o : Failed();
             continue;
         } else {
             fresh.push_back({i, q, **st, sv, sn}); // changes wait for it
@@ -805,7 +779,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         s.hasNote = false;
         s.note.clear();
         s.source.clear();
-        if (o.result == Applied::Done && !LanMarks::Put(db_, s))
+        if (o.result == Applied::Done && !PutState(db_, s))
             o = Failed();
         if (o.result == Applied::Done && !ctx_.station.isEmpty() && n.q.trcvr == ctx_.station)
             ++ownLacked_[records[n.at].source];
@@ -901,7 +875,7 @@ ApplyOutcome Applier::Delete(const Received &r) {
             s.key = logging::JoinFields({k.datetime, k.call, k.band, k.mode.value_or(QString())});
             s.base = s.stamp;
             s.stamp = *stamp;
-            if (!LanMarks::Put(db_, s))
+            if (!PutState(db_, s))
                 return Failed();
             StampedHere(EntryKind::DeleteQSO, s.key, s, false, r.source);
             (void)id;
@@ -946,7 +920,7 @@ ApplyOutcome Applier::Delete(const Received &r) {
     s.hasNote = false;
     s.note.clear();
     const bool marked =
-        LanMarks::Put(db_, s) && EndWaiting(db_, s, s.alias) &&
+        PutState(db_, s) && EndWaiting(db_, s, s.alias) &&
         std::all_of(others.begin(), others.end(), [&](const QString &id) { return DeletedAs(db_, s, id); });
     return marked ? o : Failed();
 }
@@ -968,7 +942,7 @@ bool Applier::AlsoDeleted(const State &deleted, const QString &uid, bool coming)
     d.uid = uid;
     d.row = -1;
     d.alias.clear();
-    return LanMarks::Put(db_, d);
+    return PutState(db_, d);
 }
 
 // A row an older build stored here, taken for the QSO just now (it had no id), may be named by the
@@ -1015,7 +989,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
         s.SetMaker(MakerOf(r.source));
         if (o.result != Applied::Done)
             return o;
-        if (!LanMarks::Put(db_, s))
+        if (!PutState(db_, s))
             return Failed();
         StampedHere(EntryKind::EditQSO, r.value, s, false, r.source);
         return o;
@@ -1033,7 +1007,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
         s.stamp = came;
         s.base = r.stamp->base;
         s.SetMaker(r.stamp->maker);
-        return LanMarks::Put(db_, s) ? Outcome(Applied::Kept) : Failed();
+        return PutState(db_, s) ? Outcome(Applied::Kept) : Failed();
     }
     if (s.deleted) {
         Met(what, s, came, r.stamp->base, QStringLiteral("it deleted"));
@@ -1051,7 +1025,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
                        CallBand(e->Value(2), e->Value(3))))
             return Outcome(Applied::AlreadyDone);
         const ApplyOutcome o = EditRow(s.row, *e);
-        return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
+        return o.result != Applied::Done || PutState(db_, s) ? o : Failed();
     }
     // A change of a build without stamps goes out under the stamp of every partner that got it:
     // two of its copies are not two changes made apart.
@@ -1077,7 +1051,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
     s.stamp = came;
     s.base = r.stamp->base;
     s.SetMaker(r.stamp->maker);
-    return LanMarks::Put(db_, s) ? o : Failed();
+    return PutState(db_, s) ? o : Failed();
 }
 
 // A change under the stamp this log holds, with other values than those it holds: the station
@@ -1117,7 +1091,7 @@ bool Applier::PassKept(const QString &uid, bool note, bool restamp) {
         const Stamp held = note ? s.noteStamp : s.stamp;
         (note ? s.noteBase : s.base) = held;
         (note ? s.noteStamp : s.stamp) = LanMarks::Past(held, *stamp);
-        if (!LanMarks::Put(db_, s))
+        if (!PutState(db_, s))
             return false;
     }
     const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
@@ -1145,7 +1119,7 @@ ApplyOutcome Applier::Note(const Received &r) {
         s.noteStamp = stamp;
         if (o.result != Applied::Done)
             return o;
-        if (!LanMarks::Put(db_, s))
+        if (!PutState(db_, s))
             return Failed();
         StampedHere(EntryKind::AddNote, r.value, s, true, r.source);
         return o;
@@ -1182,7 +1156,7 @@ ApplyOutcome Applier::Note(const Received &r) {
     }
     s.noteStamp = r.stamp->stamp;
     s.noteBase = r.stamp->base;
-    return LanMarks::Put(db_, s) ? o : Failed();
+    return PutState(db_, s) ? o : Failed();
 }
 
 // The new values of an edit written into one row, with the columns the contest derives from

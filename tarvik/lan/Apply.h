@@ -42,6 +42,7 @@
 // not); what they write then goes in one more transaction.
 
 #include "tarvik/core/LogEvents.h"
+#include "tarvik/lan/OlderIds.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/logdb/LanMarks.h"
 
@@ -87,6 +88,8 @@ struct ApplyContext {
     std::function<bool(const QString &source, const QString &run)> knownRun;
     // The open log's scoring (nullptr: none): it takes a burst's rows in the burst's transaction.
     Scoring *scoring = nullptr;
+    // The logbook's columns as the caller read them last (empty: the Applier reads them).
+    QStringList logColumns;
 };
 
 enum class Applied {
@@ -103,21 +106,6 @@ struct ApplyOutcome {
     bool invalid = false; // Impossible: the record is malformed (RecordProblem)
 };
 
-// The LAN id of a QSO the LAN has no id for yet, from its date-time, call, band, mode and
-// logging station (the id the first builds with ids gave such a row: it follows the call the
-// row had when the station first saw it).
-QString KeyUid(const QString &datetime, const QString &call, const QString &band, const QString &mode,
-               const QString &trcvr);
-// The LAN id of a row an older build stored, from what an edit of its call leaves as it was:
-// its date-time, band, mode and logging station.
-QString RowUid(const QString &datetime, const QString &band, const QString &mode, const QString &trcvr);
-// An id made from a row's values (KeyUid, RowUid), not given where the QSO was logged.
-bool IsDerivedUid(const QString &uid);
-// What a deletion of the QSO held under uid keeps as its alias (LanMarks::State::alias): the id
-// its values give (RowUid), or, when that is uid, the one of its call (KeyUid, which builds before
-// gave such a row).
-QString AliasOf(const QString &uid, const QString &datetime, const QString &call, const QString &band,
-                const QString &mode, const QString &trcvr);
 // The deletion of a QSO stands under another id it may be known by too, unless a row or a
 // deletion holds that id already.
 bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &uid);

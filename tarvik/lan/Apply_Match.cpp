@@ -254,7 +254,7 @@ std::optional<std::optional<LanMarks::State>> Applier::Unite(const State &kept, 
         s.alias = AliasOf(s.uid, row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
                           row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")),
                           row.Value(QStringLiteral("trcvr")));
-        if (!LanMarks::Put(db_, s))
+        if (!PutState(db_, s))
             return std::nullopt;
         return std::optional<State>(kept);
     }
@@ -275,7 +275,7 @@ std::optional<std::optional<LanMarks::State>> Applier::Unite(const State &kept, 
         s.noteStamp = kept.noteStamp;
         s.noteBase = kept.noteBase;
     }
-    if (!LanMarks::Put(db_, s) || !LanMarks::Drop(db_, kept.uid))
+    if (!PutState(db_, s) || !LanMarks::Drop(db_, kept.uid))
         return std::nullopt;
     return std::optional<State>(s);
 }
@@ -374,7 +374,7 @@ std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &ui
     s.hasNote = false;
     s.note.clear();
     s.source.clear();
-    if (!LanMarks::Put(db_, s))
+    if (!PutState(db_, s))
         return std::nullopt;
     return std::optional<State>(s);
 }
@@ -424,7 +424,7 @@ bool Applier::UniteTwins(const std::vector<std::pair<std::int64_t, std::int64_t>
                 goneRow.Value(QStringLiteral("datetime")), goneRow.Value(QStringLiteral("callsign")),
                 goneRow.Value(QStringLiteral("band")), goneRow.Value(QStringLiteral("mode")));
         ok = DeleteRow(gone.row).result == Applied::Done && LanMarks::Drop(db_, gone.uid) &&
-             LanMarks::Put(db_, kept);
+             PutState(db_, kept);
         told << QStringLiteral(
                     "The QSO %1 %2 %3 was in the log twice, under both ids older versions of the logger "
                     "gave it; the copy with %4 is gone, %5 stays.")

@@ -1,6 +1,6 @@
 #include "tarvik/lan/Digest.h"
 
-#include "tarvik/lan/Apply.h"
+#include "tarvik/lan/OlderIds.h"
 #include "tarvik/logdb/LanMarks.h"
 
 #include <QStringList>
@@ -38,6 +38,17 @@ int DigestPart(const QString &identity) {
 LanMarks::DigestTerm DigestTermOf(const LanMarks::KnownRow &r) {
     const QString identity = DigestIdentity(r.uid, r.datetime, r.band, r.mode, r.trcvr);
     return {DigestPart(identity), Hash({identity, r.stamp, r.noteStamp})};
+}
+
+std::optional<LanMarks::DigestTerm> TermOfState(const LanMarks::State &s) {
+    if (s.row < 0 || s.deleted || IsDerivedUid(s.uid))
+        return std::nullopt;
+    return DigestTermOf(
+        {s.uid, LanMarks::StampText(s.stamp), LanMarks::StampText(s.noteStamp), {}, {}, {}, {}});
+}
+
+bool PutState(fw::Database &db, const LanMarks::State &s) {
+    return LanMarks::Put(db, s, TermOfState(s));
 }
 
 std::optional<int> CountDigest(fw::Database &db, int limit) {

@@ -37,6 +37,12 @@ std::optional<int> CountDigest(fw::Database &db, int limit);
 std::optional<Digest> LogDigest(fw::Database &db);
 // What a row adds to the digest.
 LanMarks::DigestTerm DigestTermOf(const LanMarks::KnownRow &row);
+// What the state of a QSO here adds to the digest, when that follows from the state alone (its id is
+// the one given where it was logged); nothing when its row's values make its identity (the log
+// counts it then, CountDigest) or it is no QSO here.
+std::optional<LanMarks::DigestTerm> TermOfState(const LanMarks::State &s);
+// The state written with its term (LanMarks::Put), so that a change leaves no row waiting.
+bool PutState(fw::Database &db, const LanMarks::State &s);
 // The part of the QSO of the identity.
 int DigestPart(const QString &identity);
 // The identity of a QSO held under uid, at the row with these values.

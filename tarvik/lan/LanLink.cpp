@@ -172,6 +172,7 @@ void LanLink::StopLink() {
     pending_.clear(); // not answered: the partners send them again
     pendingKeys_.clear();
     syncAsked_.clear(); // an answer to a request of before the restart is not taken
+    syncRepeat_.clear();
     transport_.Stop();
     partners_.clear();
     members_.clear();
@@ -284,7 +285,10 @@ void LanLink::Rearm() {
             for (const auto &[at, command] : m.firstAsks)
                 earlier(at);
             earlier(m.retryAt);
+            earlier(m.proofAt);
         }
+        for (const auto &[at, wait] : std::as_const(syncRepeat_))
+            earlier(at);
         if (host_.Log()) {
             for (const Partner &p : partners_) {
                 earlier(p.queue->NextDue());
@@ -320,8 +324,11 @@ void LanLink::Tick() {
         transport_.Announce();
         announceAt_ = now + settings_.announceMs;
     }
-    for (size_t i = 0; i < members_.size(); ++i)
+    for (size_t i = 0; i < members_.size(); ++i) {
         AskDue(members_[i], now);
+        ProveDue(members_[i], now);
+    }
+    RepeatSyncRequests(now);
     if (silentCheckAt_ >= 0 && now >= silentCheckAt_)
         LookForSilent(now);
     if (host_.Log()) {
@@ -655,10 +662,9 @@ void LanLink::QueueLocal(const LogEvent &e) {
     default:
         return;
     }
-    // The digest counts the row anew (its values may give its identity), with the change.
-    const auto counted = qScopeGuard([this, db, &e] {
-        if (e.kind == LogEvent::Kind::QsoEdited)
-            LanMarks::Uncount(*db, e.qso.id);
+    // The digest counts the row anew with the change where its values give its identity (an edit of
+    // them leaves it waiting: the log's triggers see to that).
+    const auto counted = qScopeGuard([this, db] {
         if (const auto waiting = CountDigest(*db, kCountedWithChange); waiting && *waiting > 0)
             CatchUp();
     });
@@ -762,7 +768,7 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
     default:
         break;
     }
-    if (!LanMarks::Put(db, s))
+    if (!PutState(db, s))
         return std::nullopt;
     // A deletion stands under the ids the QSO's calls give (builds before gave them) too.
     if (!EndWaiting(db, s, s.alias) ||

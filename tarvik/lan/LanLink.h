@@ -76,6 +76,15 @@ struct Member {
     qint64 lastRejected = -1; // a rejection (99) sent to it
     qint64 askedAt = -1;      // this station's latest pairing check of it
     bool toldState = false;   // it heard this station's answer to a pairing check
+    // Without a key, that the station at this address names itself (and is no one who forges the
+    // address): a pairing check asked at a time nobody can foresee, answered within kProofWindowMs,
+    // with no answer that followed no question of this station in between.
+    qint64 lastAnswerAt = -1; // its latest answer to a pairing check
+    qint64 unaskedAt = -1;    // its latest answer that followed no question of this station
+    qint64 proofSince = -1;   // when the proof was planned
+    qint64 proofAt = -1;      // when its question goes (-1: none planned)
+    qint64 proofAskedAt = -1; // when it went (-1: none on its way)
+    std::optional<std::pair<QString, QString>> proven; // the station and log it named then
     // What this log held of the member's log when it was first asked for a pairing check since
     // its latest answer: an answer is judged by it, not by what came in the meantime.
     std::optional<PairingAsk> asked;
@@ -227,6 +236,17 @@ private:
         };
         std::map<int, Differed> differed;
         ResendBudget resends;
+        // The parts sent to it when its digest was unlike this log's in many of them, with both
+        // digests as they stood: a digest of its that shows those parts alike now and the others as
+        // they were is its own (it took what went), and what else differs goes at once.
+        struct Probe {
+            std::vector<int> parts;
+            Digest theirs, mine;
+            qint64 at = 0;
+        };
+        std::optional<Probe> probe;
+        Digest digestSent;       // this log's digest as it went to it last
+        bool digestSoon = false; // this log's digest goes to it once what was sent again is taken
     };
     // A received entry waiting for the rest of its burst.
     struct PendingEntry {
@@ -277,6 +297,13 @@ private:
     void PairWith(const QString &ip, const QString &station, const QString &log, std::optional<bool> sendAll,
                   std::function<void()> done = {});
     void AskLostPairing(Member &m);
+    // This station asked the station at ip to sync and has no answer yet.
+    bool AskedToSync(const QString &ip) const;
+    // The request goes again (at once, or when its wait is over): its answer may have been lost.
+    void RepeatSyncRequest(const QString &ip, bool now);
+    void RepeatSyncRequests(qint64 now);
+    // The answer to a sync request the operator answered before, or that this log holds already.
+    bool AnsweredBefore(const QString &ip, const QString &payload);
     QString HeldElsewhere(const QString &ip, const QString &station, const QString &log);
     void Rejected(const QString &ip);
     QString OwnPairingAnswer(const QString &ip);
@@ -342,7 +369,17 @@ private:
     void SpendResend(Partner &p, int entries, qint64 now);
     qint64 ResendAgainAt(const Partner &p) const;
     void SendDigests(qint64 now);
+    void SendDigest(Partner &p, const Digest &d, qint64 now);
     void CompareDigest(Member &m, const QString &text);
+    // How soon the answer to a pairing check counts as the member's own, and how far ahead (at
+    // random) the question that proves a member names itself goes.
+    static constexpr int kProofWindowMs = 1000;
+    static constexpr int kProofLeastMs = 1000, kProofMostMs = 10000;
+    void ProveDue(Member &m, qint64 now);
+    // Partners whose digests are unlike in many parts compare this often.
+    static constexpr int kDigestAnswerMs = 1000;
+    // What went again to a partner was taken: this log's digest goes to it now.
+    void ResentTaken(Partner &p);
     void AfterLocal(const LogEvent &e);
     void QueueImported(const std::vector<std::int64_t> &ids);
     // received entries
@@ -352,6 +389,8 @@ private:
     void Answer(const PendingEntry &e, const ApplyOutcome &o);
     bool Repeat(const QString &ip, const QueueMessage &q, const AnswerMemory::Key &key);
     ApplyContext ApplyCtx();
+    // The logbook's columns, read again only once the log's schema changed.
+    QStringList LogColumns(fw::Database &db);
     // the operator
     void Report(const QString &text);
     void TellClockSetBack();
@@ -390,6 +429,12 @@ private:
         Digest parts;
     } digest_;
     qint64 digestCatchUpAt_ = -1; // when the next piece of the rows waiting is counted; -1: none waits
+    struct ReadColumns {
+        const void *connection = nullptr;
+        QString file;
+        qint64 schema = -1;
+        QStringList names;
+    } logColumns_;
     std::vector<PendingEntry> pending_;
     QSet<std::pair<QString, AnswerMemory::Key>> pendingKeys_; // ip and memory key of each pending entry
     bool applying_ = false;                                   // a burst is being applied
@@ -405,6 +450,14 @@ private:
     int reportsHeld_ = 0;
     QSet<QString> asking_;             // re-pairing questions open (ip + table)
     QHash<QString, qint64> syncAsked_; // sync requests sent and not answered: ip -> when
+    // And when each goes again, with the wait after that (longer each time).
+    QHash<QString, std::pair<qint64, int>> syncRepeat_;
+    // The refusals sent to sync requests lately, by asker (ip): its request, the answer, when.
+    struct SyncAnswer {
+        QString payload, answer;
+        qint64 at = 0;
+    };
+    QHash<QString, SyncAnswer> syncAnswered_;
     int unaskedAnswers_ = 0;
     qint64 invalidRecords_ = 0;      // partners' records refused as malformed
     qint64 outOfBounds_ = 0;         // stamps, counts and ranges beyond the bounds
@@ -419,10 +472,13 @@ private:
     QHash<QString, int> passedOn_;   // entries of the burst being applied queued for partners (tables)
     RequestBudget strangerRequests_; // requests from addresses that are no members, together
     QSet<QString> syncQuestions_;    // stations (ip) whose sync request the operator is asked now
-    QSet<QString> lostAsked_;        // members (ip + table) whose lost pairing the operator was asked of
-    qint64 startedAt_ = -1;          // the link's start
-    qint64 silentCheckAt_ = -1;      // the next look for partners silent with changes waiting
-    QSet<QString> silentTold_;       // and the partners (tables) the operator heard of
+    // Members (ip + table) whose lost pairing the operator was asked of or told of, and their
+    // addresses and tables alone: each is asked of once.
+    QSet<QString> lostAsked_;
+    bool lostOpen_ = false;     // a question of a lost pairing waits for the operator
+    qint64 startedAt_ = -1;     // the link's start
+    qint64 silentCheckAt_ = -1; // the next look for partners silent with changes waiting
+    QSet<QString> silentTold_;  // and the partners (tables) the operator heard of
     // Partners (their tables) whose answer said their log is older, since when: each is asked
     // again until an answer shows it or not.
     QHash<QString, qint64> olderSince_;
@@ -456,6 +512,9 @@ QString ImportQueuedText(const LanLink::ImportQueued &q);
 // The refusals for the operator: "Dropped: " and the counts that are not 0 ("12 without the
 // key, 3 from a wrong port, ..."); empty when nothing was dropped.
 QString RefusedText(const Refusals &r);
+
+// The mark a log keeps of a partner's sync table the operator removed (its name follows).
+extern const QString kUnsynced;
 
 // The program's link (the main window's), for the LAN windows; nullptr when there is none.
 LanLink *CurrentLink();

@@ -1,13 +1,19 @@
 // Partners compare what they hold: while nothing is on its way between this log and a partner, the
-// log's digest (Digest.h) goes to it now and then, and the partner's is compared with this log's.
-// A part that differs alike twice in a row (nothing changed at either end meanwhile: no change of
-// a third station on its way) is what one of them took that the other lacks: this log sends the
-// partner what it holds of that part, and the partner, comparing in turn, sends what it holds.
-// Each keeps the greater stamps, so both end alike. A part goes to a partner at most once in
-// resendWhileMs, and not again while the digests stay as they were when it went (what this log holds
-// there does not change the partner's log). What goes again to a partner (parts, or the whole log
-// after its log was put back) comes out of one budget (ResendBudget), so whatever a forger sends
-// in a partner's name, the link carries it only a share of the time.
+// log's digest (Digest.h) goes to it now and then, and the partner's is compared with this log's
+// (while they are unlike in many parts, every second). A part that
+// differs alike twice in a row (nothing changed at either end meanwhile: no change of a third
+// station on its way) is what one of them took that the other lacks: this log sends the partner
+// what it holds of that part, and the partner, comparing in turn, sends what it holds. Each keeps
+// the greater stamps, so both end alike. A part goes to a partner at most once in resendWhileMs,
+// and not again while the digests stay as they were when it went (what this log holds there does
+// not change the partner's log).
+// A digest unlike this log's in many parts (a station that joined late, or a forgery) is answered
+// one part at a time at first: once the partner's next digest shows that part alike and the others
+// as they were, the digest is the partner's own (no forger knows what this log's parts hold), and
+// every part that differs goes at once, at the link's pace. What goes again otherwise (parts of
+// digests not shown to be the partner's, or the whole log after its log was put back) comes out of
+// one budget (ResendBudget), so whatever a forger sends in a partner's name, the link carries it only
+// a share of the time.
 // The log keeps the digest's sums as its rows change; rows that wait to be counted (a log an older
 // build kept, an import) are counted a piece at a time between other work, and meanwhile no digest
 // goes or is compared.
@@ -63,22 +69,80 @@ void LanLink::SendDigests(qint64 now) {
             continue;
         if (!digest && !(digest = OwnDigest(*db)))
             return;
-        transport_.SendTo(p.info.ip, kDigest, DigestText(*digest));
+        SendDigest(p, *digest, now);
     }
 }
+
+void LanLink::SendDigest(Partner &p, const Digest &d, qint64 now) {
+    transport_.SendTo(p.info.ip, kDigest, DigestText(d));
+    p.digestSent = d;
+    p.digestAt = now + settings_.digestMs;
+}
+
+void LanLink::ResentTaken(Partner &p) {
+    if (!p.digestSoon || p.queue->Pending() > 0 || p.queue->InFlight() > 0)
+        return;
+    p.digestSoon = false;
+    p.digestAt = Now();
+}
+
+namespace {
+
+// The partner's digest shows the parts of the probe alike with this log's, and every other part that
+// differed then as it was (or alike now): it took what went, and the digest is its own.
+bool Mended(const std::vector<int> &parts, const Digest &was, const Digest &mineThen, const Digest &theirs,
+            const Digest &mine) {
+    for (const int i : parts)
+        if (theirs[size_t(i)] != mine[size_t(i)] || was[size_t(i)] == theirs[size_t(i)])
+            return false;
+    for (int j = 0; j < kDigestParts; ++j) {
+        if (std::find(parts.begin(), parts.end(), j) != parts.end() || was[size_t(j)] == mineThen[size_t(j)])
+            continue;
+        if (theirs[size_t(j)] != was[size_t(j)] && theirs[size_t(j)] != mine[size_t(j)])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void LanLink::CompareDigest(Member &m, const QString &text) {
     Partner *p = FindPartner(m.ip);
     fw::Database *db = host_.Log();
     const auto theirs = ParseDigest(text);
-    if (!p && theirs)
-        AskLostPairing(m); // it holds this log as its partner
+    if (!p && theirs && !m.station.isEmpty()) { // it holds this log as its partner
+        if (AskedToSync(m.ip))
+            RepeatSyncRequest(m.ip, true); // its answer to this station's request was lost
+        else
+            AskLostPairing(m);
+    }
     if (!p || !db || !theirs || !QuietWith(*p))
         return;
     const auto mine = OwnDigest(*db);
     if (!mine)
         return;
     const qint64 now = Now();
+    // Unlike this log's in many parts (it joined late, or its log was put back from an old copy):
+    // the two compare every second, not every digestMs, until they are alike; and when this log
+    // took something since its digest last went (what went to it again), this log's goes back at
+    // once, so that the partner sees what it took.
+    int unlike = 0;
+    for (int i = 0; i < kDigestParts; ++i)
+        unlike += (*theirs)[size_t(i)] != (*mine)[size_t(i)] ? 1 : 0;
+    if (unlike > kDigestParts / 4) {
+        if (*mine != p->digestSent)
+            SendDigest(*p, *mine, now);
+        p->digestAt = std::min(p->digestAt, now + kDigestAnswerMs);
+    }
+    bool own = false; // the digest is the partner's own: it took the parts of the probe
+    if (p->probe) {
+        own = Mended(p->probe->parts, p->probe->theirs, p->probe->mine, *theirs, *mine);
+        const bool probeAlike = std::all_of(p->probe->parts.begin(), p->probe->parts.end(), [&](int i) {
+            return (*theirs)[size_t(i)] == (*mine)[size_t(i)];
+        });
+        if (own || probeAlike || now - p->probe->at >= settings_.resendWhileMs)
+            p->probe.reset();
+    }
     std::vector<int> due; // parts that differed twice alike and may go
     for (int i = 0; i < kDigestParts; ++i) {
         const std::pair<quint64, quint64> parts{(*mine)[size_t(i)], (*theirs)[size_t(i)]};
@@ -97,16 +161,18 @@ void LanLink::CompareDigest(Member &m, const QString &text) {
         if (again && parts != d.sent && (d.sentAt < 0 || now - d.sentAt >= settings_.resendWhileMs))
             due.push_back(i);
     }
-    if (due.empty() || !MayResend(*p, now))
+    if (due.empty() || (!own && !MayResend(*p, now)))
         return;
     // A digest unlike this log's in many parts (more than a quarter) says little of what the partner
-    // lacks (a forgery says nothing): it is answered one part at a time, the part sent longest ago
-    // first, and the next only once that one went and the digests were compared again.
-    if (due.size() > size_t(kDigestParts / 4)) {
+    // lacks (a forgery says nothing), until the partner's next shows that it took what went: it is
+    // answered one part at a time then, the part sent longest ago first, and the next only once that
+    // one went and the digests were compared again.
+    if (!own && due.size() > size_t(kDigestParts / 4)) {
         const auto longestAgo = std::min_element(due.begin(), due.end(), [p](int a, int b) {
             return p->differed[a].sentAt < p->differed[b].sentAt;
         });
         due = {*longestAgo};
+        p->probe = Partner::Probe{due, *theirs, *mine, now};
     }
     QSet<int> send;
     for (const int i : due) {
@@ -117,7 +183,9 @@ void LanLink::CompareDigest(Member &m, const QString &text) {
     }
     const int queued = QueueAllAgain(p->info.table, false, &send);
     if (queued > 0) {
-        SpendResend(*p, queued, now);
+        if (!own) // what the partner's own digest asks for goes at the link's pace
+            SpendResend(*p, queued, now);
+        p->digestSoon = p->probe.has_value(); // its next digest tells whether it took them
         Kick(*p);
     }
 }

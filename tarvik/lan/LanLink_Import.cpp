@@ -63,7 +63,7 @@ void LanLink::QueueImported(const std::vector<std::int64_t> &ids) {
         states.push_back(s);
         records << WithStamp(AddQsoRecord(qsos[size_t(i)], idx), c);
     }
-    if (error.isEmpty() && !LanMarks::PutNew(*db, states))
+    if (error.isEmpty() && !LanMarks::PutNew(*db, states, TermOfState))
         error = refused();
     for (const QString &table : *tables)
         if (error.isEmpty())

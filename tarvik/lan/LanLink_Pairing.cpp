@@ -20,16 +20,58 @@ namespace {
 constexpr size_t kResendsWhile = 4;
 } // namespace
 
+// The mark of a sync table the operator removed (LanMarks::Done), by its name.
+const QString kUnsynced = QStringLiteral("unsynced ");
+
 void LanLink::AskForLogs() {
     transport_.SendToGroup(kLogQuery, QString());
 }
 
 bool LanLink::RequestSync(const QString &ip) {
+    Turn t(*this);
     if (!host_.Log())
         return false;
     transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
     syncAsked_.insert(ip, Now());
+    syncRepeat_.insert(ip, {Now() + settings_.requestRetryMs, settings_.requestRetryMs});
     return true;
+}
+
+bool LanLink::AskedToSync(const QString &ip) const {
+    const auto asked = syncAsked_.constFind(ip);
+    return asked != syncAsked_.constEnd() && clock_.NowMs() - *asked <= settings_.syncAnswerMs;
+}
+
+// A request whose answer is lost (or that was lost itself) goes again, less and less often, until
+// the answer comes or no answer is awaited any more; the station asked answers a request it
+// answered before alike, without asking its operator again.
+void LanLink::RepeatSyncRequest(const QString &ip, bool now) {
+    auto r = syncRepeat_.find(ip);
+    if (r == syncRepeat_.end() || !host_.Log())
+        return;
+    if (!AskedToSync(ip)) {
+        syncRepeat_.erase(r);
+        return;
+    }
+    const qint64 at = Now();
+    if (now) {
+        // What it sent shows its answer went: the request goes again soon, not after a long wait.
+        if (at - (r->first - r->second) < settings_.requestRetryMs)
+            return;
+        r->second = settings_.requestRetryMs;
+    } else if (at < r->first) {
+        return;
+    }
+    transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
+    r->second = std::min(r->second * 2, settings_.requestRetryMaxMs);
+    r->first = at + r->second;
+}
+
+void LanLink::RepeatSyncRequests(qint64 now) {
+    const QStringList ips = syncRepeat_.keys();
+    for (const QString &ip : ips)
+        if (syncRepeat_.value(ip).first <= now)
+            RepeatSyncRequest(ip, false);
 }
 
 void LanLink::InitSync(const QString &payload, const QString &ip, std::function<void()> done) {
@@ -64,6 +106,7 @@ void LanLink::PairWith(const QString &ip, const QString &station, const QString 
     }
     Register(ip, station, log, table);
     SyncQueries::SetPartnerAddress(*db, table, ip);
+    LanMarks::Undone(*db, kUnsynced + table); // paired again
     if (Member *m = FindMember(ip)) {
         m->dl = QStringLiteral("X");
         Changed();
@@ -340,7 +383,7 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, const std::
         }
         if (parts && !parts->contains(DigestPart(DigestIdentity(s.uid, q.DateTime, q.Band, q.Mode, q.trcvr))))
             continue;
-        if (!*found && !LanMarks::Put(db, s))
+        if (!*found && !PutState(db, s))
             return std::nullopt;
         records << WithStamp(AddQsoRecord(q, idx), StampsOf(s));
     }
@@ -378,7 +421,7 @@ Rowless RowlessEntries(const std::vector<LanMarks::State> &states, const QString
             continue;
         // A deletion or waiting change of a row an older build stored falls in the part of the id
         // its values give (kept with a deletion); one that does not say goes with every part.
-        const QString identity = IsDerivedUid(s.uid) && !s.uid.startsWith(QLatin1Char('o')) ? s.alias : s.uid;
+        const QString identity = IdFormatOf(s.uid) == IdFormat::OfCall ? s.alias : s.uid;
         if (parts && !identity.isEmpty() && !parts->contains(DigestPart(identity)))
             continue;
         ChangeStamp c;
@@ -608,8 +651,12 @@ bool LanLink::DropSyncTable(const QString &table) {
         return false;
     if (Partner *p = PartnerOfTable(table)) {
         lostAsked_.insert(p->info.ip + QLatin1Char('|') + table); // dropped: its changes no longer ask
+        syncAnswered_.remove(p->info.ip);
         Unregister(p->info.ip);
     }
+    // Whatever that station still holds of this log, its changes neither pair it again nor ask, also
+    // after a restart, until a pairing of the two.
+    LanMarks::Done(*db, kUnsynced + table);
     QString error;
     // What this log holds of the partner's log stays, and so does when it came (peerHistory_):
     // a new pairing judges the partner's answers by what this log held a while before it asked.

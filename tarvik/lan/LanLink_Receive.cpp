@@ -10,6 +10,7 @@
 #include "framework/core/Database.h"
 #include "framework/core/ShownText.h"
 
+#include <QRandomGenerator>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -21,7 +22,9 @@ namespace {
 QString RejectionText(const QString &station, const QString &log, const QString &ip) {
     return QStringLiteral(
                "The station '%1' using the logfile '%2' at %3 did not take your sync data: it does "
-               "not hold this log as its partner. The pairing is tried again.")
+               "not hold this log as its partner (its log put back from an older copy, or its operator "
+               "did not pair it with this log again). What this log holds for it waits here until it "
+               "takes it; Log > Sync with Log at either station pairs the two again.")
         .arg(station, log, ip);
 }
 
@@ -196,6 +199,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             return;
         }
         syncAsked_.erase(asked);
+        syncRepeat_.remove(ip);
         if (IsRefusal(text))
             host_.Tell(QStringLiteral("Sync not possible!"));
         else
@@ -204,6 +208,21 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     }
     case kPairingCheck: {
         const bool ourQuestion = m.unanswered.contains(kPairingCheck);
+        const qint64 now = Now();
+        // An answer that follows a question of this station soon; any other came unasked.
+        const bool asked = m.askedAt >= 0 && m.askedAt > m.lastAnswerAt && now - m.askedAt <= kProofWindowMs;
+        if (!asked)
+            m.unaskedAt = now;
+        bool provenNow = false;
+        if (m.proofAskedAt >= 0) {
+            if (asked && m.askedAt == m.proofAskedAt && m.unaskedAt < m.proofSince) {
+                const StationAndLog named = ParseStationLog(text);
+                m.proven = std::pair{named.station, named.log};
+                provenNow = true;
+            }
+            m.proofAskedAt = -1; // proven, or to be proven anew
+        }
+        m.lastAnswerAt = now;
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);
         if (sl.outOfBounds)
@@ -214,11 +233,13 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             transport_.SendTo(ip, kPairingCheck, OwnPairingAnswer(ip));
         }
         // What this log held when it asked counts only for the log it asked about.
-        std::optional<PairingAsk> asked = std::exchange(m.asked, std::nullopt);
+        std::optional<PairingAsk> held = std::exchange(m.asked, std::nullopt);
         if (m.station.compare(sl.station, Qt::CaseInsensitive) != 0 ||
             m.log.compare(sl.log, Qt::CaseInsensitive) != 0)
-            asked.reset();
-        InitSync2(ip, sl, asked, ourQuestion);
+            held.reset();
+        InitSync2(ip, sl, held, ourQuestion);
+        if (Member *again = FindMember(ip); again && provenNow && !FindPartner(ip))
+            AskLostPairing(*again);
         return;
     }
     case kAck:
@@ -227,6 +248,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             SendContext c = Context();
             if (p->queue->Acknowledge(c, text))
                 Pump(*p);
+            ResentTaken(*p);
             if (p->queue->Refusing() == 0) // its next refusal is told again
                 waitTold_.remove(p->info.table);
         }
@@ -274,8 +296,12 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
                 .arg(ip, station, fw::ShownText(sl.log), held));
         return;
     }
-    // One question per asking station at a time: its requests meanwhile are answered by that one.
+    // One question per asking station at a time: its requests meanwhile are answered by that one
+    // (it stands until the pairing is made and answered).
     if (syncQuestions_.contains(ip))
+        return;
+    // A request the operator answered before (its answer lost on the way) gets that answer again.
+    if (AnsweredBefore(ip, payload))
         return;
     syncQuestions_.insert(ip);
     std::weak_ptr<bool> alive = alive_;
@@ -285,21 +311,43 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
                   if (alive.expired())
                       return;
                   Turn t(*this);
-                  syncQuestions_.remove(ip);
+                  const auto refuse = [this, ip, payload](const QString &answer) {
+                      syncQuestions_.remove(ip);
+                      syncAnswered_.insert(ip, {payload, answer, Now()});
+                      transport_.SendTo(ip, kSyncAnswer, answer);
+                  };
                   if (!ok) {
-                      transport_.SendTo(ip, kSyncAnswer, QStringLiteral("???"));
+                      refuse(QStringLiteral("???"));
                       return;
                   }
                   if (!host_.Log()) {
-                      transport_.SendTo(ip, kSyncAnswer, NoOpenLogAnswer());
+                      refuse(NoOpenLogAnswer());
                       return;
                   }
                   const QString answer = StationLog(host_.Station(), host_.LogName());
                   InitSync(payload, ip, [this, alive, ip, answer] {
-                      if (!alive.expired())
-                          transport_.SendTo(ip, kSyncAnswer, answer);
+                      if (alive.expired())
+                          return;
+                      syncQuestions_.remove(ip);
+                      transport_.SendTo(ip, kSyncAnswer, answer);
                   });
               });
+}
+
+bool LanLink::AnsweredBefore(const QString &ip, const QString &payload) {
+    // The asker is this log's partner there: the operator agreed to it, and it is answered so.
+    const StationAndLog sl = ParseStationLog(payload);
+    if (const Partner *p = FindPartner(ip);
+        p && host_.Log() && p->info.table == DBModul::SyncTableName(sl.station, sl.log)) {
+        transport_.SendTo(ip, kSyncAnswer, StationLog(host_.Station(), host_.LogName()));
+        return true;
+    }
+    const auto was = syncAnswered_.constFind(ip);
+    if (was == syncAnswered_.constEnd() || was->payload != payload ||
+        Now() - was->at > settings_.syncAnswerMs)
+        return false;
+    transport_.SendTo(ip, kSyncAnswer, was->answer);
+    return true;
 }
 
 // ---- the partners' entries -----------------------------------------------------------------
@@ -364,6 +412,11 @@ void LanLink::NotPartner(Member &m) {
         }
         return;
     }
+    // This station asked it to sync: it said yes, and the answer was lost on the way.
+    if (AskedToSync(m.ip)) {
+        RepeatSyncRequest(m.ip, true);
+        return;
+    }
     AskLostPairing(m);
     if (m.lastRejected >= 0 && now - m.lastRejected < settings_.reportQuietMs)
         return;
@@ -372,22 +425,56 @@ void LanLink::NotPartner(Member &m) {
 }
 
 // A member sends this log its changes or its digest as its partner, and this log holds no sync table
-// of it: the log was put back from a copy taken before they paired (or the table was dropped). The
-// operator hears which station it is, once, and one answer pairs them again (this station's own
-// QSOs go to it, as a pairing sends them); meanwhile its changes wait at it. Anybody can speak in a
-// station's name: nothing pairs without the operator.
+// of it: the log was put back from a copy taken before they paired (or the table was dropped, which
+// the log keeps: its changes then neither pair it nor ask). A station of the team proves itself
+// with the LAN key: with one, every datagram of it carries the key's code, and the two pair again
+// at once (this station's own QSOs go to it, as a pairing sends them), the operator told. Without a
+// key nothing proves it: the operator hears which station it is, once, and one answer pairs them
+// again; meanwhile its changes wait at it. Only a station that named itself and its log answering
+// a pairing check this station asked at a time nobody could foresee is asked of (no forger of an
+// address learns that time), each address and station once, one at a time.
 void LanLink::AskLostPairing(Member &m) {
     fw::Database *db = host_.Log();
     if (!db || m.station.isEmpty() || m.log.isEmpty())
         return;
     const QString table = DBModul::SyncTableName(m.station, m.log);
     const QString key = m.ip + QLatin1Char('|') + table;
-    if (SyncQueries::HasTable(*db, table) || lostAsked_.contains(key) || syncQuestions_.contains(m.ip))
+    if (SyncQueries::HasTable(*db, table) || lostAsked_.contains(key) || lostAsked_.contains(m.ip) ||
+        lostAsked_.contains(table) || syncQuestions_.contains(m.ip) ||
+        LanMarks::IsDone(*db, kUnsynced + table).value_or(true))
         return;
-    lostAsked_.insert(key);
-    syncQuestions_.insert(m.ip);
-    std::weak_ptr<bool> alive = alive_;
     const QString ip = m.ip, station = m.station, log = m.log;
+    if (!options_.Key.isEmpty()) {
+        lostAsked_ << key << ip << table;
+        host_.Tell(
+            QStringLiteral("The station '%1' with the log '%2' at %3 syncs with this log, but this log "
+                           "did not hold it as its partner (was it put back from a copy taken before "
+                           "they paired?). It holds the LAN key: the two sync again, and the QSOs "
+                           "logged here go to it.")
+                .arg(fw::ShownText(station), fw::ShownText(log), ip));
+        PairWith(ip, station, log, true);
+        return;
+    }
+    if (m.proven != std::pair{station, log}) {
+        // Nothing shows yet that the station at that address said so: it is asked at a time
+        // nobody can foresee.
+        const qint64 now = Now();
+        if (m.proofAskedAt >= 0 && now - m.proofAskedAt > kProofWindowMs)
+            m.proofAskedAt = -1; // not answered in time
+        if (m.proofAt < 0 && m.proofAskedAt < 0) {
+            const quint64 r =
+                settings_.random ? settings_.random() : QRandomGenerator::system()->generate64();
+            m.proofSince = now;
+            m.proofAt = now + kProofLeastMs + qint64(r % quint64(kProofMostMs - kProofLeastMs));
+        }
+        return;
+    }
+    if (lostOpen_)
+        return; // one question at a time: it is asked once that one is answered
+    lostAsked_ << key << ip << table;
+    lostOpen_ = true;
+    syncQuestions_.insert(ip);
+    std::weak_ptr<bool> alive = alive_;
     host_.Ask(
         QStringLiteral("The station '%1' with the log '%2' at %3 syncs with this log, but this log does not "
                        "hold it as its partner (was it put back from a copy taken before they paired?). Its "
@@ -398,9 +485,20 @@ void LanLink::AskLostPairing(Member &m) {
                 return;
             Turn t(*this);
             syncQuestions_.remove(ip);
+            lostOpen_ = false;
             if (ok)
                 PairWith(ip, station, log, true);
+            else // it hears that this log does not take its changes
+                transport_.SendTo(ip, kReject, QString());
         });
+}
+
+void LanLink::ProveDue(Member &m, qint64 now) {
+    if (m.proofAt < 0 || now < m.proofAt)
+        return;
+    m.proofAt = -1;
+    Ask(m, kPairingCheck);
+    m.proofAskedAt = m.askedAt;
 }
 
 // The entries received since the last tick, in the order they came, in one transaction; each
@@ -533,6 +631,23 @@ bool LanLink::Repeat(const QString &ip, const QueueMessage &q, const AnswerMemor
     return true;
 }
 
+QStringList LanLink::LogColumns(fw::Database &db) {
+    qint64 schema = -1;
+    {
+        fw::Statement st(db, QStringLiteral("PRAGMA schema_version"));
+        if (st.IsValid() && st.Step())
+            schema = st.ColumnInt(0);
+    }
+    const QString file = db.DatabaseFile;
+    if (schema < 0 || logColumns_.connection != db.Handle() || logColumns_.file != file ||
+        logColumns_.schema != schema) {
+        logColumns_ = {db.Handle(), file, schema, db.ColumnNamesOf(QStringLiteral("logbook"))};
+        if (schema < 0)
+            logColumns_.connection = nullptr; // not kept
+    }
+    return logColumns_.names;
+}
+
 ApplyContext LanLink::ApplyCtx() {
     ApplyContext c;
     c.contestIdx = host_.ContestIdx();
@@ -554,6 +669,8 @@ ApplyContext LanLink::ApplyCtx() {
         return knownRuns_.value(source).contains(run);
     };
     c.scoring = host_.LogScoring();
+    if (fw::Database *db = host_.Log())
+        c.logColumns = LogColumns(*db);
     c.passOn = [this](EntryKind kind, const QString &stored, const QString &source) {
         fw::Database *db = host_.Log();
         const auto tables = db ? SyncQueries::SyncTables(*db) : std::nullopt;

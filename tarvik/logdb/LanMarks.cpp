@@ -36,37 +36,66 @@ constexpr Added kAdded[] = {
     {"lanqso", "dhi", "INTEGER"},
 };
 
-// The digest's sums follow every write of lanqso, whichever program or build makes it: a row's term
-// (its part and its number as two 32-bit halves, which SQLite adds without overflow) is added to its
-// part's sums (the rows "dlo<part>" and "dhi<part>" of lanclock, which no build reads otherwise, so
-// that no build takes a table of their own for a partner's) when it is set and taken off when it is set again
-// or the row goes (a row replaced under its uid included: SQLite fires no delete trigger then). A write that
-// changes what a term is worked out from without setting it (an older build knows no terms) takes the term
-// off, and the row waits to be counted again (CountTerms). A row whose term is being set never holds NULL
-// halves. No statement may insert into lanqso with OR IGNORE or an upsert: the term of the row it keeps would
-// be taken off.
-const char *const kDigestTriggers[] = {
-    "CREATE TRIGGER lanqso_digest_replaced BEFORE INSERT ON lanqso BEGIN "
-    "UPDATE lanclock SET value = value - (SELECT coalesce(dlo, 0) FROM lanqso WHERE uid = NEW.uid) "
-    "WHERE name = 'dlo' || (SELECT dpart FROM lanqso WHERE uid = NEW.uid); "
-    "UPDATE lanclock SET value = value - (SELECT coalesce(dhi, 0) FROM lanqso WHERE uid = NEW.uid) "
-    "WHERE name = 'dhi' || (SELECT dpart FROM lanqso WHERE uid = NEW.uid); END",
-    "CREATE TRIGGER lanqso_digest_added AFTER INSERT ON lanqso WHEN NEW.dpart >= 0 BEGIN "
-    "UPDATE lanclock SET value = value + coalesce(NEW.dlo, 0) WHERE name = 'dlo' || NEW.dpart; "
-    "UPDATE lanclock SET value = value + coalesce(NEW.dhi, 0) WHERE name = 'dhi' || NEW.dpart; END",
-    "CREATE TRIGGER lanqso_digest_removed AFTER DELETE ON lanqso WHEN OLD.dpart >= 0 BEGIN "
-    "UPDATE lanclock SET value = value - coalesce(OLD.dlo, 0) WHERE name = 'dlo' || OLD.dpart; "
-    "UPDATE lanclock SET value = value - coalesce(OLD.dhi, 0) WHERE name = 'dhi' || OLD.dpart; END",
-    "CREATE TRIGGER lanqso_digest_counted AFTER UPDATE OF dpart, dlo, dhi ON lanqso BEGIN "
-    "UPDATE lanclock SET value = value - coalesce(OLD.dlo, 0) WHERE name = 'dlo' || OLD.dpart; "
-    "UPDATE lanclock SET value = value - coalesce(OLD.dhi, 0) WHERE name = 'dhi' || OLD.dpart; "
-    "UPDATE lanclock SET value = value + coalesce(NEW.dlo, 0) WHERE name = 'dlo' || NEW.dpart; "
-    "UPDATE lanclock SET value = value + coalesce(NEW.dhi, 0) WHERE name = 'dhi' || NEW.dpart; END",
-    "CREATE TRIGGER lanqso_digest_moved AFTER UPDATE OF uid, row, clock, station, run, noteclock, "
-    "notestation, noterun ON lanqso WHEN NEW.dpart IS NOT NULL AND NEW.dpart IS OLD.dpart AND "
-    "NEW.dlo IS OLD.dlo AND NEW.dhi IS OLD.dhi BEGIN "
-    "UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE rowid = NEW.rowid; END",
+// The digest's sums follow every write of lanqso and of the logbook, whichever program or build makes
+// it: a row's term (its part and its number as two 32-bit halves, which SQLite adds without
+// overflow) is added to its part's sums (the rows "dlo<part>" and "dhi<part>" of lanclock, which no
+// build reads otherwise, so that no build takes a table of their own for a partner's) when it is set
+// and taken off when it is set again or the row goes (a row replaced under its uid included: SQLite
+// fires no delete trigger then). A write that changes what a term is worked out from without setting
+// it (an older build knows no terms) takes the term off, and the row waits to be counted again
+// (CountTerms). A row whose term is being set never holds NULL halves. No statement may insert into
+// lanqso with OR IGNORE or an upsert: the term of the row it keeps would be taken off.
+// The logbook's triggers follow what another program does to it: a row it deletes counts in no part
+// (its QSO is not here), and a row whose date-time, band, mode, station or id it changes waits to be
+// counted again (the id an older build's row is known by is made of them). All of them are plain
+// SQL: every program that writes the log runs them.
+struct Trigger {
+    const char *name;
+    const char *sql;
 };
+const Trigger kLanqsoTriggers[] = {
+    {"lanqso_digest_replaced",
+     "CREATE TRIGGER lanqso_digest_replaced BEFORE INSERT ON lanqso WHEN EXISTS (SELECT 1 FROM lanqso WHERE "
+     "uid = NEW.uid AND dpart >= 0) BEGIN "
+     "UPDATE lanclock SET value = value - (SELECT coalesce(dlo, 0) FROM lanqso WHERE uid = NEW.uid) "
+     "WHERE name = 'dlo' || (SELECT dpart FROM lanqso WHERE uid = NEW.uid); "
+     "UPDATE lanclock SET value = value - (SELECT coalesce(dhi, 0) FROM lanqso WHERE uid = NEW.uid) "
+     "WHERE name = 'dhi' || (SELECT dpart FROM lanqso WHERE uid = NEW.uid); END"},
+    {"lanqso_digest_added",
+     "CREATE TRIGGER lanqso_digest_added AFTER INSERT ON lanqso WHEN NEW.dpart >= 0 BEGIN "
+     "UPDATE lanclock SET value = value + coalesce(NEW.dlo, 0) WHERE name = 'dlo' || NEW.dpart; "
+     "UPDATE lanclock SET value = value + coalesce(NEW.dhi, 0) WHERE name = 'dhi' || NEW.dpart; END"},
+    {"lanqso_digest_removed",
+     "CREATE TRIGGER lanqso_digest_removed AFTER DELETE ON lanqso WHEN OLD.dpart >= 0 BEGIN "
+     "UPDATE lanclock SET value = value - coalesce(OLD.dlo, 0) WHERE name = 'dlo' || OLD.dpart; "
+     "UPDATE lanclock SET value = value - coalesce(OLD.dhi, 0) WHERE name = 'dhi' || OLD.dpart; END"},
+    {"lanqso_digest_counted",
+     "CREATE TRIGGER lanqso_digest_counted AFTER UPDATE OF dpart, dlo, dhi ON lanqso BEGIN "
+     "UPDATE lanclock SET value = value - coalesce(OLD.dlo, 0) WHERE name = 'dlo' || OLD.dpart; "
+     "UPDATE lanclock SET value = value - coalesce(OLD.dhi, 0) WHERE name = 'dhi' || OLD.dpart; "
+     "UPDATE lanclock SET value = value + coalesce(NEW.dlo, 0) WHERE name = 'dlo' || NEW.dpart; "
+     "UPDATE lanclock SET value = value + coalesce(NEW.dhi, 0) WHERE name = 'dhi' || NEW.dpart; END"},
+    {"lanqso_digest_moved",
+     "CREATE TRIGGER lanqso_digest_moved AFTER UPDATE OF uid, row, clock, station, run, noteclock, "
+     "notestation, noterun ON lanqso WHEN NEW.dpart IS NOT NULL AND NEW.dpart IS OLD.dpart AND "
+     "NEW.dlo IS OLD.dlo AND NEW.dhi IS OLD.dhi BEGIN "
+     "UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE rowid = NEW.rowid; END"},
+};
+// The logbook's, which a log of this system always has the columns of (LogSchema.h, LayoutColumns).
+const Trigger kLogbookTriggers[] = {
+    {"logbook_digest_removed",
+     "CREATE TRIGGER logbook_digest_removed AFTER DELETE ON logbook BEGIN "
+     "UPDATE lanqso SET dpart = -1, dlo = 0, dhi = 0 WHERE row = OLD.id AND dpart >= 0; END"},
+    {"logbook_digest_identity",
+     "CREATE TRIGGER logbook_digest_identity AFTER UPDATE OF id, datetime, band, mode, trcvr ON logbook "
+     "WHEN OLD.id IS NOT NEW.id OR OLD.datetime IS NOT NEW.datetime OR OLD.band IS NOT NEW.band OR "
+     "OLD.mode IS NOT NEW.mode OR OLD.trcvr IS NOT NEW.trcvr BEGIN "
+     "UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE row = OLD.id AND dpart IS NOT NULL; END"},
+};
+// The names every build gives the digest's triggers: a trigger so named that this build does not
+// make is an older (or later) build's.
+const char *const kDigestTriggerNames =
+    "(name LIKE 'lanqso^_digest^_%' ESCAPE '^' OR name LIKE 'logbook^_digest^_%' ESCAPE '^')";
 
 // A statement the connection prepares once and keeps, bound.
 fw::Statement Prepared(fw::Database &db, const QString &sql, const fw::SqlParams &params = {}) {
@@ -141,23 +170,56 @@ bool TablesThere(fw::Database &db) {
     return there;
 }
 
+// The digest's triggers as this build makes them: name and SQL (as SQLite keeps it).
+std::vector<Trigger> DigestTriggers() {
+    std::vector<Trigger> out(std::begin(kLanqsoTriggers), std::end(kLanqsoTriggers));
+    out.insert(out.end(), std::begin(kLogbookTriggers), std::end(kLogbookTriggers));
+    return out;
+}
+
+// A query whose one value is 1 when the log holds the digest's triggers exactly as this build makes
+// them (their SQL, not only their names) and no other under their names, 0 otherwise; with its
+// parameters from the first one on. A file without a logbook holds the lanqso ones alone.
+std::pair<QString, fw::SqlParams> DigestTriggersQuery(int first) {
+    const std::vector<Trigger> made = DigestTriggers();
+    QStringList alike;
+    fw::SqlParams params;
+    for (const Trigger &t : made) {
+        const int at = first + int(params.size());
+        alike << QStringLiteral("(name = ?%1 AND sql = ?%2)").arg(at).arg(at + 1);
+        params.push_back(QString::fromLatin1(t.name));
+        params.push_back(QString::fromLatin1(t.sql));
+    }
+    const QString wanted =
+        QStringLiteral("(%1 + %2 * (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                       "'logbook'))")
+            .arg(std::ssize(kLanqsoTriggers))
+            .arg(std::ssize(kLogbookTriggers));
+    return {QStringLiteral("((SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND ") +
+                QLatin1String(kDigestTriggerNames) + QStringLiteral(") = ") + wanted +
+                QStringLiteral(" AND (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND (") +
+                alike.join(QStringLiteral(" OR ")) + QStringLiteral(")) = ") + wanted + QLatin1Char(')'),
+            params};
+}
+
 // The tables with the columns that came later, in one query.
 bool Ready(fw::Database &db) {
     if (CheckedReady(db))
         return true;
+    const auto [triggers, params] = DigestTriggersQuery(1);
     const bool ready =
-        Count(db, QStringLiteral(
-                      "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                      "AND (name = 'lanqso' OR name = 'lanclock' OR name = 'lanpeer')) + "
-                      "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'ackset' "
-                      "OR name = 'got' OR name = 'run' OR name = 'runfirst' OR name = 'claims' "
-                      "OR name = 'seen') + "
-                      "(SELECT count(*) FROM pragma_table_info('lanqso') WHERE name = 'run' "
-                      "OR name = 'baserun' OR name = 'noterun' OR name = 'notebaserun' OR name = 'maker' "
-                      "OR name = 'alias' OR name = 'dpart' OR name = 'dlo' OR name = 'dhi') + "
-                      "(SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'lanqso' "
-                      "AND name LIKE 'lanqso_digest_%')")) ==
-        3 + std::ssize(kAdded) + std::ssize(kDigestTriggers);
+        Count(db,
+              QStringLiteral(
+                  "SELECT ((SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                  "AND (name = 'lanqso' OR name = 'lanclock' OR name = 'lanpeer')) + "
+                  "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'ackset' "
+                  "OR name = 'got' OR name = 'run' OR name = 'runfirst' OR name = 'claims' "
+                  "OR name = 'seen') + "
+                  "(SELECT count(*) FROM pragma_table_info('lanqso') WHERE name = 'run' "
+                  "OR name = 'baserun' OR name = 'noterun' OR name = 'notebaserun' OR name = 'maker' "
+                  "OR name = 'alias' OR name = 'dpart' OR name = 'dlo' OR name = 'dhi')) = ") +
+                  QString::number(3 + std::ssize(kAdded)) + QStringLiteral(" AND ") + triggers,
+              params) == 1;
     db.ClearError();
     if (ready)
         NoteReady(db);
@@ -265,13 +327,32 @@ bool Indexed(fw::Database &db) {
 }
 
 bool EnsureDigest(fw::Database &db) {
-    const auto triggers =
-        Count(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
-                                 "'lanqso' AND name LIKE 'lanqso_digest_%'"));
-    if (!triggers)
+    const auto [triggers, params] = DigestTriggersQuery(1);
+    const auto asMade = Count(db, QStringLiteral("SELECT ") + triggers, params);
+    if (!asMade)
         return false;
-    if (*triggers == std::ssize(kDigestTriggers))
+    if (*asMade == 1)
         return Indexed(db);
+    // A logbook without the columns the triggers follow (no log of this system) gets none, and the
+    // sums are not kept there.
+    const auto columns =
+        Count(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('logbook') WHERE "
+                                 "lower(name) IN ('id', 'datetime', 'band', 'mode', 'trcvr')"));
+    const auto logbook = Count(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                                  "AND name = 'logbook'"));
+    if (!columns || !logbook || (*logbook > 0 && *columns != 5))
+        return false;
+    QStringList held; // every trigger of the digest's names, whichever build made it
+    {
+        fw::Statement st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND ") +
+                                 QLatin1String(kDigestTriggerNames));
+        if (!st.IsValid())
+            return false;
+        while (st.Step())
+            held << st.ColumnText(0);
+        if (st.Error())
+            return false;
+    }
     bool ok =
         db.SQLExecute(QStringLiteral("DELETE FROM lanclock WHERE name LIKE 'dlo%' OR name LIKE 'dhi%'"));
     for (int part = 0; ok && part < kDigestParts; ++part)
@@ -279,13 +360,17 @@ bool EnsureDigest(fw::Database &db) {
             db,
             QStringLiteral("INSERT INTO lanclock (name, value) VALUES ('dlo' || ?1, 0), ('dhi' || ?1, 0)"),
             {part});
-    for (const char *name : {"replaced", "added", "removed", "counted", "moved"})
-        ok = ok &&
-             db.SQLExecute(QStringLiteral("DROP TRIGGER IF EXISTS lanqso_digest_") + QLatin1String(name));
+    for (QString name : std::as_const(held)) {
+        name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        ok = ok && db.SQLExecute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name));
+    }
     ok = ok && db.SQLExecute(QStringLiteral("UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE "
                                             "dpart IS NOT NULL OR dlo IS NOT NULL OR dhi IS NOT NULL"));
-    for (const char *sql : kDigestTriggers)
-        ok = ok && db.SQLExecute(QString::fromLatin1(sql));
+    for (const Trigger &t : kLanqsoTriggers)
+        ok = ok && db.SQLExecute(QString::fromLatin1(t.sql));
+    if (*logbook > 0)
+        for (const Trigger &t : kLogbookTriggers)
+            ok = ok && db.SQLExecute(QString::fromLatin1(t.sql));
     return ok && Indexed(db);
 }
 
@@ -424,17 +509,26 @@ std::optional<QStringList> CallsBefore(fw::Database &db, const QString &datetime
 namespace {
 
 // A state's row of lanqso, with the values of its columns (kColumns).
+// With its digest term when the caller knows it (NULL: the row waits to be counted); a row whose QSO
+// is not in the logbook counts in no part (its halves say nothing then).
 const QString kPutState =
     QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
-    QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-                   "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)");
+    QStringLiteral(", dpart, dlo, dhi) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                   "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, CASE WHEN ?23 >= 0 AND NOT EXISTS (SELECT 1 FROM "
+                   "logbook WHERE id = ?2) THEN -1 ELSE ?23 END, ?24, ?25)");
 
 fw::SqlValue RowValue(const State &s) {
     return s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{});
 }
 
-fw::SqlParams ValuesOf(const State &s) {
+fw::SqlParams ValuesOf(const State &s, const std::optional<DigestTerm> &term) {
     const auto clock = [](const Stamp &st) { return fw::SqlValue(static_cast<long long>(st.clock)); };
+    // A term only for a row here, in one of the parts.
+    const bool counted = term && s.row >= 0 && term->part >= 0 && term->part < kDigestParts;
+    const auto half = [&](int shift) {
+        return counted ? fw::SqlValue(static_cast<long long>((term->value >> shift) & 0xffffffffu))
+                       : fw::SqlValue(fw::SqlNull{});
+    };
     return {s.uid,
             RowValue(s),
             s.deleted ? 1 : 0,
@@ -456,13 +550,16 @@ fw::SqlParams ValuesOf(const State &s) {
             s.noteStamp.run,
             s.noteBase.run,
             s.Maker(),
-            s.alias.isEmpty() ? fw::SqlValue(fw::SqlNull{}) : fw::SqlValue(s.alias)};
+            s.alias.isEmpty() ? fw::SqlValue(fw::SqlNull{}) : fw::SqlValue(s.alias),
+            counted ? fw::SqlValue(term->part) : fw::SqlValue(fw::SqlNull{}),
+            half(0),
+            half(32)};
 }
 
 } // namespace
 
-bool Put(fw::Database &db, const State &s) {
-    return Ensure(db) && Run(db, kPutState, ValuesOf(s));
+bool Put(fw::Database &db, const State &s, const std::optional<DigestTerm> &term) {
+    return Ensure(db) && Run(db, kPutState, ValuesOf(s, term));
 }
 
 bool RowGone(fw::Database &db, std::int64_t row) {
@@ -639,6 +736,11 @@ std::optional<bool> IsDone(fw::Database &db, const QString &what) {
 
 bool Done(fw::Database &db, const QString &what) {
     return SetClockValue(db, QStringLiteral("done ") + what, 1);
+}
+
+bool Undone(fw::Database &db, const QString &what) {
+    return !TablesThere(db) ||
+           Run(db, QStringLiteral("DELETE FROM lanclock WHERE name = ?1"), {QStringLiteral("done ") + what});
 }
 
 std::optional<qint64> Clock(fw::Database &db) {
@@ -989,7 +1091,8 @@ bool Acked(fw::Database &db, const QString &source, const Numbers &numbers) {
     return SetPeer(db, source, q);
 }
 
-bool PutNew(fw::Database &db, const std::vector<State> &states) {
+bool PutNew(fw::Database &db, const std::vector<State> &states,
+            const std::function<std::optional<DigestTerm>(const State &)> &term) {
     if (states.empty())
         return true;
     if (!Ensure(db))
@@ -997,8 +1100,8 @@ bool PutNew(fw::Database &db, const std::vector<State> &states) {
     fw::Statement gone(db, QStringLiteral("UPDATE lanqso SET row = NULL WHERE row = ?1"));
     fw::Statement put(db, kPutState);
     for (const State &s : states) {
-        const bool ok =
-            gone.Bind(1, RowValue(s)) && gone.Execute() && put.BindAll(ValuesOf(s)) && put.Execute();
+        const bool ok = gone.Bind(1, RowValue(s)) && gone.Execute() &&
+                        put.BindAll(ValuesOf(s, term ? term(s) : std::nullopt)) && put.Execute();
         gone.Reset();
         put.Reset();
         if (!ok)
@@ -1050,8 +1153,7 @@ std::optional<int> CountTerms(fw::Database &db, int limit,
         if (!st.IsValid())
             return std::nullopt;
         const auto stamp = [&st](int clock) {
-            return QString::number(st.ColumnInt(clock)) + QLatin1Char(' ') + st.ColumnText(clock + 1) +
-                   QLatin1Char(' ') + st.ColumnText(clock + 2);
+            return StampText({st.ColumnInt(clock), st.ColumnText(clock + 1), st.ColumnText(clock + 2)});
         };
         KnownRow r;
         while (st.Step()) {

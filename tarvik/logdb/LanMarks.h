@@ -102,6 +102,13 @@ struct State {
     }
 };
 
+// What a QSO adds to the LAN's digest (see the sums below): one of kDigestParts parts and a number.
+inline constexpr int kDigestParts = 64;
+struct DigestTerm {
+    int part = 0; // 0 .. kDigestParts - 1
+    quint64 value = 0;
+};
+
 // Makes the tables unless they are there.
 bool Ensure(fw::Database &db);
 bool Exists(fw::Database &db);
@@ -123,8 +130,9 @@ std::optional<bool> DeletedByOlderBuild(fw::Database &db, const QString &datetim
 // nothing when the log cannot be read.
 std::optional<QStringList> CallsBefore(fw::Database &db, const QString &datetime, const QString &call,
                                        const QString &band, const QString &mode);
-// Writes the state (made or replaced). Makes the tables when needed.
-bool Put(fw::Database &db, const State &s);
+// Writes the state (made or replaced), with its digest term when the caller gives it (KnownRow);
+// without one a row here waits to be counted (CountTerms). Makes the tables when needed.
+bool Put(fw::Database &db, const State &s, const std::optional<DigestTerm> &term = std::nullopt);
 // The row is gone from the log without the LAN deciding it (no QSO any more under it).
 bool RowGone(fw::Database &db, std::int64_t row);
 // The stamp of a row's values (or of its note); nothing when the row has none.
@@ -152,6 +160,7 @@ bool Drop(fw::Database &db, const QString &uid);
 // A piece of the LAN's work on the log that needs doing once (named): done already; Done notes it.
 std::optional<bool> IsDone(fw::Database &db, const QString &what);
 bool Done(fw::Database &db, const QString &what);
+bool Undone(fw::Database &db, const QString &what); // it is to be done again
 
 // The log's clock: the next stamp's clock is greater than the clock kept and not below now; at
 // kMaxClock it stays (it never wraps). A clock kept that no stamp taken can have reached
@@ -260,25 +269,26 @@ bool Acked(fw::Database &db, const QString &source, const Numbers &numbers);
 // statements prepared once. The clocks and change numbers of n new changes: the first of n
 // clocks that Tick would give one by one from now, and the first of the n change numbers that
 // follow. Nothing when the log refused (the caller's transaction then writes nothing).
-bool PutNew(fw::Database &db, const std::vector<State> &states);
+bool PutNew(fw::Database &db, const std::vector<State> &states,
+            const std::function<std::optional<DigestTerm>(const State &)> &term = {});
 std::optional<qint64> TickMany(fw::Database &db, qint64 nowMs, qint64 n);
 std::optional<qint64> NextChanges(fw::Database &db, qint64 n);
 
 // The sums of the LAN's digest (tarvik/lan/Digest.h), kept in the log as its rows change (in
-// `lanclock`, by triggers on `lanqso`): each row of the log the LAN knows (a row of lanqso whose QSO is in
-// the logbook) adds its term to one of kDigestParts sums. Its term comes from its id, the stamps of its
-// values and of its note ("clock station run") and the row's date-time, band, mode and station (KnownRow). A
-// row whose term is not counted yet (new, changed, or written by a build that keeps no sums) waits
-// for CountTerms; the sums are the log's once none waits. Each change costs the same at any size of
-// the log.
-inline constexpr int kDigestParts = 64;
+// `lanclock`, by triggers on `lanqso` and on the logbook, which every program that writes the log
+// runs: a logbook row deleted, or its identity's columns changed, by any program): each row of the log the
+// LAN knows (a row of lanqso whose QSO is in the logbook) adds its term to one of kDigestParts sums. Its term
+// comes from its id, the stamps of its values and of its note ("clock station run") and the row's date-time,
+// band, mode and station (KnownRow). A row whose term is not counted yet (new, changed, or written by a build
+// that keeps no sums) waits for CountTerms; the sums are the log's once none waits. Each change costs the
+// same at any size of the log.
 struct KnownRow {
     QString uid, stamp, noteStamp, datetime, band, mode, trcvr;
 };
-struct DigestTerm {
-    int part = 0; // 0 .. kDigestParts - 1
-    quint64 value = 0;
-};
+// A stamp as a KnownRow holds it: "clock station run".
+inline QString StampText(const Stamp &s) {
+    return QString::number(s.clock) + QLatin1Char(' ') + s.station + QLatin1Char(' ') + s.run;
+}
 // Counts the terms of at most limit rows that wait, as term gives them (a row whose QSO is not in
 // the logbook adds nothing): the rows that still wait then (more than 0: some); nothing when the log
 // cannot be written. None waits in a log without the LAN's tables.

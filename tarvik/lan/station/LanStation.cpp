@@ -53,6 +53,7 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
         // are written now.
         if (!scoring_.Open(db_, ctx) || scoring_.Rebuild() < 0)
             problem_ = QStringLiteral("the scoring cannot read the log");
+        watch_.Use(&db_);
     }
     // The scoring follows every change, as the main window's does.
     scoringFollows_ = events_.Subscribe([this](const LogEvent &e) {
@@ -75,6 +76,17 @@ LanStation::~LanStation() {
     db_.Close();
 }
 
+Scoring *LanStation::LogScoring() {
+    // Another program changed the log (a deletion, an edit): the scoring reads it again, as the
+    // main window's does, before the partners' changes are scored.
+    if (problem_.isEmpty() && watch_.Changed()) {
+        const ContestContext ctx = scoring_.Context();
+        scoring_.Close();
+        scoring_.Open(db_, ctx);
+    }
+    return &scoring_;
+}
+
 void LanStation::SetKey(const QString &key) {
     LanOptions o = link_->Options();
     o.Key = key;
@@ -89,17 +101,22 @@ QString LanStation::ClockHHMM() const {
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("HH:mm"));
 }
 
+bool LanStation::AnswerTo(const QString &question) const {
+    return config_.answer && std::none_of(config_.declines.begin(), config_.declines.end(),
+                                          [&](const QString &d) { return question.contains(d); });
+}
+
 void LanStation::Ask(const QString &text, std::function<void(bool ok)> answer) {
     asked << text;
     if (config_.later)
-        waiting_.push_back(std::move(answer));
+        waiting_.push_back({text, std::move(answer)});
     else
-        answer(config_.answer);
+        answer(AnswerTo(text));
 }
 
 void LanStation::AnswerQuestions() {
-    for (auto &answer : std::exchange(waiting_, {}))
-        answer(config_.answer);
+    for (auto &[question, answer] : std::exchange(waiting_, {}))
+        answer(AnswerTo(question));
 }
 
 void LanStation::Tell(const QString &text) {

@@ -5,6 +5,7 @@
 
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/lan/LanLink.h"
+#include "tarvik/logdb/LogWatch.h"
 
 #include "framework/core/Database.h"
 
@@ -26,9 +27,10 @@ public:
         int port = 9090;
         QString op = QStringLiteral("OP");
         QString band = QStringLiteral("20m"), mode = QStringLiteral("CW");
-        bool answer = true;  // what the operator answers to every question
-        bool later = false;  // the questions wait for AnswerQuestions (an operator who is busy)
-        bool durable = true; // every commit reaches the disk before it returns
+        bool answer = true;   // what the operator answers to every question
+        QStringList declines; // but No to a question that holds one of these texts
+        bool later = false;   // the questions wait for AnswerQuestions (an operator who is busy)
+        bool durable = true;  // every commit reaches the disk before it returns
     };
     static constexpr int kWPXIdx = 6;
 
@@ -70,7 +72,7 @@ public:
     QString OwnContinent() const override { return scoring_.Context().MyCnt; }
     const DefinitionRules *Definition() const override { return scoring_.Definition(); }
     LogEvents &Events() override { return events_; }
-    Scoring *LogScoring() override { return &scoring_; }
+    Scoring *LogScoring() override;
     QString ClockHHMM() const override;
     void Ask(const QString &text, std::function<void(bool ok)> answer) override;
     void Tell(const QString &text) override;
@@ -80,11 +82,13 @@ private:
     fw::Database db_;
     LogEvents events_;
     Scoring scoring_;
+    DBModul::LogWatch watch_; // another program's commits to the log
     LogEvents::Subscription scoringFollows_;
     std::unique_ptr<LanLink> link_;
     QString problem_;
     int contestIdx_ = 0;
-    std::vector<std::function<void(bool ok)>> waiting_;
+    std::vector<std::pair<QString, std::function<void(bool ok)>>> waiting_; // questions and their answers
+    bool AnswerTo(const QString &question) const;
 };
 
 // The rows of a log as texts, every column but the local id, sorted: two logs that hold the

@@ -67,6 +67,8 @@ QString ParseStationArguments(const QStringList &args, StationOptions &out) {
             out.key = v;
         else if (a == QLatin1String("--clock-offset"))
             out.clockOffsetMs = v.toLongLong(&ok);
+        else if (a == QLatin1String("--decline"))
+            out.config.declines << v;
         else if (a == QLatin1String("--resend-rate"))
             out.resendPerSecond = std::max(0, v.toInt(&ok));
         else

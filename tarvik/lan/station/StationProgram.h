@@ -43,7 +43,8 @@ struct StationOptions {
 };
 
 // Reads the arguments (--name, --log, --port, --contest, --bind, --targets a,b,c, --loss x,
-// --key text, --clock-offset ms, --resend-rate n); an empty error when they are good.
+// --key text, --clock-offset ms, --resend-rate n, --decline text: No to the questions that hold
+// the text, Yes to the others); an empty error when they are good.
 QString ParseStationArguments(const QStringList &args, StationOptions &out);
 
 // Runs the program until "quit" or the end of its input; the exit code.

@@ -1,7 +1,9 @@
 // The digest's sums the log keeps: whatever writes the LAN's marks (this build's, a build that keeps
-// no sums, a transaction rolled back), once the rows waiting are counted the sums are the ones the
-// rows give read whole; a log of an older build is counted a piece at a time; a change costs the
-// same whatever the size of the log.
+// no sums, a transaction rolled back) or the logbook (another program deleting or editing rows),
+// once the rows waiting are counted the sums are the ones the rows give read whole; a log of an
+// older build is counted a piece at a time, and so is one whose triggers another build made; a
+// change costs the same whatever the size of the log.
+#include "tests/common/TestSupport.h"
 #include "tests/tarvik/lan/LanTestSupport.h"
 
 #include "tarvik/lan/Digest.h"
@@ -11,7 +13,10 @@
 
 #include <sqlite3.h>
 
+#include <QStandardPaths>
+
 #include <random>
+#include <set>
 
 namespace digesttest {
 
@@ -207,6 +212,173 @@ TEST_F(Digests, AChangeCostsTheSameWhateverTheSizeOfTheLog) {
     ASSERT_TRUE(LanMarks::Ensure(db));
     const long long small = steps(200), large = steps(20000);
     EXPECT_LT(large, small * 2) << small << " steps at 200 QSOs, " << large << " at 20,000";
+}
+
+// Another program on the log while this one writes the marks: a connection of its own (no code of
+// this build) deletes logbook rows, changes their date-time, band, mode, station, id or call,
+// inserts rows, in transactions that commit or roll back. After each step the kept sums, once the
+// rows waiting are counted, are the ones the rows the log holds give read whole.
+TEST_F(Digests, AnotherProgramsWritesOfTheLogbookKeepTheSumsTheRowsGive) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        Open(QString("other%1.rsd").arg(seed));
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        std::vector<std::int64_t> rows;
+        for (int i = 0; i < 30; ++i)
+            rows.push_back(AddRow(i, QString("K%1OP").arg(i), i % 2 ? "A" : "B"));
+        const auto uidOf = [&](int i) {
+            return i % 3 == 0 ? RowUid(At(i), "20m", "CW", i % 2 ? "A" : "B") : QString("r%1").arg(i);
+        };
+        ASSERT_TRUE(LanMarks::Ensure(db));
+        qint64 clock = 1000;
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(PutState(db, StateOf(uidOf(i), rows[size_t(i)], ++clock)));
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(db.DatabaseFile.toUtf8().constData(), &other), SQLITE_OK);
+        const auto run = [other](const QString &sql) {
+            char *error = nullptr;
+            const int rc = sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, &error);
+            EXPECT_EQ(rc, SQLITE_OK) << sql.toStdString() << ": " << (error ? error : "");
+            sqlite3_free(error);
+        };
+        for (int step = 0; step < 80; ++step) {
+            const std::int64_t row = rows[size_t(pick(int(rows.size())))];
+            const int what = pick(100);
+            const bool inTx = pick(4) == 0;
+            if (inTx)
+                run("BEGIN");
+            if (what < 20) {
+                run(QString("DELETE FROM logbook WHERE id = %1").arg(row));
+            } else if (what < 30) {
+                run(QString("UPDATE logbook SET band = '%1' WHERE id = %2")
+                        .arg(pick(2) ? "40m" : "20m")
+                        .arg(row));
+            } else if (what < 36) {
+                run(QString("UPDATE logbook SET mode = '%1', trcvr = '%2' WHERE id = %3")
+                        .arg(pick(2) ? "SSB" : "CW", pick(2) ? "A" : "C")
+                        .arg(row));
+            } else if (what < 42) {
+                run(QString("UPDATE logbook SET datetime = '%1' WHERE id = %2")
+                        .arg(At(100 + pick(30)))
+                        .arg(row));
+            } else if (what < 48) {
+                run(QString("UPDATE logbook SET callsign = 'DL%1XX', note = 'n' WHERE id = %2")
+                        .arg(step)
+                        .arg(row));
+            } else if (what < 52) {
+                run(QString("UPDATE logbook SET id = %1 WHERE id = %2").arg(100000 + step).arg(row));
+            } else if (what < 58) {
+                run(QString(
+                        "INSERT INTO logbook (datetime, callsign, band, mode, trcvr) VALUES ('%1', 'G%2X', "
+                        "'20m', 'CW', 'A')")
+                        .arg(At(200 + step))
+                        .arg(step));
+            } else if (what < 80) {
+                // This build writes the marks meanwhile, of rows that may be gone.
+                const int i = pick(int(rows.size()));
+                ASSERT_TRUE(PutState(db, StateOf(uidOf(i), rows[size_t(i)], ++clock)));
+            } else if (what < 90) {
+                ASSERT_TRUE(LanMarks::RowGone(db, row));
+            } else {
+                ASSERT_TRUE(CountDigest(db, 1 + pick(4)).has_value());
+            }
+            if (inTx)
+                run(pick(2) ? "ROLLBACK" : "COMMIT");
+            if (step % 8 == 7)
+                Alike("after a step");
+        }
+        sqlite3_close(other);
+        Alike("at the end");
+    }
+}
+
+// The sqlite3 program deletes two QSOs of a log and moves one an older build stored to another
+// band: the digest shows it at once (the parts of the QSOs gone, and the two parts of the one moved,
+// differ from what they were), and it is the one the rows give.
+TEST_F(Digests, TheSqliteProgramsDeletionsAndEditsShowInTheDigest) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed (package sqlite3)");
+    std::vector<std::int64_t> rows;
+    for (int i = 0; i < 25; ++i)
+        rows.push_back(AddRow(i, QString("K%1SQ").arg(i)));
+    const auto uidOf = [&](int i) {
+        return i == 7 ? RowUid(At(i), "20m", "CW", "A") : QString("r%1").arg(i);
+    };
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(PutState(db, StateOf(uidOf(i), rows[size_t(i)], 100 + i)));
+    const auto before = lantest::KeptDigest(db);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(*before, lantest::WholeDigest(db));
+    db.Close();
+    testsupport::Sqlite3(dir.filePath("log.rsd"), "DELETE FROM logbook WHERE callsign IN ('K3SQ', 'K11SQ'); "
+                                                  "UPDATE logbook SET band = '40m' WHERE callsign = 'K7SQ';");
+    ASSERT_TRUE(db.Connect());
+    const auto after = LogDigest(db).has_value() ? LogDigest(db) : lantest::KeptDigest(db);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*lantest::KeptDigest(db), lantest::WholeDigest(db));
+    std::set<int> differ;
+    for (int part = 0; part < kDigestParts; ++part)
+        if ((*before)[size_t(part)] != (*after)[size_t(part)])
+            differ.insert(part);
+    std::set<int> moved{DigestPart(uidOf(3)), DigestPart(uidOf(11)),
+                        DigestPart(RowUid(At(7), "20m", "CW", "A")),
+                        DigestPart(RowUid(At(7), "40m", "CW", "A"))};
+    EXPECT_EQ(differ, moved);
+}
+
+// A log whose digest triggers carry the digest's names with another build's SQL, with sums the
+// logbook's deletions left stale: a trigger of this build's name that did less, an older build's
+// set (its own replaced trigger, no logbook triggers), a trigger a later build names that this one
+// does not make. This build replaces them all, counts every row again, and the sums are the ones the
+// rows give; a log whose triggers are this build's is not counted again by a new connection.
+TEST_F(Digests, TriggersAnotherBuildMadeAreReplacedByTheirSqlNotOnlyTheirNames) {
+    std::vector<std::int64_t> rows;
+    for (int i = 0; i < 20; ++i)
+        rows.push_back(AddRow(i, QString("K%1TR").arg(i)));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(PutState(db, StateOf(QString("r%1").arg(i), rows[size_t(i)], 100 + i)));
+    ASSERT_EQ(lantest::KeptDigest(db), lantest::WholeDigest(db));
+    const auto reopened = [this](const char *when) {
+        SCOPED_TRACE(when);
+        db.Close();
+        ASSERT_TRUE(db.Connect());
+        ASSERT_TRUE(LanMarks::Ensure(db));
+    };
+    reopened("this build's");
+    EXPECT_EQ(CountDigest(db, 0), 0) << "this build's triggers were taken for another's";
+
+    // The name of this build's, the SQL of a build whose trigger did less.
+    ASSERT_TRUE(db.SQLExecute("DROP TRIGGER logbook_digest_removed"));
+    ASSERT_TRUE(
+        db.SQLExecute("CREATE TRIGGER logbook_digest_removed AFTER DELETE ON logbook BEGIN SELECT 1; END"));
+    ASSERT_TRUE(db.SQLExecute("DELETE FROM logbook WHERE id = ?1", {static_cast<long long>(rows[2])}));
+    reopened("the same names");
+    EXPECT_GT(CountDigest(db, 0).value_or(0), 0) << "the rows were not counted again";
+    Alike("the same names");
+
+    // An older build's set, and a trigger of a later one.
+    ASSERT_TRUE(db.SQLExecute("DROP TRIGGER lanqso_digest_replaced"));
+    ASSERT_TRUE(db.SQLExecute("DROP TRIGGER logbook_digest_removed"));
+    ASSERT_TRUE(db.SQLExecute("DROP TRIGGER logbook_digest_identity"));
+    ASSERT_TRUE(db.SQLExecute(
+        "CREATE TRIGGER lanqso_digest_replaced BEFORE INSERT ON lanqso BEGIN "
+        "UPDATE lanclock SET value = value - (SELECT coalesce(dlo, 0) FROM lanqso WHERE uid = NEW.uid) "
+        "WHERE name = 'dlo' || (SELECT dpart FROM lanqso WHERE uid = NEW.uid); "
+        "UPDATE lanclock SET value = value - (SELECT coalesce(dhi, 0) FROM lanqso WHERE uid = NEW.uid) "
+        "WHERE name = 'dhi' || (SELECT dpart FROM lanqso WHERE uid = NEW.uid); END"));
+    ASSERT_TRUE(
+        db.SQLExecute("CREATE TRIGGER logbook_digest_later AFTER INSERT ON logbook BEGIN SELECT 1; END"));
+    ASSERT_TRUE(db.SQLExecute("DELETE FROM logbook WHERE id = ?1", {static_cast<long long>(rows[9])}));
+    reopened("other names");
+    EXPECT_GT(CountDigest(db, 0).value_or(0), 0) << "the rows were not counted again";
+    Alike("other names");
+    EXPECT_EQ(
+        db.SQLScalar("SELECT count(*) FROM sqlite_master WHERE name = 'logbook_digest_later'").IntegerValue(),
+        0);
+    // What another program does from now on is followed.
+    ASSERT_TRUE(db.SQLExecute("DELETE FROM logbook WHERE id = ?1", {static_cast<long long>(rows[4])}));
+    Alike("followed");
 }
 
 } // namespace digesttest

@@ -98,7 +98,7 @@ TEST_F(FakeLan, AStrangerCannotTakeAPartnersPlaceOrEndThePairing) {
     EXPECT_TRUE(Registered(0, 1));
     ASSERT_EQ(a.told.size(), 1) << a.told.join('\n').toStdString();
     EXPECT_FALSE(a.told[0].contains("remove")) << a.told[0].toStdString();
-    EXPECT_TRUE(a.told[0].contains("tried again")) << a.told[0].toStdString();
+    EXPECT_TRUE(a.told[0].contains("waits here until it takes it")) << a.told[0].toStdString();
 
     // The QSOs of both still reach the other, and M holds nothing.
     for (int i = 0; i < 20; ++i)
@@ -135,7 +135,8 @@ TEST_F(FakeLan, AFloodOfQuestionsIsAnsweredAFewTimesASecond) {
     EXPECT_EQ(a.Db().SQLScalar("SELECT count(*) FROM logbook WHERE callsign = 'K2QQ'").IntegerValue(), 1);
 }
 
-// A station asked to sync again and again while its operator has not answered yet asks him once.
+// A station asked to sync again and again while its operator has not answered yet asks him once,
+// and a request again once the two are paired asks nobody.
 TEST_F(FakeLan, ASyncRequestAskedAgainOpensNoSecondQuestion) {
     LanStation &a = Add("A");
     LanStation &b = Add("B", 6, {}, true, true);
@@ -152,10 +153,14 @@ TEST_F(FakeLan, ASyncRequestAskedAgainOpensNoSecondQuestion) {
             return Registered(0, 1) && Registered(1, 0);
         },
         5000));
-    // Answered, the next request is asked again.
+    // Answered and paired, the next request is answered as the operator answered it: no second
+    // question, and the asker has its answer (it asks its own operator what to send).
+    a.asked.clear();
     ASSERT_TRUE(a.Link().RequestSync(Ip(1)));
     time.Advance(300);
-    EXPECT_EQ(b.asked.count(question), 2);
+    EXPECT_EQ(b.asked.count(question), 1);
+    EXPECT_EQ(a.asked.count("Send all logged QSOs?"), 1);
+    EXPECT_TRUE(Registered(0, 1) && Registered(1, 0));
 }
 
 // A station renamed pairs again under its new name: its partner's sync table of the old name

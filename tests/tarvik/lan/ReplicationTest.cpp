@@ -4,6 +4,7 @@
 #include "tests/tarvik/lan/LanTestSupport.h"
 
 #include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
 

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -942,6 +943,126 @@ TEST_F(Namespaces, ALogPutBackTwiceInARowGetsItsLostQsosBackWithinSecondsEachTim
         EXPECT_FALSE(P(s).Errors().contains("dropped")) << s << ": " << P(s).Errors().toStdString();
 }
 
+// S0 asks S1 once to sync while S1's answers do not reach S0 for 10 s (and 30 % of all datagrams
+// are lost): S1's operator is asked once, S1 holds S0 as its partner and sends it its QSOs, and S0
+// asks again until the answer comes: the two pair without any operator asked of a lost pairing, and
+// their QSOs reach each other.
+TEST_F(Namespaces, APairingLeftHalfMadeByLostAnswersIsCompletedWithoutAQuestion) {
+    MakeInNamespaces(2, [](int) { return QStringList{}; });
+    ASSERT_TRUE(
+        WaitFor([&] { return P(0).StateValue("members") == 1 && P(1).StateValue("members") == 1; }, 20000))
+        << Diag();
+    // The sync answer (command 12) dropped at S0's input: the UDP payload's second word.
+    ASSERT_TRUE(In(0, {"nft", "add", "table", "inet", "answers"}));
+    ASSERT_TRUE(In(0, {"nft", "add", "chain", "inet", "answers", "input",
+                       "{ type filter hook input priority -1 ; policy accept ; }"}));
+    ASSERT_TRUE(In(0, {"nft", "add", "rule", "inet", "answers", "input", "udp", "dport",
+                       QString::number(port), "@th,96,32", "12", "drop"}));
+    ASSERT_EQ(P(0).One("pair 10.77.0.2"), "ok");
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("partners") == 1; }, 30000)) << Diag();
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(P(1).One("log " + Key(1, n) + " 1").startsWith("id "));
+    QThread::msleep(10000);
+    EXPECT_EQ(P(0).StateValue("partners"), 0) << "the answer came through";
+    ASSERT_TRUE(In(0, {"nft", "delete", "table", "inet", "answers"}));
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("partners") == 1; }, 60000)) << Diag();
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(P(0).One("log " + Key(0, n) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(6, "Q", 6);
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_FALSE(P(s).Errors().contains("Sync with it again?")) << s << Diag();
+        EXPECT_FALSE(P(s).Errors().contains("did not take your sync data")) << s << Diag();
+    }
+    EXPECT_EQ(P(1).Errors().count("asked: The station 'S0' at 10.77.0.1 wants to sync with your log"), 1)
+        << Diag();
+}
+
+// Another program removes QSOs from S1's log, while S1 is down and while it runs (sqlite3, as the
+// operator's tools would): the digest the log keeps follows the logbook, and S0 gives them back (the
+// second two within the two minutes and a half that a part sent again lately may wait).
+TEST_F(Namespaces, QsosAnotherProgramDeletesFromALogComeBackFromItsPartner) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed (package sqlite3)");
+    MakeInNamespaces(2, [](int) { return QStringList{}; });
+    PairAll();
+    for (int n = 0; n < 25; ++n)
+        ASSERT_TRUE(P(0).One("log " + Key(0, n) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    const QString log = dir.filePath("s1.rsd");
+    P(1).Kill();
+    testsupport::Sqlite3(log, "DELETE FROM logbook WHERE callsign IN ('K0Q3', 'K0Q7');");
+    ASSERT_TRUE(P(1).Start());
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("qsos") == 25; }, 60000)) << Diag();
+    testsupport::Sqlite3(log, "PRAGMA busy_timeout = 10000; DELETE FROM logbook WHERE callsign IN ('K0Q11', "
+                              "'K0Q18');");
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("qsos") == 25; }, 150000)) << Diag();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(25, "K0Q", 25);
+}
+
+// S0 and S1 paired, S0 holding 400 QSOs logged at S1; S2 starts late and pairs with S0 alone, S0
+// allowed to send again only 2 entries a second from its budget: S1's QSOs reach S2 through S0's
+// digest within two minutes (the budget alone would take more than three), at 30 % loss.
+TEST_F(Namespaces, ALateJoinerGetsItsPartnersQsosOfAnotherAtTheLinksPace) {
+    MakeInNamespaces(3, [](int) { return QStringList{"--resend-rate", "2"}; });
+    P(2).Kill();
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 1; }, 20000)) << Diag();
+    const auto pair = [&](int a, int b, int partnersA, int partnersB) {
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            if (P(a).StateValue("partners") == partnersA && P(b).StateValue("partners") == partnersB)
+                return true;
+            P(a).One("pair " + ips[b]);
+            WaitFor(
+                [&] {
+                    return P(a).StateValue("partners") == partnersA &&
+                           P(b).StateValue("partners") == partnersB;
+                },
+                2000);
+        }
+        return false;
+    };
+    ASSERT_TRUE(pair(1, 0, 1, 1)) << Diag();
+    for (int n = 0; n < 400; ++n)
+        ASSERT_TRUE(P(1).One("log " + Key(1, n) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(120000, 2)) << Diag();
+    ASSERT_TRUE(P(2).Start());
+    ASSERT_TRUE(WaitFor([&] { return P(2).StateValue("members") == 2; }, 20000)) << Diag();
+    QElapsedTimer joined;
+    joined.start();
+    ASSERT_TRUE(pair(2, 0, 1, 2)) << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(2).StateValue("qsos") == 400; }, 120000)) << Diag();
+    std::printf("lan_late_joiner_400_s: %.1f\n", joined.elapsed() / 1000.0);
+    std::fflush(stdout);
+    ASSERT_TRUE(Converged(60000)) << Diag();
+}
+
+// S1's log put back from a copy taken before S0 and S1 paired, with the team's key: S0 still syncs
+// with it, and the two pair again at once; S1's operator hears so and is asked nothing.
+TEST_F(Namespaces, WithTheKeyALogPutBackFromBeforeAPairingPairsAgainWithoutAQuestion) {
+    MakeInNamespaces(2, [](int) { return QStringList{"--key", "Team 7"}; });
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("members") == 1; }, 20000)) << Diag();
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    const QString copy = dir.filePath("s1-before.rsd");
+    ASSERT_EQ(P(1).One("copy " + copy), "ok");
+    PairAll();
+    for (int n = 2; n < 5; ++n)
+        ASSERT_TRUE(P(n % 2).One("log " + Key(n % 2, n) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    P(1).Kill();
+    const QString log = dir.filePath("s1.rsd");
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(log + suffix);
+    ASSERT_TRUE(QFile::copy(copy, log));
+    ASSERT_TRUE(P(1).Start());
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("partners") == 1; }, 60000)) << Diag();
+    ASSERT_TRUE(P(0).One("log " + Key(0, 9) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    Compare(5, "Q", 5);
+    EXPECT_FALSE(P(1).Errors().contains("Sync with it again?")) << Diag();
+    EXPECT_EQ(P(1).Errors().count("It holds the LAN key"), 1) << Diag();
+}
+
 // A host on the stations' bridge (10.77.0.9) that sends datagrams with any source address
 // and port through a raw socket, and hears every datagram of the stations (the bridge floods
 // everything to it). Its sockets are made in its own namespace.
@@ -1681,6 +1802,35 @@ TEST_F(Namespaces, ClocksHoursApartLoseNoQsoAndWhatWaitsGoesWhenItIsTaken) {
 // each under a run of its own whose number is above S1's count: S1's own answers show its log is
 // not older, so S0 tells its operator nothing, queues its 300 QSOs for S1 at most once, and a QSO
 // it logs next reaches S1 within seconds.
+// Without a key the stranger announces itself from 20 addresses it forges and says from each,
+// unasked and again every second under a new name, that it syncs with S0's log (a pairing-check
+// answer and a digest), for 20 s: nobody at those addresses answers S0's questions, so S0's
+// operator is asked nothing of a lost pairing, nothing pairs, and the team goes on.
+TEST_F(Strangers, NamesFromForgedAddressesRaiseNoLostPairingQuestion) {
+    Three();
+    PairAll();
+    const QString s0 = "10.77.0.1";
+    const quint16 p = quint16(port);
+    QStringList digest;
+    for (int i = 0; i < 64; ++i)
+        digest << QString::number(i + 1, 16);
+    for (int second = 0; second < 20; ++second) {
+        for (int k = 0; k < 20; ++k) {
+            const QString from = QString("10.77.3.%1").arg(k + 1);
+            if (second == 0) {
+                ASSERT_TRUE(Forge(from, p, s0, Msg(-101, {})));
+            }
+            const QString name = QString("X%1N%2").arg(k).arg(second);
+            ASSERT_TRUE(Forge(from, p, s0, Msg(tarvik::lan::kPairingCheck, name + QChar(1) + name + ".rsd")));
+            ASSERT_TRUE(Forge(from, p, s0, Msg(tarvik::lan::kDigest, digest.join(','))));
+        }
+        QThread::msleep(1000);
+    }
+    EXPECT_FALSE(Told(0, "Sync with it again?")) << Diag();
+    EXPECT_EQ(P(0).StateValue("partners"), 2) << Diag();
+    FiveQsosOfS1ReachEveryStation();
+}
+
 TEST_F(Strangers, ClaimsOfRunsInAPartnersNameNeitherToldNorSendTheLogAgain) {
     MakeInNamespaces(2, [](int) { return QStringList{}; });
     PairAll();
