@@ -500,7 +500,6 @@ void Scoring::Impl::TakeLog(Impl &other) {
     std::swap(workedDxcc, other.workedDxcc);
     std::swap(extraGroups, other.extraGroups);
     std::swap(worked, other.worked);
-    std::swap(extraGroups, other.extraGroups);
     std::swap(markOnBand, other.markOnBand);
     std::swap(texts, other.texts);
     std::swap(textNumbers, other.textNumbers);
