@@ -1,5 +1,6 @@
 #include "tarvik/cluster/MultiCheck.h"
 
+#include "tarvik/contest/BuiltinRules.h"
 #include "tarvik/contest/ContestRules.h"
 #include "tarvik/contest/PluginLive.h"
 #include "tarvik/contest/Scoring.h"
@@ -27,43 +28,16 @@ RowRules GroupsOf(const ContestContext &ctx, const QSO &q) {
 // Whether the spot would be a new multiplier for the log's contest.
 bool IsNew(const Scoring &scoring, const QSO &q, const QString &mode) {
     const ContestContext &ctx = scoring.Context();
-    const bool known = !Same(q.DXCC, QStringLiteral("??")) && !q.DXCC.trimmed().isEmpty();
-    const bool mainMode = Same(q.Mode, mode);
-    const bool cwOrSsb = OneOf(q.Mode, {"CW", "SSB"});
-    switch (ctx.Caps().rules) {
-    case ContestRules::WWDX: {
-        if (!known || !mainMode)
-            return false;
-        const RowRules r = GroupsOf(ctx, q);
-        return !scoring.HasMarkGroup(0, r.mark[0].key) || !scoring.HasMarkGroup(1, r.mark[1].key);
-    }
-    case ContestRules::IARU:
-        if (!known || !cwOrSsb)
-            return false;
-        return !scoring.HasMarkGroup(0, GroupsOf(ctx, q).mark[0].key);
-    case ContestRules::WAG:
-        if (!ctx.DL || !known || Same(q.Band, QStringLiteral("160m")) || !cwOrSsb)
-            return false;
-        return !scoring.HasMarkGroup(0, GroupsOf(ctx, q).mark[0].key);
-    case ContestRules::WAEDC: {
-        if (Same(q.Band, QStringLiteral("160m")) || !known || !mainMode)
-            return false;
-        // The continent rule leaves a QSO that cannot count without a group.
-        const QString key = GroupsOf(ctx, q).mark[0].key;
-        return !key.isEmpty() && !scoring.HasMarkGroup(0, key);
-    }
-    case ContestRules::WPX:
-        if (!mainMode)
-            return false;
-        return !scoring.HasMarkGroup(0, GroupsOf(ctx, q).mark[0].key);
-    case ContestRules::ARRLWVESide:
-        if (OneOf(q.DXCC.trimmed(), {"W", "VE"}) || !mainMode)
-            return false;
-        // An unknown country counts as a multiplier no logged QSO holds.
-        return !scoring.HasMarkGroup(0, GroupsOf(ctx, q).mark[0].key);
-    default:
+    const SpotMarks marks = BuiltinRulesOf(ctx.Caps()).Spot(ctx, q, Same(q.Mode, mode));
+    if (marks.columns == 0)
         return false;
+    const RowRules r = GroupsOf(ctx, q);
+    for (int c = 0; c < marks.columns && c < 2; ++c) {
+        const QString &key = r.mark[c].key;
+        if (key.isEmpty() ? marks.emptyKeyIsNew : !scoring.HasMarkGroup(c, key))
+            return true;
     }
+    return false;
 }
 
 } // namespace

@@ -44,6 +44,20 @@ MarkGroup EntityMark(const QString &entity, const QString &band, const LogRow &r
     return {JoinKey({entity, band}), row.dxcc.trimmed()};
 }
 
+// A status naming a mark, none when the mark is empty.
+LiveStatus Named(LiveMark mark, const QString &value) {
+    return value.isEmpty() ? LiveStatus() : LiveStatus{mark, value};
+}
+
+// The spot's country is known.
+bool Known(const QSO &q) {
+    return !Same(q.DXCC, QStringLiteral("??")) && !q.DXCC.trimmed().isEmpty();
+}
+
+bool CwOrSsb(const QString &mode) {
+    return IsOneOf(mode, {"CW", "SSB"});
+}
+
 // The score line of points times multipliers.
 ScoreLine Product(std::int64_t points, std::int64_t multipliers, const char *pointsWord = " QSO Pts x ") {
     ScoreLine s;
@@ -59,6 +73,7 @@ ScoreLine Product(std::int64_t points, std::int64_t multipliers, const char *poi
 // The contests that keep no score: dupes, and the DX pedition's entities worked per band and mode.
 class NoScore : public BuiltinRules {
 public:
+    explicit NoScore(PrevCheck previous = PrevCheck::None) : previous_(previous) {}
     ColumnRoles Roles(const ContestContext &) const override { return {}; }
     ScoreLine Score(const ContestContext &, const ScoreTotals &) const override { return ScoreLine(); }
     bool BeforeMarks(const ContestContext &, QSO &q, const MultiCheckSteps &steps) const override {
@@ -68,6 +83,14 @@ public:
         return false;
     }
     bool KeepsWorkedEntities() const override { return true; }
+    LiveStatus Live(const ContestContext &, const QSO &q, const QString &, const QString &) const override {
+        return Named(LiveMark::Country, q.m1);
+    }
+    PrevCheck Previous() const override { return previous_; }
+    StatsTable Table() const override { return StatsTable::Modes; }
+
+private:
+    PrevCheck previous_;
 };
 
 // CQ WW: countries and zones once per band; in a mode whose description says so, the states and
@@ -85,12 +108,10 @@ public:
             r.mark[0] = EntityMark(entity, band, row);
         if (row.cq > 0)
             r.mark[1] = {JoinKey({QString::number(row.cq), band}), QString::number(row.cq)};
-        const ContestDescription &d = DescriptionOf(ctx, nullptr);
-        if (d.extra.mode && Same(row.mode, QLatin1String(d.extra.mode)))
-            if (const QString word =
-                    ExchangeWordOf(d.Received(ctx, row.dxcc, row.mode), row.numrx, d.extra.word);
-                !word.isEmpty())
-                r.extraKey = JoinKey({QStringLiteral("S"), word, band});
+        if (const QString word = ExchangeMultiplierOf(ctx, row.dxcc, row.mode, row.numrx); !word.isEmpty()) {
+            r.extraKey = JoinKey({QStringLiteral("S"), word, band});
+            r.extraValue = word;
+        }
     }
     std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
         const RelationPoints *p = DescriptionOf(ctx, nullptr).PointsIn(q.Mode);
@@ -113,6 +134,24 @@ public:
     }
     int AllBandFirst() const override { return 1; }
     bool AllBandBothColumns() const override { return true; }
+    LiveStatus Live(const ContestContext &, const QSO &q, const QString &,
+                    const QString &newExchange) const override {
+        if (!q.m1.isEmpty() && !q.m2.isEmpty())
+            return {LiveMark::CountryAndZone, {}};
+        if (!q.m1.isEmpty())
+            return {LiveMark::Country, q.m1};
+        if (!q.m2.isEmpty())
+            return {LiveMark::Zone, q.m2};
+        return Named(LiveMark::Multi, newExchange);
+    }
+    SpotMarks Spot(const ContestContext &, const QSO &spot, bool mainMode) const override {
+        return {Known(spot) && mainMode ? 2 : 0, true};
+    }
+    PrevCheck Previous() const override { return PrevCheck::CountryZone; }
+    StatsTable Table() const override { return StatsTable::CountriesZones; }
+    Overview OverviewOf(const ContestContext &) const override {
+        return {true, OverviewColumn::M2, OverviewColumn::Cq, OverviewBands::Six};
+    }
 };
 
 // ARRL Field Day: points by mode, the power multiplier; no multipliers of the rows.
@@ -132,6 +171,11 @@ public:
         return false;
     }
     bool SixMetresScore() const override { return true; }
+    LiveStatus Live(const ContestContext &, const QSO &, const QString &, const QString &) const override {
+        return {};
+    }
+    PrevCheck Previous() const override { return PrevCheck::TakeOver; }
+    StatsTable Table() const override { return StatsTable::FieldDay; }
 };
 
 // IARU Championship: the zones, societies and officials received, once per band each.
@@ -168,6 +212,17 @@ public:
         return !f.nothing;
     }
     int AllBandFirst() const override { return 1; }
+    LiveStatus Live(const ContestContext &, const QSO &q, const QString &, const QString &) const override {
+        return Named(LiveMark::Zone, q.m1);
+    }
+    SpotMarks Spot(const ContestContext &, const QSO &spot, bool) const override {
+        return {Known(spot) && CwOrSsb(spot.Mode) ? 1 : 0, true};
+    }
+    PrevCheck Previous() const override { return PrevCheck::ReceivedZone; }
+    StatsTable Table() const override { return StatsTable::ZonesSocieties; }
+    Overview OverviewOf(const ContestContext &) const override {
+        return {true, OverviewColumn::M1, OverviewColumn::Numrx, OverviewBands::Six};
+    }
 };
 
 // Work All Germany: a German station counts countries, one abroad the districts of the DOKs.
@@ -214,6 +269,18 @@ public:
                Same(q.DXCC, QStringLiteral("DL"));
     }
     int AllBandFirst() const override { return 2; }
+    LiveStatus Live(const ContestContext &, const QSO &q, const QString &, const QString &) const override {
+        return Named(LiveMark::Country, q.m1);
+    }
+    SpotMarks Spot(const ContestContext &ctx, const QSO &spot, bool) const override {
+        return {ctx.DL && Known(spot) && !Band160(spot.Band) && CwOrSsb(spot.Mode) ? 1 : 0, true};
+    }
+    PrevCheck Previous() const override { return PrevCheck::District; }
+    StatsTable Table() const override { return StatsTable::Districts; }
+    Overview OverviewOf(const ContestContext &ctx) const override {
+        return ctx.DL ? Overview{true, OverviewColumn::Dxcc, OverviewColumn::Dxcc, OverviewBands::Six}
+                      : Overview{true, OverviewColumn::M2, OverviewColumn::M2, OverviewBands::Six};
+    }
 };
 
 // WAEDC: the WAE countries and call areas worked from the other side of Europe's border (or in
@@ -258,6 +325,22 @@ public:
         return q.DXCC != QLatin1String("??");
     }
     int AllBandFirst() const override { return 2; }
+    LiveStatus Live(const ContestContext &ctx, const QSO &q, const QString &mode,
+                    const QString &) const override {
+        if (Same(mode, QStringLiteral("RTTY")) || IsEu(ctx.MyCnt) != IsEu(q.Cnt))
+            return Named(LiveMark::Multi, q.m1);
+        return {q.DXCC == QLatin1String("??") ? LiveMark::UnknownCountry : LiveMark::NotAllowed, {}};
+    }
+    // The continent rule leaves a QSO that cannot count without a group.
+    SpotMarks Spot(const ContestContext &, const QSO &spot, bool mainMode) const override {
+        return {!Band160(spot.Band) && Known(spot) && mainMode ? 1 : 0, false};
+    }
+    PrevCheck Previous() const override { return PrevCheck::Qtcs; }
+    StatsTable Table() const override { return StatsTable::WaeWeighted; }
+    Overview OverviewOf(const ContestContext &ctx) const override {
+        return {true, OverviewColumn::M1, IsEu(ctx.MyCnt) ? OverviewColumn::M2 : OverviewColumn::M1,
+                OverviewBands::Five};
+    }
 };
 
 // WPX: the prefixes, once in the whole log; points by band and continent.
@@ -302,6 +385,17 @@ public:
         return true;
     }
     bool BandState() const override { return false; }
+    LiveStatus Live(const ContestContext &, const QSO &q, const QString &, const QString &) const override {
+        return Named(LiveMark::Multi, q.m1);
+    }
+    SpotMarks Spot(const ContestContext &, const QSO &, bool mainMode) const override {
+        return {mainMode ? 1 : 0, true};
+    }
+    PrevCheck Previous() const override { return PrevCheck::None; }
+    StatsTable Table() const override { return StatsTable::Prefixes; }
+    Overview OverviewOf(const ContestContext &) const override {
+        return {true, OverviewColumn::M1, OverviewColumn::M2, OverviewBands::Six};
+    }
 };
 
 // ARRL DX: the DX side counts the states and provinces of W/VE stations, the W/VE side the
@@ -340,6 +434,31 @@ public:
     bool NoMultiplierValue(const QString &value) const override {
         return value.isEmpty() || (!dxSide_ && IsWorVE(value));
     }
+    LiveStatus Live(const ContestContext &, const QSO &q, const QString &, const QString &) const override {
+        if (dxSide_) {
+            if (IsWorVE(q.DXCC))
+                return {};
+            return {q.DXCC == QLatin1String("??") ? LiveMark::UnknownCountry : LiveMark::NotAllowed, {}};
+        }
+        if (IsWorVE(q.DXCC))
+            return {LiveMark::NotAllowed, {}};
+        return Named(LiveMark::Multi, q.m1);
+    }
+    // The W/VE side's unknown country counts as a multiplier no logged QSO holds.
+    SpotMarks Spot(const ContestContext &, const QSO &spot, bool mainMode) const override {
+        return {!dxSide_ && !IsWorVE(spot.DXCC) && mainMode ? 1 : 0, true};
+    }
+    PrevCheck Previous() const override {
+        return dxSide_ ? PrevCheck::WorVEStates : PrevCheck::OtherCountries;
+    }
+    StatsTable Table() const override {
+        return dxSide_ ? StatsTable::StatesProvinces : StatsTable::Countries;
+    }
+    Overview OverviewOf(const ContestContext &) const override {
+        if (dxSide_)
+            return {};
+        return {true, OverviewColumn::Dxcc, OverviewColumn::Dxcc, OverviewBands::Six};
+    }
 
 private:
     bool dxSide_;
@@ -367,6 +486,14 @@ public:
         steps.fill(q, Fill::All);
         return false;
     }
+    LiveStatus Live(const ContestContext &, const QSO &, const QString &, const QString &) const override {
+        return {};
+    }
+    PrevCheck Previous() const override { return PrevCheck::Locator; }
+    StatsTable Table() const override { return StatsTable::Distances; }
+    Overview OverviewOf(const ContestContext &) const override {
+        return {true, OverviewColumn::M1, OverviewColumn::M1, OverviewBands::Ten};
+    }
 };
 
 // A definition file's rules are its own (DefinitionRules): this stands for none.
@@ -377,9 +504,19 @@ public:
         return false;
     }
     bool KeepsWorkedEntities() const override { return false; }
+    // The definition's check leaves id 99 on a QSO it does not let count.
+    LiveStatus Live(const ContestContext &, const QSO &q, const QString &, const QString &) const override {
+        if (q.id == 99)
+            return {LiveMark::NotAllowed, {}};
+        if (!q.m2.isEmpty())
+            return {LiveMark::Country, q.m2};
+        return Named(LiveMark::Country, q.m1);
+    }
+    PrevCheck Previous() const override { return PrevCheck::Definition; }
+    StatsTable Table() const override { return StatsTable::None; }
 };
 
-const NoScore kDXpedition, kUnsupported;
+const NoScore kDXpedition(PrevCheck::Note), kUnsupported;
 const Wwdx kWwdx;
 const FieldDay kFieldDayRules;
 const Iaru kIaru;
@@ -406,6 +543,18 @@ std::int64_t BuiltinRules::Points(const ContestContext &, const QSO &) const {
 
 bool BuiltinRules::OffSide(const QString &) const {
     return false;
+}
+
+LiveStatus BuiltinRules::Live(const ContestContext &, const QSO &, const QString &, const QString &) const {
+    return {};
+}
+
+SpotMarks BuiltinRules::Spot(const ContestContext &, const QSO &, bool) const {
+    return {};
+}
+
+Overview BuiltinRules::OverviewOf(const ContestContext &) const {
+    return {};
 }
 
 const BuiltinRules &BuiltinRulesOf(const ContestType &contest) {

@@ -34,6 +34,70 @@ struct MultiCheckSteps {
     std::function<bool(const QString &)> entityWorked; // a WorkedKey of the log
 };
 
+// What the live check of a typed call says of its marks (the entry line words it): a new
+// country, zone or both, a new multiplier, a QSO the contest does not count, a country that
+// must be known and is not.
+enum class LiveMark : std::uint8_t { None, Country, Zone, CountryAndZone, Multi, NotAllowed, UnknownCountry };
+
+struct LiveStatus {
+    LiveMark mark = LiveMark::None;
+    QString value; // the multiplier named (Country, Zone, Multi)
+    bool operator==(const LiveStatus &o) const { return mark == o.mark && value == o.value; }
+};
+
+// Which multiplier groups a spotted station is new in: none, the first (m1) or either of the two;
+// emptyKeyIsNew: a spot that forms no group key counts as new (a value no logged QSO holds).
+struct SpotMarks {
+    int columns = 0;
+    bool emptyKeyIsNew = true;
+};
+
+// The previous-QSO check of a confirmed call: what it takes over from the newest earlier QSO of
+// the call and which marks it works out.
+enum class PrevCheck : std::uint8_t {
+    None,           // nothing
+    Note,           // the note taken over; the all-band check of the entity
+    CountryZone,    // the exchange taken over; country and zone (and a state) of the exchange
+    TakeOver,       // the exchange taken over, nothing checked
+    ReceivedZone,   // the exchange taken over; the zone or society received
+    District,       // a German station's exchange taken over; its district abroad
+    Qtcs,           // the QTCs exchanged with the call; the all-band check of the WAE value
+    WorVEStates,    // the exchange taken over (a Canadian's province from the call); the states
+    OtherCountries, // the exchange taken over; the all-band check of the entity
+    Locator,        // the locator taken over from the exchange or the callsign database
+    Definition,     // the definition file's own check
+};
+
+// The statistics table below the entry line.
+enum class StatsTable : std::uint8_t {
+    None,
+    Modes, // the views by mode and the sum of modes
+    CountriesZones,
+    FieldDay,
+    ZonesSocieties,
+    Districts,
+    WaeWeighted,
+    Prefixes,
+    StatesProvinces,
+    Countries,
+    Distances,
+};
+
+// Where the multiplier overview takes its rows (the distinct values of a column) and what it
+// counts per band (the QSOs whose match column holds the value).
+enum class OverviewColumn : std::uint8_t { M1, M2, Dxcc, Numrx, Cq };
+enum class OverviewBands : std::uint8_t {
+    Six,  // 160, 80, 40, 20, 15, 10 m
+    Five, // the six without 160 m
+    Ten,  // every band of the table
+};
+struct Overview {
+    bool shown = false; // false: no tally, the headings alone
+    OverviewColumn rows = OverviewColumn::M1;
+    OverviewColumn match = OverviewColumn::M1;
+    OverviewBands bands = OverviewBands::Six;
+};
+
 class BuiltinRules {
 public:
     virtual ~BuiltinRules() = default;
@@ -63,6 +127,18 @@ public:
     virtual bool KeepsWorkedEntities() const { return false; }
     // QSOs on 6 m score (ARRL Field Day).
     virtual bool SixMetresScore() const { return false; }
+
+    // ---- what the windows that only read the log say ------------------------------------------
+    // The live check's status of q after the multiplier check in mode; newExchange: the
+    // multiplier of its exchange that no column holds and no QSO of the log has yet (empty: none).
+    virtual LiveStatus Live(const ContestContext &ctx, const QSO &q, const QString &mode,
+                            const QString &newExchange) const;
+    // Which groups a spot (country fields filled) is checked in; mainMode: the spot is in the main
+    // window's mode.
+    virtual SpotMarks Spot(const ContestContext &ctx, const QSO &spot, bool mainMode) const;
+    virtual PrevCheck Previous() const = 0;
+    virtual StatsTable Table() const = 0;
+    virtual Overview OverviewOf(const ContestContext &ctx) const;
 };
 
 // The rules of a built-in contest (its record's rule set).

@@ -188,6 +188,14 @@ const ContestDescription &DescriptionOf(const ContestContext &ctx, const Definit
     return kBuiltin[static_cast<size_t>(ctx.Caps().rules)];
 }
 
+QString ExchangeMultiplierOf(const ContestContext &ctx, const QString &dxcc, const QString &mode,
+                             const QString &numrx) {
+    const ContestDescription &d = DescriptionOf(ctx, nullptr);
+    if (!d.extra.mode || mode.compare(QLatin1String(d.extra.mode), Qt::CaseInsensitive) != 0)
+        return QString();
+    return ExchangeWordOf(d.Received(ctx, dxcc, mode), numrx, d.extra.word);
+}
+
 std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum) {
     ContestContext ctx;
     ctx.ContestIdx = contestIdx;

@@ -87,6 +87,11 @@ struct ContestDescription {
 // definition file (one without rules read says nothing of the exchange).
 const ContestDescription &DescriptionOf(const ContestContext &ctx, const DefinitionRules *definition);
 
+// The word of a QSO's received exchange (numrx, as stored) that counts as a multiplier no column
+// holds (ContestDescription::extra: CQ WW RTTY's state or province); empty: none.
+QString ExchangeMultiplierOf(const ContestContext &ctx, const QString &dxcc, const QString &mode,
+                             const QString &numrx);
+
 // Why an own fixed exchange cannot be the log's (ContestDescription::own); nothing when it can.
 std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum);
 

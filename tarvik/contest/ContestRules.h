@@ -54,6 +54,7 @@ struct RowRules {
     // A multiplier no column of the row holds (CQ WW RTTY's states and provinces): its group; the
     // score counts the groups that hold a QSO that is no dupe. Empty: none.
     QString extraKey;
+    QString extraValue; // the word it counts
 };
 RowRules RulesOfRow(const ContestContext &ctx, const LogRow &row);
 

@@ -406,4 +406,13 @@ bool AllDigits(const QString &word) {
     return std::all_of(word.begin(), word.end(), [](QChar c) { return Digit(c); });
 }
 
+QString TypedExchange(const ExchangeForm &form, const QString &typed, bool phone, const ZoneFill &fill) {
+    const QStringList words =
+        ReadReceived(form, typed, phone).exchange.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    PlacedWords placed;
+    if (words.isEmpty() || JudgeExchange(form, words, fill, &placed))
+        return QString();
+    return StoredExchange(form, placed);
+}
+
 } // namespace tarvik

@@ -116,6 +116,10 @@ struct ExchangeRead {
 };
 ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool phone);
 
+// A received exchange as typed so far in the form the log stores it (ReadReceived, then its words
+// placed by the form); empty while it is no whole exchange of the form.
+QString TypedExchange(const ExchangeForm &form, const QString &typed, bool phone, const ZoneFill &fill);
+
 // A word shaped as the mode's report, read as digits; nothing for any other word.
 std::optional<QString> ReportWord(const QString &word, bool phone);
 

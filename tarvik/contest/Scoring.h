@@ -98,6 +98,10 @@ public:
     std::int64_t MakePoints(const QSO &q) const;
     // Definition-file logs: a QSO of the group RowRules::workedKey is logged.
     bool Worked(const QString &workedKey) const;
+    // The multiplier of q's received exchange (NumRX as stored) that no column holds and that no
+    // QSO of the log counts yet on q's band (CQ WW RTTY's state or province): empty when there is
+    // none, q is a dupe, or the log is not read yet.
+    QString NewExchangeMultiplier(const QSO &q) const;
     // Whether a multiplier group (column 0 m1, 1 m2; a RowRules mark key) has a QSO, so that
     // its mark is in the log.
     bool HasMarkGroup(int column, const QString &key) const;

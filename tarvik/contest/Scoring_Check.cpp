@@ -106,6 +106,16 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
     return q;
 }
 
+QString Scoring::NewExchangeMultiplier(const QSO &q) const {
+    if (!d->open || d->loading || !d->Builtin())
+        return QString();
+    const RowRules rules = d->RowRulesOf(DBModul::RowFromQso(q));
+    if (rules.extraKey.isEmpty() || d->IsDupeAt(rules.dupeKey, q.DateTime) ||
+        d->extraGroups.value(rules.extraKey) > 0)
+        return QString();
+    return rules.extraValue;
+}
+
 void Scoring::CheckForAllBandMulti(const QString &value, const QString &secondValue,
                                    MultiTable &multi) const {
     const ContestContext &ctx = d->ctx;

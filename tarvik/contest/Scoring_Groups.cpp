@@ -498,8 +498,8 @@ void Scoring::Impl::TakeLog(Impl &other) {
     std::swap(dupeGroups, other.dupeGroups);
     std::swap(markGroups, other.markGroups);
     std::swap(workedDxcc, other.workedDxcc);
-    std::swap(worked, other.worked);
     std::swap(extraGroups, other.extraGroups);
+    std::swap(worked, other.worked);
     std::swap(markOnBand, other.markOnBand);
     std::swap(texts, other.texts);
     std::swap(textNumbers, other.textNumbers);

@@ -1,13 +1,17 @@
 #include "tarvik/entry/LiveCheck.h"
 
 #include "tarvik/entry/EntryChecks.h"
+#include "tarvik/entry/Esm.h"
 
+#include "tarvik/contest/BuiltinRules.h"
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/MainState.h"
 
 #include "common/country/Calculations.h"
 #include "common/country/ContestTypes.h"
+#include "common/country/DXCC.h"
 
 namespace tarvik::entry {
 
@@ -16,69 +20,39 @@ namespace {
 constexpr double kSunAltitude = -0.8333333333;
 const QString kItuTable = QStringLiteral("ITU zones (internal)");
 
-bool IsWorVE(const QString &dxcc) {
-    return Same(dxcc, QStringLiteral("W")) || Same(dxcc, QStringLiteral("VE"));
-}
-
-bool InEurope(const QString &cnt) {
-    return Same(cnt, QStringLiteral("Eu"));
+// The typed QSO is a dupe of the log.
+bool IsDupe(const QSO &q, EntryChecks &checks) {
+    const MainState &st = checks.State();
+    if (st.contest.PluginContest)
+        return checks.LogOpen() && checks.Score().IsOpen() && checks.Score().IsDupe(q);
+    return checks.LogOpen() &&
+           checks.HasQso(q.Callsign, q.Band, q.Mode, ContestCaps(st.contest.ContestIdx).dupeByBandOnly);
 }
 
 } // namespace
 
-StatusText StatusFor(int contestIdx, const QSO &q, const QString &mode, const QString &myCnt) {
-    const bool m1 = !q.m1.isEmpty(), m2 = !q.m2.isEmpty();
-    const bool unknown = q.DXCC == QLatin1String("??");
-    switch (ContestCaps(contestIdx).rules) {
-    case ContestRules::DXpedition:
-    case ContestRules::WAG:
-    case ContestRules::Unsupported:
-        return {m1 ? NeededCountry(q.m1) : QString(), {}};
-    case ContestRules::WWDX:
-        if (m1 && m2)
-            return {kCqAndDxccMulti, {}};
-        if (m1)
-            return {NeededCountry(q.m1), {}};
-        if (m2)
-            return {NeededZone(q.m2), {}};
-        return {};
-    case ContestRules::FieldDay:
-    case ContestRules::VHF:
-        return {};
-    case ContestRules::IARU:
-        return {m1 ? NeededZone(q.m1) : QString(), {}};
-    case ContestRules::WAEDC: {
-        if (Same(mode, QStringLiteral("RTTY")))
-            return {m1 ? NeededMulti(q.m1) : QString(), {}};
-        const bool allowed = InEurope(myCnt) != InEurope(q.Cnt);
-        if (allowed)
-            return {m1 ? NeededMulti(q.m1) : QString(), {}};
-        if (unknown)
-            return {kDxccUnknown, kOlive};
-        return {kNotAllowed, kRed};
-    }
-    case ContestRules::WPX:
-        return {m1 ? NeededMulti(q.m1) : QString(), {}};
-    case ContestRules::ARRLDXSide:
-        if (IsWorVE(q.DXCC))
-            return {};
-        if (unknown)
-            return {kDxccUnknown, kOlive};
-        return {kNotAllowed, kRed};
-    case ContestRules::ARRLWVESide:
-        if (IsWorVE(q.DXCC))
-            return {kNotAllowed, kRed};
-        return {m1 ? NeededMulti(q.m1) : QString(), {}};
-    case ContestRules::Definition:
+StatusText StatusFor(int contestIdx, const QSO &q, const QString &mode, const QString &myCnt,
+                     const QString &newExchange) {
+    ContestContext ctx;
+    ctx.ContestIdx = contestIdx;
+    ctx.MyCnt = myCnt;
+    const LiveStatus s = BuiltinRulesOf(ctx.Caps()).Live(ctx, q, mode, newExchange);
+    switch (s.mark) {
+    case LiveMark::None:
         break;
-    }
-    // A contest from a definition file.
-    if (q.id == 99)
+    case LiveMark::Country:
+        return {NeededCountry(s.value), {}};
+    case LiveMark::Zone:
+        return {NeededZone(s.value), {}};
+    case LiveMark::CountryAndZone:
+        return {kCqAndDxccMulti, {}};
+    case LiveMark::Multi:
+        return {NeededMulti(s.value), {}};
+    case LiveMark::NotAllowed:
         return {kNotAllowed, kRed};
-    if (m2)
-        return {NeededCountry(q.m2), {}};
-    if (m1)
-        return {NeededCountry(q.m1), {}};
+    case LiveMark::UnknownCountry:
+        return {kDxccUnknown, kOlive};
+    }
     return {};
 }
 
@@ -144,17 +118,48 @@ LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks) {
         r.status = StatusFor(st.contest.ContestIdx, q, in.mode, st.own.MyCnt);
 
         if (r.status.text.isEmpty()) {
-            if (st.contest.PluginContest)
-                r.dupe = checks.LogOpen() && checks.Score().IsOpen() && checks.Score().IsDupe(q);
-            else if (checks.LogOpen())
-                r.dupe = checks.HasQso(q.Callsign, q.Band, q.Mode,
-                                       ContestCaps(st.contest.ContestIdx).dupeByBandOnly);
+            r.dupe = IsDupe(q, checks);
             if (r.dupe)
                 r.status = {DupeText(in.call), kRed};
         }
     }
     r.armSearch = in.call.size() >= 3;
     r.clearList = !r.armSearch;
+    return r;
+}
+
+ExchangeResult RunExchangeCheck(const ExchangeInput &in, EntryChecks &checks) {
+    ExchangeResult r;
+    const MainState &st = checks.State();
+    if (st.contest.PluginContest || !checks.LogOpen() || !IsCheckedText(in.call))
+        return r;
+    const ContestContext &ctx = checks.Score().Context();
+    const ContestDescription &d = DescriptionOf(ctx, nullptr);
+    if (!d.extra.mode || !Same(in.mode, QLatin1String(d.extra.mode)))
+        return r;
+    QSO &q = r.q;
+    q.DateTime = SqlDateTime(in.utc);
+    q.Callsign = in.call;
+    q.Band = in.band;
+    q.Mode = in.mode;
+    const Country c = DXCC::GetDXCC(in.call, q.DateTime.left(10));
+    const ExchangeForm &form = d.Received(ctx, c.DXCC, in.mode);
+    q.NumRX = TypedExchange(form, in.numRx, IsPhone(in.mode), ZoneFill{c.Zone, c.ITU});
+    if (ExchangeWordOf(form, q.NumRX, d.extra.word).isEmpty()) {
+        q = QSO();
+        return r; // no whole exchange with a multiplier of its own yet
+    }
+    q.cq = ExchangeWordOf(form, q.NumRX, WordKind::CqZone).toInt(); // 0: the country's
+    checks.CheckForMulti(q);
+    r.checked = true;
+    const QString fresh = checks.Score().NewExchangeMultiplier(q);
+    r.exchangeMark = !fresh.isEmpty();
+    r.status = StatusFor(st.contest.ContestIdx, q, in.mode, st.own.MyCnt, fresh);
+    if (r.status.text.isEmpty()) {
+        r.dupe = IsDupe(q, checks);
+        if (r.dupe)
+            r.status = {DupeText(in.call), kRed};
+    }
     return r;
 }
 

@@ -47,8 +47,10 @@ struct LiveResult {
     bool clearList = false; // otherwise the partial-call list is emptied
 };
 
-// The status line a checked call gets from its multiplier check, before the dupe test.
-StatusText StatusFor(int contestIdx, const QSO &q, const QString &mode, const QString &myCnt);
+// The status line a checked call gets from its multiplier check, before the dupe test;
+// newExchange: the multiplier of its exchange no column holds that the log lacks (empty: none).
+StatusText StatusFor(int contestIdx, const QSO &q, const QString &mode, const QString &myCnt,
+                     const QString &newExchange = {});
 // The zone the zone label shows (ITU in the IARU contest and for a definition file that
 // counts ITU zones, else CQ).
 int ZoneShown(int contestIdx, const QSO &q, bool pluginCountsItu);
@@ -57,5 +59,23 @@ QString DistanceLine(int distance, const QString &unit, int heading, const QStri
                      const QString &sunset);
 
 LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks);
+
+// The check of the received exchange while it is typed, where the exchange holds a multiplier
+// of its own that no column keeps (CQ WW RTTY's state or province): the call with the exchange as
+// it would be logged now. Nothing is checked (checked false) in another contest or mode, without
+// a log, or while the text is no whole exchange holding such a multiplier.
+struct ExchangeInput {
+    QString call, band, mode;
+    QString numRx; // the received exchange field's text
+    QDateTime utc;
+};
+struct ExchangeResult {
+    bool checked = false;
+    bool exchangeMark = false; // the exchange's own multiplier is new
+    StatusText status;         // the status line of the call with this exchange
+    bool dupe = false;
+    QSO q; // the QSO as it would be logged now, after the multiplier check (checked only)
+};
+ExchangeResult RunExchangeCheck(const ExchangeInput &in, EntryChecks &checks);
 
 } // namespace tarvik::entry

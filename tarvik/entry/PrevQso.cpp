@@ -2,7 +2,9 @@
 
 #include "tarvik/entry/EntryChecks.h"
 
+#include "tarvik/contest/BuiltinRules.h"
 #include "tarvik/contest/PluginLive.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/core/MainState.h"
 
 #include "common/country/Calculations.h"
@@ -24,8 +26,6 @@ int DupeColumn(int contestIdx) {
 bool IsEu(const QString &cnt) {
     return Same(cnt, QStringLiteral("Eu"));
 }
-
-const char *const kAreaCountries[] = {"W", "JA", "ZS", "VE", "VK", "PY", "ZL"};
 
 } // namespace
 
@@ -55,18 +55,10 @@ QString ProvinceOf(const QString &call) {
 }
 
 QString WaedcKey(const QSO &q, const QString &mode, const QString &myCnt) {
-    QString key;
-    if (q.DXCC != QLatin1String("??")) {
-        key = q.DXCC;
-        for (const char *c : kAreaCountries)
-            if (Same(q.DXCC, QLatin1String(c)))
-                key += QString::number(DXCC::GetNumber(q.Callsign));
-        if (Same(q.DXCC, QStringLiteral("UA9")))
-            key = "UA" + QString::number(DXCC::GetNumber(q.Callsign));
-    }
-    if (!Same(mode, QStringLiteral("RTTY")) && IsEu(myCnt) == IsEu(q.Cnt))
-        key.clear();
-    return key;
+    // The multiplier value the scoring gives the QSO, where the continent rule lets it count.
+    if (q.DXCC == QLatin1String("??") || (!Same(mode, QStringLiteral("RTTY")) && IsEu(myCnt) == IsEu(q.Cnt)))
+        return QString();
+    return WaeValue(q.DXCC, q.Callsign);
 }
 
 namespace {
@@ -97,16 +89,28 @@ void Wwdx(Work &w) {
         w.q.NumRX = w.NumRx();
         w.q.cq = static_cast<int>(LeadingNumber(w.q.NumRX));
         w.checks.CheckForMulti(w.q);
-        const bool m1 = !w.q.m1.isEmpty(), m2 = !w.q.m2.isEmpty();
-        if (m1 && m2)
+        // The exchange taken over may hold a multiplier of its own (a state in RTTY).
+        const QString fresh = w.checks.Score().NewExchangeMultiplier(w.q);
+        const ContestContext &ctx = w.checks.Score().Context();
+        const LiveStatus s = BuiltinRulesOf(ctx.Caps()).Live(ctx, w.q, w.in.mode, fresh);
+        switch (s.mark) {
+        case LiveMark::CountryAndZone:
             w.r.status = kCqAndDxccMulti;
-        else if (m1)
-            w.r.status = NeededCountry(w.q.m1);
-        else if (m2)
-            w.r.status = NeededZone(w.q.m2);
-        else
+            break;
+        case LiveMark::Country:
+            w.r.status = NeededCountry(s.value);
+            break;
+        case LiveMark::Zone:
+            w.r.status = NeededZone(s.value);
+            break;
+        case LiveMark::Multi:
+            w.r.status = NeededMultiPrev(s.value);
+            break;
+        default:
             w.r.status = QString();
-        w.SetBand(m1 || m2 ? 2 : 1);
+            break;
+        }
+        w.SetBand(s.mark != LiveMark::None ? 2 : 1);
     }
     w.checks.CheckForAllBandMulti(w.q.DXCC, QString::number(w.q.cq));
 }
@@ -209,35 +213,34 @@ PrevQsoResult CheckPrevQso(const PrevQsoInput &in, EntryChecks &checks) {
     w.q.cq = static_cast<int>(LeadingNumber(in.labelZone));
 
     bool pluginDupe = false;
-    switch (ContestCaps(st.contest.ContestIdx).rules) {
-    case ContestRules::DXpedition:
+    switch (BuiltinRulesOf(ContestCaps(st.contest.ContestIdx)).Previous()) {
+    case PrevCheck::Note:
         if (w.h)
             r.numRx = Cell(rows.front(), 15);
         checks.CheckForAllBandMulti(w.q.DXCC == QLatin1String("??") ? QString() : w.q.DXCC, QString());
         break;
-    case ContestRules::WWDX:
+    case PrevCheck::CountryZone:
         Wwdx(w);
         break;
-    case ContestRules::FieldDay:
+    case PrevCheck::TakeOver:
         if (w.h)
             w.TakeOver();
         break;
-    case ContestRules::IARU:
+    case PrevCheck::ReceivedZone:
         Iaru(w);
         break;
-    case ContestRules::WAG:
+    case PrevCheck::District:
         Wag(w);
         break;
-    case ContestRules::WAEDC:
+    case PrevCheck::Qtcs:
         Waedc(w);
         break;
-    case ContestRules::WPX:
-    case ContestRules::Unsupported:
+    case PrevCheck::None:
         break;
-    case ContestRules::ARRLDXSide:
+    case PrevCheck::WorVEStates:
         ArrlDx(w);
         break;
-    case ContestRules::ARRLWVESide:
+    case PrevCheck::OtherCountries:
         r.statusColor = kGreen;
         if (w.h) {
             w.TakeOver();
@@ -245,10 +248,10 @@ PrevQsoResult CheckPrevQso(const PrevQsoInput &in, EntryChecks &checks) {
         }
         checks.CheckForAllBandMulti(w.q.DXCC, QString());
         break;
-    case ContestRules::VHF:
+    case PrevCheck::Locator:
         Vhf(w);
         break;
-    case ContestRules::Definition: {
+    case PrevCheck::Definition: {
         Plugin::LiveInput li;
         li.call = in.call;
         li.band = in.band;

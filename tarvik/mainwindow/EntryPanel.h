@@ -276,6 +276,7 @@ private:
         QColor color;
     };
     std::vector<Standing> standing_; // newest last
+    bool exchangeMarkShown_ = false; // the status line shows a new multiplier of the typed exchange
     bool standingShown_ = false;
     QColor colorBeforeStanding_;
 };

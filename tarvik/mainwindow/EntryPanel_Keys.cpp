@@ -250,6 +250,14 @@ void EntryPanel::EditNumRX_GotFocus() {
 }
 
 void EntryPanel::EditNumRX_TextChange() {
+    // A typed exchange that holds a multiplier of its own marks it as the call's marks are shown;
+    // once it does not, the call's status with that exchange stands again.
+    const entry::ExchangeResult r = entry::RunExchangeCheck(
+        {EditCall->Text(), BandText(), ModeText(), EditNumRX->Text(), entry::UtcNow(state_)}, ChecksNow());
+    if (r.exchangeMark || exchangeMarkShown_) {
+        ShowStatus(r.status.text, r.status.color, r.dupe);
+        exchangeMarkShown_ = r.exchangeMark;
+    }
     SetESM();
 }
 

@@ -1,5 +1,6 @@
 #include "tarvik/stats/ContestTables.h"
 
+#include "tarvik/contest/BuiltinRules.h"
 #include "tarvik/contest/ContestContext.h"
 
 #include "framework/core/Format.h"
@@ -575,9 +576,8 @@ bool HasView(int contestIdx, int statistic) {
 TableCells BuiltInTable(const LogTally &tally, int contestIdx, int statistic) {
     Table t;
     const Data &d = tally.Counts();
-    switch (ContestCaps(contestIdx).rules) {
-    case ContestRules::DXpedition:
-    case ContestRules::Unsupported:
+    switch (BuiltinRulesOf(ContestCaps(contestIdx)).Table()) {
+    case StatsTable::Modes:
         if (!HasView(contestIdx, statistic))
             break;
         if (statistic == kViewSum)
@@ -585,34 +585,34 @@ TableCells BuiltInTable(const LogTally &tally, int contestIdx, int statistic) {
         else
             ModeTable(t, d, statistic);
         break;
-    case ContestRules::WWDX:
+    case StatsTable::CountriesZones:
         WwdxTable(t, d);
         break;
-    case ContestRules::FieldDay:
+    case StatsTable::FieldDay:
         FieldDayTable(t, d);
         break;
-    case ContestRules::IARU:
+    case StatsTable::ZonesSocieties:
         IaruTable(t, d);
         break;
-    case ContestRules::WAG:
+    case StatsTable::Districts:
         WagTable(t, d);
         break;
-    case ContestRules::WAEDC:
+    case StatsTable::WaeWeighted:
         WaedcTable(t, d);
         break;
-    case ContestRules::WPX:
+    case StatsTable::Prefixes:
         WpxTable(t, d);
         break;
-    case ContestRules::ARRLDXSide:
+    case StatsTable::StatesProvinces:
         ArrlDxTable(t, d);
         break;
-    case ContestRules::ARRLWVESide:
+    case StatsTable::Countries:
         ArrlWTable(t, d);
         break;
-    case ContestRules::VHF:
+    case StatsTable::Distances:
         VhfTable(t, d);
         break;
-    case ContestRules::Definition:
+    case StatsTable::None:
         break;
     }
     return std::move(t.out);

@@ -1,5 +1,7 @@
 #include "tarvik/stats/MultiViews.h"
 
+#include "tarvik/contest/BuiltinRules.h"
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginRules.h"
 
@@ -745,6 +747,57 @@ ViewTable Tally(const Rows &rows, Column rowsOf, Column match, int map, const QS
     return t;
 }
 
+Column ColumnOf(OverviewColumn c) {
+    switch (c) {
+    case OverviewColumn::M1:
+        return Column::M1;
+    case OverviewColumn::M2:
+        return Column::M2;
+    case OverviewColumn::Dxcc:
+        return Column::Dxcc;
+    case OverviewColumn::Numrx:
+        return Column::Numrx;
+    case OverviewColumn::Cq:
+        break;
+    }
+    return Column::Cq;
+}
+
+int BandMapOf(OverviewBands b) {
+    return b == OverviewBands::Six ? 0 : b == OverviewBands::Five ? 1 : 2;
+}
+
+// The multipliers of the exchange that no column holds (CQ WW RTTY's states and provinces), after
+// the rows of the columns: a row for each one a QSO that is no dupe counts, in text order, with the
+// QSOs that hold it per band, as the score counts them.
+void ExchangeMultipliers(const Rows &rows, const ContestContext &ctx, const QStringList &bands, bool vhf,
+                         ViewTable &t) {
+    const int cols = int(OverviewHeadings(vhf, bands).size());
+    std::map<QString, std::array<int, 12>> counts;
+    for (const DBModul::MultisRow &q : rows) {
+        const QString word = ExchangeMultiplierOf(ctx, q.dxcc, q.mode, q.numrx);
+        const int b = BandIndexIn(bands, q.band);
+        if (word.isEmpty() || !q.doub.isEmpty() || b == 0 || ExcludedFromMultipliers(ctx, bands.value(b - 1)))
+            continue;
+        auto &n = counts[word];
+        const int col = vhf ? b + 1 : (SixBand(b) > 0 ? SixBand(b) + 1 : 0);
+        if (col > 0 && col < 12)
+            ++n[size_t(col)];
+    }
+    for (const auto &[word, n] : counts) {
+        QStringList cells(cols);
+        cells[0] = word;
+        int sum = 0;
+        for (int c = 2; c < cols && c < 12; ++c) {
+            if (n[size_t(c)] > 0)
+                cells[c] = QString::number(n[size_t(c)]);
+            sum += n[size_t(c)];
+        }
+        cells[1] = QString::number(sum);
+        t.rows.push_back(cells);
+    }
+}
+
 // "label#name#abbreviation" lines: the label where it changes (letter case ignored), the
 // abbreviation, and the QSOs whose received exchange is the abbreviation, per band.
 ViewTable States(const Rows &rows, const TallySettings &s) {
@@ -817,41 +870,23 @@ ViewTable BuiltInOverview(const Rows &rows, const TallySettings &s) {
     ViewTable t;
     if (contest.statesList)
         return States(rows, s);
-    switch (contest.rules) {
-    case ContestRules::WWDX:
-        t = Tally(rows, Column::M2, Column::Cq, 0, s.bands, vhf);
-        break;
-    case ContestRules::IARU:
-        t = Tally(rows, Column::M1, Column::Numrx, 0, s.bands, vhf);
-        break;
-    case ContestRules::WAG:
-        t = s.dl ? Tally(rows, Column::Dxcc, Column::Dxcc, 0, s.bands, vhf)
-                 : Tally(rows, Column::M2, Column::M2, 0, s.bands, vhf);
-        break;
-    case ContestRules::WAEDC:
-        t = Tally(rows, Column::M1,
-                  s.myCnt.compare(QLatin1String("Eu"), Qt::CaseInsensitive) == 0 ? Column::M2 : Column::M1, 1,
-                  s.bands, vhf);
-        break;
-    case ContestRules::WPX:
-        t = Tally(rows, Column::M1, Column::M2, 0, s.bands, vhf);
-        break;
-    case ContestRules::ARRLWVESide:
-        t = Tally(rows, Column::Dxcc, Column::Dxcc, 0, s.bands, vhf);
-        break;
-    case ContestRules::VHF:
-        t = Tally(rows, Column::M1, Column::M1, 2, s.bands, vhf);
-        break;
-    default:
+    ContestContext ctx;
+    ctx.ContestIdx = s.contestIdx;
+    ctx.DL = s.dl;
+    ctx.MyCnt = s.myCnt;
+    const Overview o = BuiltinRulesOf(contest).OverviewOf(ctx);
+    if (!o.shown) {
         t.headings = OverviewHeadings(false, s.bands);
         return t;
     }
+    t = Tally(rows, ColumnOf(o.rows), ColumnOf(o.match), BandMapOf(o.bands), s.bands, vhf);
     if (contest.zone != ZoneKind::None) {
         // The zone contests list their zones in numeric order.
         std::stable_sort(t.rows.begin(), t.rows.end(), NumericOrder);
         t.sortColumn = 0;
         t.numericFirstColumn = true;
     }
+    ExchangeMultipliers(rows, ctx, s.bands, vhf, t);
     return t;
 }
 

@@ -52,50 +52,52 @@ void WinNewFile::PopupContest_Change() {
     }
     for (int g = 0; g <= 4; ++g)
         ShowGroup(g, false);
-    switch (row) {
-    case 1: // WWDX
+    const ContestType &contest = ContestCaps(row);
+    switch (contest.ownInfo) {
+    case OwnInfo::DxccZoneCnt:
         FillInfo();
         SetInfo(0, "My DXCC:", true);
         SetInfo(1, "My CQ:", false);
         SetInfo(2, "My cont:", true);
         break;
-    case 2: // ARRL Field Day
-        SetInfo(1, ContestCaps(row).ownNumCaption, false);
+    case OwnInfo::FieldDay:
+        SetInfo(1, contest.ownNumCaption, false);
         ShowGroup(3, true);
         break;
-    case 3: // IARU Championship; "My cont:" keeps its read-only state
+    case OwnInfo::NumItuCnt: // "My cont:" keeps its read-only state
         StaticInfos(2)->SetText("My cont:");
         ShowGroup(2, true);
         SetInfo(0, "TX num:", false);
         SetInfo(1, "My ITU:", false);
         FillInfo();
         break;
-    case 4: // Work All Germany: the fill step shows "TX num:" for a German station
+    case OwnInfo::WAG: // the fill step shows "TX num:" for a German station
         StaticInfos(0)->SetText("TX num:");
         EditInfos(0)->SetReadOnly(false);
         FillInfo();
         break;
-    case 5: // WAEDC
+    case OwnInfo::Cnt:
         SetInfo(0, "My cont:", true);
         FillInfo();
         break;
-    case 6: // WPX
+    case OwnInfo::DxccCnt:
         FillInfo();
         SetInfo(0, "My DXCC:", true);
         SetInfo(1, "My cont:", true);
         break;
-    case 7: // ARRL DX, DX side
-    case 8: // ARRL DX, W/VE side
-        SetInfo(0, row == 7 ? "Output:" : "State:", false);
+    case OwnInfo::Num: // the power (ARRL DX, DX side), the state or province (W/VE side)
+        SetInfo(0, contest.ownNumCaption, false);
         // What the fill step wrote there for another contest (the own country key, a zone) is
         // no power and no state: only what the operator typed stays.
         if (!info0Filled_.isEmpty() && EditInfos(0)->Text() == info0Filled_)
             SetFilledInfo0(QString());
         break;
-    case 9: // unsupported contest
+    case OwnInfo::AutoInc:
         ShowGroup(4, true);
         break;
-    default: // 0 DX pedition, 10 IARU Region 1 VHF
+    case OwnInfo::None:
+    case OwnInfo::Locator:
+    case OwnInfo::Definition:
         break;
     }
     KeepOwnLocator();
@@ -130,29 +132,35 @@ void WinNewFile::FillInfo() {
     }
     const int row = PopupContest->ListIndex();
     const bool pluginRow = row >= PluginFileOffset && PluginFileOffset > 0;
-    if (pluginRow || row == 0 || row == 6 || row == 10) {
+    if (!pluginRow && !ContestCaps(row).builtin)
+        return; // no contest chosen
+    switch (pluginRow ? OwnInfo::Definition : ContestCaps(row).ownInfo) {
+    case OwnInfo::None:
+    case OwnInfo::DxccCnt:
+    case OwnInfo::Locator:
+    case OwnInfo::Definition:
         SetFilledInfo0(shortCall ? QString() : c.DXCC);
         EditInfos(1)->SetText(shortCall ? QString() : c.Cnt);
-        return;
-    }
-    switch (row) {
-    case 1: // WWDX
+        break;
+    case OwnInfo::DxccZoneCnt:
         SetFilledInfo0(shortCall ? QString() : c.DXCC);
         EditInfos(1)->SetText(shortCall ? QString() : QString::number(c.Zone));
         EditInfos(2)->SetText(shortCall ? QString() : c.Cnt);
         break;
-    case 3: // IARU Championship
+    case OwnInfo::NumItuCnt:
         SetFilledInfo0(shortCall ? QString() : QString::number(c.ITU));
         EditInfos(1)->SetText(shortCall ? QString() : QString::number(c.ITU));
         EditInfos(2)->SetText(shortCall ? QString() : c.Cnt);
         break;
-    case 4: // Work All Germany
+    case OwnInfo::WAG:
         ShowGroup(0, !shortCall && c.DXCC.compare("DL", Qt::CaseInsensitive) == 0);
         break;
-    case 5: // WAEDC
+    case OwnInfo::Cnt:
         SetFilledInfo0(shortCall ? QString() : c.Cnt);
         break;
-    default:
+    case OwnInfo::FieldDay:
+    case OwnInfo::Num:
+    case OwnInfo::AutoInc:
         break;
     }
 }

@@ -319,6 +319,29 @@ TEST(BuiltInOverview, VhfCountsTenBands) {
     EXPECT_EQ(t.rows[0], (QStringList{"JO", "2", "1", "", "", "", "", "", "", "", "", "1"}));
 }
 
+TEST(BuiltInOverview, CqWwRttyStatesAndProvincesAfterTheZones) {
+    TallySettings s;
+    s.contestIdx = 1;
+    s.bands = statstest::kHfBands;
+    // band, mode, dxcc, m1, m2, numrx, doub (points, call, callarea, cq)
+    const auto log = Log({
+        {"20m", "RTTY", "W", "W", "5", "05 MA", "", 1, "K1AA", "", "5"},
+        {"40m", "RTTY", "W", "W", "5", "05 MA", "", 1, "K1AA", "", "5"},
+        {"20m", "RTTY", "W", "", "", "05 MA", "double", 1, "K1AA", "", "5"}, // a dupe counts nothing
+        {"15m", "RTTY", "VE", "VE", "4", "04 ON", "", 1, "VE3AA", "", "4"},
+        {"17m", "RTTY", "W", "", "", "05 CT", "", 1, "K2AA", "", "5"},       // no multipliers on 17 m
+        {"20m", "CW", "W", "", "", "05", "", 1, "K2AA", "", "5"},            // states count in RTTY only
+        {"20m", "RTTY", "KH6", "KH6", "31", "31", "", 1, "KH6AA", "", "31"}, // outside the 48 states
+    });
+    const ViewTable t = BuiltInOverview(log, s);
+    EXPECT_EQ(Column(t, 0), (QStringList{"4", "5", "31", "MA", "ON"})) << "the zones, then the states";
+    EXPECT_EQ(t.rows[3], (QStringList{"MA", "2", "", "", "1", "1", "", ""}));
+    EXPECT_EQ(t.rows[4], (QStringList{"ON", "1", "", "", "", "", "1", ""}));
+    s.contestIdx = 6;
+    EXPECT_EQ(Column(BuiltInOverview(log, s), 0), (QStringList{"KH6", "VE", "W"}))
+        << "another contest counts no states";
+}
+
 TEST(BuiltInOverview, StatesOfTheArrlDxSide) {
     TallySettings s;
     s.contestIdx = 7;

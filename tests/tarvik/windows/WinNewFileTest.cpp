@@ -6,6 +6,7 @@
 #include "common/country/CountryDbSchema.h"
 #include "common/country/DXCC.h"
 #include "common/plist/plist.h"
+#include "framework/core/EventLoop.h"
 #include "framework/core/FolderItem.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Events.h"
@@ -815,6 +816,59 @@ TEST_F(NewLogDialog, ADefinitionsNameIsShownEscapedAndBounded) {
     Okay(again, "Long");
     ASSERT_TRUE(again.IsClosed());
     EXPECT_EQ(Prefs(Path("Long.rsd")).at("ContestName"), longName);
+}
+
+} // namespace
+
+namespace {
+
+// The comparison harness of New Log's layout: for every built-in contest after every other one,
+// with a German and a Japanese own call typed before and after the choice, each group's label,
+// text, read-only state and visibility, and a picture of the window. Not part of the suite: run
+// it on two commits (under an X server) and compare the dumps and pictures.
+//
+//   TARVIK_NEWLOG_DUMP=/tmp/newlog-before ./tests/test_windows --gtest_also_run_disabled_tests
+//       --gtest_filter='NewLogDialog.DISABLED_LayoutHarness'
+TEST_F(NewLogDialog, DISABLED_LayoutHarness) {
+    const QString folder = qEnvironmentVariable("TARVIK_NEWLOG_DUMP");
+    ASSERT_FALSE(folder.isEmpty()) << "set TARVIK_NEWLOG_DUMP to a folder";
+    QDir().mkpath(folder);
+    QStringList dump;
+    WinNewFile &w = InFront();
+    auto state = [&](const QString &what) {
+        QStringList groups;
+        for (int g = 0; g <= 4; ++g) {
+            QString s = QString("%1:%2").arg(g).arg(w.StaticInfos(g)->Visible() ? "shown" : "hidden");
+            s += "[" + w.StaticInfos(g)->Text() + "]";
+            if (g <= 2)
+                s += QString("{%1%2}").arg(w.EditInfos(g)->Text(), w.EditInfos(g)->ReadOnly() ? ",ro" : "");
+            groups << s;
+        }
+        dump << what + " " + groups.join(' ') + " loc{" + w.EditLocator->Text() + "}";
+    };
+    int shot = 0;
+    for (const char *call : {"DL1ABC", "JA1XYZ"})
+        for (int from = 0; from <= 10; ++from)
+            for (int to = 0; to <= 10; ++to) {
+                w.EditMyCall->SetText(QString());
+                w.EditLocator->SetText(QString());
+                w.PopupContest->SetListIndex(from);
+                w.EditMyCall->SetText(call);
+                w.PopupContest->SetListIndex(to);
+                fw::DoEvents(0);
+                const QString what = QString("%1 %2->%3").arg(call).arg(from).arg(to);
+                state(what);
+                if (from == 0 || from == to) {
+                    const QString file =
+                        QString("%1/%2-%3.png").arg(folder).arg(++shot, 3, 10, QChar('0')).arg(to);
+                    ASSERT_TRUE(w.grab().save(file));
+                }
+                w.EditMyCall->SetText("JA");
+                state(what + " short");
+            }
+    QFile f(folder + "/dump.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(dump.join('\n').toUtf8());
 }
 
 } // namespace
