@@ -385,8 +385,8 @@ void Session::JournalOutcome() {
             return Fail("told of a journal that is the log's own: " + told.join(" / "));
         // Where it was moved, as told.
         const qsizetype from = told[0].indexOf("moved aside as ") + 15;
-        const QString aside =
-            QFileInfo(log).absolutePath() + "/" + told[0].mid(from, told[0].indexOf(" in the log's folder") - from);
+        const QString aside = QFileInfo(log).absolutePath() + "/" +
+                              told[0].mid(from, told[0].indexOf(" in the log's folder") - from);
         if (const QByteArray kept = FileBytes(aside); kept != journalBytes) {
             int first = 0;
             while (first < kept.size() && first < journalBytes.size() && kept[first] == journalBytes[first])
