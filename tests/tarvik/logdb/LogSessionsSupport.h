@@ -42,6 +42,9 @@ public:
             }
         };
         job_.Run();
+        // Its read is done before the session goes on: a read of its own later on would meet
+        // (and judge) a journal another program's cut write left at a moment no step chose.
+        Counted();
     }
     // The job stopped, the entry line's queries let go.
     void Close() {
