@@ -681,6 +681,18 @@ const QString &ColumnOf(const DBModul::MultisRow &q, Column c) {
     return q.cq;
 }
 
+// A row's cells: the QSOs per band column n counts (from column 2 on), their sum in column 1.
+QStringList CountCells(QStringList cells, const std::array<int, 12> &n, int cols) {
+    int sum = 0;
+    for (int c = 2; c < cols && c < 12; ++c) {
+        if (n[size_t(c)] > 0)
+            cells[c] = QString::number(n[size_t(c)]);
+        sum += n[size_t(c)];
+    }
+    cells[1] = QString::number(sum);
+    return cells;
+}
+
 // Rows of the distinct non-empty values of one column (text order), each counting the QSOs whose
 // match column holds the value, per band by the map (0 six-band, 1 five-band, 2 ten-band).
 ViewTable Tally(const Rows &rows, Column rowsOf, Column match, int map, const QStringList &bands, bool vhf) {
@@ -735,14 +747,7 @@ ViewTable Tally(const Rows &rows, Column rowsOf, Column match, int map, const QS
         } else {
             n = counts.value(v);
         }
-        int sum = 0;
-        for (int c = 2; c < cols && c < 12; ++c) {
-            if (n[size_t(c)] > 0)
-                cells[c] = QString::number(n[size_t(c)]);
-            sum += n[size_t(c)];
-        }
-        cells[1] = QString::number(sum);
-        t.rows.push_back(cells);
+        t.rows.push_back(CountCells(std::move(cells), n, cols));
     }
     return t;
 }
@@ -787,14 +792,7 @@ void ExchangeMultipliers(const Rows &rows, const ContestContext &ctx, const QStr
     for (const auto &[word, n] : counts) {
         QStringList cells(cols);
         cells[0] = word;
-        int sum = 0;
-        for (int c = 2; c < cols && c < 12; ++c) {
-            if (n[size_t(c)] > 0)
-                cells[c] = QString::number(n[size_t(c)]);
-            sum += n[size_t(c)];
-        }
-        cells[1] = QString::number(sum);
-        t.rows.push_back(cells);
+        t.rows.push_back(CountCells(std::move(cells), n, cols));
     }
 }
 
