@@ -14,10 +14,7 @@
 
 namespace testsupport {
 
-namespace {
-
-// Runs a program to its end; the output of a failure, or an empty text.
-QString Run(const QString &program, const QStringList &args, const QString &workDir = {}) {
+QString RunToEnd(const QString &program, const QStringList &args, const QString &workDir) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     if (!workDir.isEmpty())
@@ -34,6 +31,8 @@ QString Run(const QString &program, const QStringList &args, const QString &work
     return program + " " + args.join(' ') + ":\n" + QString::fromUtf8(p.readAll()).right(3000);
 }
 
+namespace {
+
 // The station program of an earlier commit, built in <build>/earlier-stations/<commit>/ the
 // first time it is asked for and kept there alone (later runs find it; a build again takes
 // its objects from the compiler cache). Its path, or why it cannot be had.
@@ -48,7 +47,8 @@ BuiltStation BuildEarlierStation(const QString &commit) {
         return {{}, "the build of " + commit + " is locked by another run"};
     if (QFile::exists(exe))
         return {exe, {}};
-    if (const QString e = Run("git", {"-C", source, "cat-file", "-e", commit + "^{commit}"}); !e.isEmpty())
+    if (const QString e = RunToEnd("git", {"-C", source, "cat-file", "-e", commit + "^{commit}"});
+        !e.isEmpty())
         return {{},
                 "the commit " + commit + " is not in the repository at " + source +
                     " (a shallow clone? fetch the history): " + e};
@@ -67,7 +67,7 @@ BuiltStation BuildEarlierStation(const QString &commit) {
               {"--build", "build", "-j", QString::number(jobs), "--target", "tarvik-lanstation"},
               root + "/src"},
          })
-        if (const QString e = Run(program, args, dir); !e.isEmpty())
+        if (const QString e = RunToEnd(program, args, dir); !e.isEmpty())
             return {{}, "the station program of " + commit + " cannot be built: " + e};
     QFile::remove(root + "/src.tar");
     if (!QFile::copy(root + "/src/build/bin/tarvik-lanstation", exe + ".new") ||

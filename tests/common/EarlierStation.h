@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -12,6 +13,9 @@ namespace testsupport {
 inline constexpr const char *kPreviousRelease = "2963cbaf48299bb1bf6c7d65607b3610b6ce299a";
 // The release after it: its logs carry the raw nonce as stamp, its journals the stamp mark.
 inline constexpr const char *kStampedRelease = "94a623f86377de2d28adf6a9e4e201bf99100f0f";
+
+// Runs a program to its end (at most 20 minutes); the output of a failure, or an empty text.
+QString RunToEnd(const QString &program, const QStringList &args, const QString &workDir = {});
 
 struct BuiltStation {
     QString exe, problem; // its path, or why it cannot be had

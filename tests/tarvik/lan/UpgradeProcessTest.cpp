@@ -36,24 +36,6 @@ const char *const kBeforeStampsEarlier = "fadf640230d423794fa457cf7c4c5cd390ea57
 // The last release that gave the rows of the release before stamps LAN ids made from their call.
 const char *const kCallIds = "44651a95117e1f8cd3e61493d10098c93004a9f5";
 
-// Runs a program to its end; the output of a failure, or an empty text.
-QString Run(const QString &program, const QStringList &args, const QString &workDir = {}) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start(program, args);
-    if (!p.waitForStarted(10000))
-        return program + " cannot be started";
-    if (!p.waitForFinished(20 * 60 * 1000)) {
-        p.kill();
-        return program + " " + args.join(' ') + " took more than 20 minutes";
-    }
-    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        return {};
-    return program + " " + args.join(' ') + ":\n" + QString::fromUtf8(p.readAll()).right(3000);
-}
-
 // Every earlier release the cases run, built before them (ctest runs this case first, with a
 // time-out of its own, and the upgrade cases only once it passed).
 TEST(EarlierStations, EveryReleaseATeamMayStillRunIsBuilt) {
@@ -370,7 +352,7 @@ TEST_F(UpgradeNet, APartnerOfTheFirstReleaseWithRangesPutBackWhileTheClockRunsAh
 
     // The copy is taken while S2 runs (it has no command for it), and its operator edits at once.
     const QString log = dir.filePath("s2.rsd"), copy = dir.filePath("copy.rsd");
-    ASSERT_EQ(::Run("sqlite3", {log, "VACUUM INTO '" + copy + "'"}), QString());
+    ASSERT_EQ(testsupport::RunToEnd("sqlite3", {log, "VACUUM INTO '" + copy + "'"}), QString());
     ASSERT_EQ(P(1).One("edit " + Key(1, 1) + " K1Q1/Z"), "ok");
     ASSERT_TRUE(WaitFor(
         [&] { return Rows(0).filter("K1Q1/Z").size() == 1 && Rows(2).filter("K1Q1/Z").size() == 1; }, 60000))
@@ -406,7 +388,7 @@ protected:
         if (const QString why = lantest::WhyNoNamespaces(); !why.isEmpty())
             TARVIK_SKIP_WITHOUT_PEER(why.toStdString());
         ns = QString("tvkup%1").arg(getpid());
-        if (!::Run("ip", {"netns", "add", ns}).isEmpty())
+        if (!testsupport::RunToEnd("ip", {"netns", "add", ns}).isEmpty())
             TARVIK_SKIP_WITHOUT_PEER("a network namespace cannot be created here");
         made = true;
         ASSERT_EQ(In({"ip", "link", "set", "lo", "up"}), QString());
@@ -415,9 +397,11 @@ protected:
     void TearDown() override {
         procs.clear();
         if (made)
-            ::Run("ip", {"netns", "delete", ns});
+            testsupport::RunToEnd("ip", {"netns", "delete", ns});
     }
-    QString In(const QStringList &cmd) { return ::Run("ip", QStringList{"netns", "exec", ns} + cmd); }
+    QString In(const QStringList &cmd) {
+        return testsupport::RunToEnd("ip", QStringList{"netns", "exec", ns} + cmd);
+    }
     // Station i hears nothing of the others and they nothing of it, or all hear again.
     bool Cut(int i, bool cut) {
         if (!cut)

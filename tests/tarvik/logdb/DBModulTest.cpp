@@ -307,8 +307,9 @@ TEST_F(LogdbTest, HostileTextInEveryBoundValueIsStoredAsText) {
         for (const QString &v : {row->callsign, row->band, row->mode, row->numrx, row->op})
             EXPECT_EQ(v, StoredText(t));
         EXPECT_EQ(row->note, StoredText(t, true));
-        if (!t.contains(QChar(0)) && !t.contains('\n'))
+        if (!t.contains(QChar(0)) && !t.contains('\n')) {
             EXPECT_EQ(row->callsign, t) << "SQL in a value is text";
+        }
         fw::DatabaseRecord note;
         note.Column("note", t + t);
         EXPECT_EQ(UpdateQso(*DBase, ids[i], note).status, RowWrite::Written);
