@@ -182,6 +182,21 @@ protected:
         }
     }
 
+    // a asks b (at its address in at) to sync until a holds partnersA partners and b partnersB,
+    // waiting waitMs after each ask, 30 asks at most; whether they came to hold them.
+    bool PairUntil(const QStringList &at, int a, int b, int partnersA, int partnersB, int waitMs) {
+        const auto paired = [&] {
+            return P(a).StateValue("partners") == partnersA && P(b).StateValue("partners") == partnersB;
+        };
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            if (paired())
+                return true;
+            P(a).One("pair " + at[b]);
+            WaitFor(paired, waitMs);
+        }
+        return false;
+    }
+
     std::string Diag() {
         std::string out;
         for (int s = 0; s < N(); ++s)
@@ -286,18 +301,7 @@ TEST_F(StationNet, ALogPutBackFromBeforeAPartnerJoinedPairsWithItAgainAtOneAnswe
         return QString("%1 K%2Q%3 20m CW").arg(Stamp(owner * 1000 + n)).arg(owner).arg(n);
     };
     const auto pair = [&](int a, int b, int partnersA, int partnersB) {
-        for (int attempt = 0; attempt < 30; ++attempt) {
-            if (P(a).StateValue("partners") == partnersA && P(b).StateValue("partners") == partnersB)
-                return true;
-            P(a).One("pair " + ips[b]);
-            WaitFor(
-                [&] {
-                    return P(a).StateValue("partners") == partnersA &&
-                           P(b).StateValue("partners") == partnersB;
-                },
-                1000);
-        }
-        return false;
+        return PairUntil(ips, a, b, partnersA, partnersB, 1000);
     };
     // The two logs alike (what they queued for a station that quit waits for it).
     const auto alike = [&](int a, int b, int ms) {
@@ -1012,18 +1016,7 @@ TEST_F(Namespaces, ALateJoinerGetsItsPartnersQsosOfAnotherAtTheLinksPace) {
     P(2).Kill();
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 1; }, 20000)) << Diag();
     const auto pair = [&](int a, int b, int partnersA, int partnersB) {
-        for (int attempt = 0; attempt < 30; ++attempt) {
-            if (P(a).StateValue("partners") == partnersA && P(b).StateValue("partners") == partnersB)
-                return true;
-            P(a).One("pair " + ips[b]);
-            WaitFor(
-                [&] {
-                    return P(a).StateValue("partners") == partnersA &&
-                           P(b).StateValue("partners") == partnersB;
-                },
-                2000);
-        }
-        return false;
+        return PairUntil(ips, a, b, partnersA, partnersB, 2000);
     };
     ASSERT_TRUE(pair(1, 0, 1, 1)) << Diag();
     for (int n = 0; n < 400; ++n)
