@@ -13,22 +13,10 @@ namespace tarvik {
 
 namespace {
 
-QString Norm(const QString &s) {
-    return KeyText(s);
-}
-
 // Entity key of a row; an unplaced call has none.
 QString EntityKey(const QString &dxcc) {
-    const QString k = Norm(dxcc);
+    const QString k = KeyText(dxcc);
     return k == QLatin1String("??") ? QString() : k;
-}
-
-bool IsOneOf(const QString &s, std::initializer_list<const char *> list) {
-    return std::any_of(list.begin(), list.end(), [&](const char *x) { return Same(s, QLatin1String(x)); });
-}
-
-bool IsWorVE(const QString &dxcc) {
-    return IsOneOf(dxcc.trimmed(), {"W", "VE"});
 }
 
 bool IsEu(const QString &cnt) {
@@ -103,7 +91,7 @@ public:
     void Marks(const ContestContext &ctx, const LogRow &row, bool counts, RowRules &r) const override {
         if (!counts)
             return;
-        const QString band = Norm(row.band);
+        const QString band = KeyText(row.band);
         if (const QString entity = EntityKey(row.dxcc); !entity.isEmpty())
             r.mark[0] = EntityMark(entity, band, row);
         if (row.cq > 0)
@@ -193,7 +181,7 @@ public:
         // entity of the station that sends them.
         const qint64 zone = fw::ValInt(numrx);
         r.mark[0] = {JoinKey({QLatin1String(zone != 0 ? "Z" : "H"),
-                              zone != 0 ? QString::number(zone) : Norm(numrx), Norm(row.band)}),
+                              zone != 0 ? QString::number(zone) : KeyText(numrx), KeyText(row.band)}),
                      numrx};
     }
     std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
@@ -232,7 +220,7 @@ public:
         return {true, ColumnRole::Mark, ctx.DL ? ColumnRole::Untouched : ColumnRole::Value};
     }
     void Marks(const ContestContext &ctx, const LogRow &row, bool counts, RowRules &r) const override {
-        const QString entity = EntityKey(row.dxcc), numrx = row.numrx.trimmed(), band = Norm(row.band);
+        const QString entity = EntityKey(row.dxcc), numrx = row.numrx.trimmed(), band = KeyText(row.band);
         if (ctx.DL) {
             if (counts && !entity.isEmpty())
                 r.mark[0] = EntityMark(entity, band, row);
@@ -242,7 +230,7 @@ public:
             !Same(numrx, QStringLiteral("NM")))
             r.value2 = DistrictLetter(numrx);
         if (counts && !r.value2.isEmpty())
-            r.mark[0] = {JoinKey({Norm(r.value2), band}), r.value2};
+            r.mark[0] = {JoinKey({KeyText(r.value2), band}), r.value2};
     }
     std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
         if (Band160(q.Band))
@@ -298,7 +286,7 @@ public:
             return;
         r.value2 = WaeValue(row.dxcc.trimmed(), row.callsign);
         if (counts)
-            r.mark[0] = {JoinKey({Norm(r.value2), Norm(row.band)}), r.value2};
+            r.mark[0] = {JoinKey({KeyText(r.value2), KeyText(row.band)}), r.value2};
     }
     std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
         if (Band160(q.Band))
@@ -352,7 +340,7 @@ public:
     void Marks(const ContestContext &, const LogRow &row, bool counts, RowRules &r) const override {
         r.value2 = MakePrefix(row.callsign.trimmed());
         if (counts)
-            r.mark[0] = {Norm(r.value2), r.value2};
+            r.mark[0] = {KeyText(r.value2), r.value2};
     }
     std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
         const bool low = IsOneOf(q.Band, {"160m", "80m", "40m"});
@@ -411,9 +399,9 @@ public:
         if (!counts)
             return;
         if (dxSide_ && IsWorVE(entity) && !numrx.isEmpty())
-            r.mark[0] = {JoinKey({Norm(numrx), Norm(row.band)}), numrx};
+            r.mark[0] = {JoinKey({KeyText(numrx), KeyText(row.band)}), numrx};
         if (!dxSide_ && !entity.isEmpty() && !IsWorVE(entity))
-            r.mark[0] = EntityMark(entity, Norm(row.band), row);
+            r.mark[0] = EntityMark(entity, KeyText(row.band), row);
     }
     std::int64_t Points(const ContestContext &, const QSO &q) const override {
         return IsWorVE(q.DXCC) == dxSide_ ? 3 : 0;

@@ -15,15 +15,15 @@ namespace {
 
 constexpr QChar kSep(0x1f);
 
-QString Norm(const QString &s) {
-    return KeyText(s);
-}
+} // namespace
 
 bool IsOneOf(const QString &s, std::initializer_list<const char *> list) {
     return std::any_of(list.begin(), list.end(), [&](const char *x) { return Same(s, QLatin1String(x)); });
 }
 
-} // namespace
+bool IsWorVE(const QString &dxcc) {
+    return IsOneOf(dxcc.trimmed(), {"W", "VE"});
+}
 
 QString JoinKey(std::initializer_list<QString> parts) {
     qsizetype size = 0;
@@ -64,16 +64,16 @@ bool ExcludedFromMultipliers(const ContestContext &ctx, const QString &band) {
 
 QString DupeKey(const ContestContext &ctx, const QString &call, const QString &band, const QString &mode) {
     if (ctx.Caps().dupeByBandOnly)
-        return JoinKey({Norm(call), Norm(band)});
-    return JoinKey({Norm(call), Norm(band), Norm(mode)});
+        return JoinKey({KeyText(call), KeyText(band)});
+    return JoinKey({KeyText(call), KeyText(band), KeyText(mode)});
 }
 
 QString WorkedKey(const QString &dxcc, const QString &band, const QString &mode) {
-    return JoinKey({Norm(dxcc), Norm(band), Norm(mode)});
+    return JoinKey({KeyText(dxcc), KeyText(band), KeyText(mode)});
 }
 
 QString BandValueKey(const QString &value, const QString &band) {
-    return JoinKey({Norm(value), Norm(band)});
+    return JoinKey({KeyText(value), KeyText(band)});
 }
 
 QString WaeValue(const QString &dxcc, const QString &call) {

@@ -99,5 +99,9 @@ bool Same(const QString &a, const QString &b);
 
 // The key of a group made of its parts (a character no text holds between them).
 QString JoinKey(std::initializer_list<QString> parts);
+// Whether s is one of list, as Same compares.
+bool IsOneOf(const QString &s, std::initializer_list<const char *> list);
+// Whether the entity dxcc is the USA or Canada.
+bool IsWorVE(const QString &dxcc);
 
 } // namespace tarvik

@@ -79,16 +79,8 @@ bool Scoring::OpenInBackground(fw::Database &db, const ContestContext &ctx, std:
 
 void Scoring::Close() {
     d->StopRead();
-    d->pendingIds.clear();
-    for (auto &f : d->pendingForced)
-        f.clear();
-    d->pendingWrite = false;
     d->ready = nullptr;
-    d->Clear();
-    d->totals.qtcPoints = 0;
-    d->store.Close();
-    d->open = false;
-    d->db = nullptr;
+    d->Shut();
 }
 
 bool Scoring::IsOpen() const {
@@ -252,10 +244,6 @@ int Scoring::Rebuild() {
     std::function<void()> ready = std::move(d->ready);
     const bool wasReading = d->loading;
     d->StopRead();
-    d->pendingIds.clear();
-    for (auto &f : d->pendingForced)
-        f.clear();
-    d->pendingWrite = false;
     const int written = d->Reload() ? WriteDiffering() : -1;
     if (wasReading && ready)
         ready();

@@ -254,6 +254,8 @@ struct Scoring::Impl {
     void StartRead();
     // Stops the worker's read; what it read is dropped, the changes waiting for it too.
     void StopRead();
+    // The in-memory log emptied and the log let go (QTC points too): closed.
+    void Shut();
     // Takes the worker's read when it is in (wait: waits for it), then works in the changes told
     // meanwhile and runs ready; a read that failed is made here, reporting as Open does.
     void FinishRead(bool wait);

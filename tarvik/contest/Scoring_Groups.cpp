@@ -237,7 +237,7 @@ void Scoring::Impl::Settle(Touched &t) {
     }
 }
 
-// The dupe mark, points and multiplier groups of one QSO whose dupe state or row changed.
+// Counts q in (or out of) the group of its multiplier that no column holds (RowRules::extraKey).
 void Scoring::Impl::CountExtra(ScoredQSO &q, bool in) {
     if (q.inExtra == in || (in && q.extraKey.IsEmpty()))
         return;
@@ -253,6 +253,7 @@ void Scoring::Impl::CountExtra(ScoredQSO &q, bool in) {
     }
 }
 
+// The dupe mark, points and multiplier groups of one QSO whose dupe state or row changed.
 void Scoring::Impl::Recompute(ScoredQSO *q, Touched &t) {
     q->points = roles.points ? (q->dupe ? q->dupePoints : q->validPoints) : q->dbPoints;
     CountExtra(*q, !q->dupe);
@@ -437,6 +438,18 @@ void Scoring::Impl::StopRead() {
         reader->Wait();
     }
     loading = false;
+    pendingIds.clear();
+    for (auto &f : pendingForced)
+        f.clear();
+    pendingWrite = false;
+}
+
+void Scoring::Impl::Shut() {
+    Clear();
+    totals.qtcPoints = 0;
+    store.Close();
+    open = false;
+    db = nullptr;
 }
 
 void Scoring::Impl::FinishRead(bool wait) {
@@ -464,13 +477,8 @@ void Scoring::Impl::FinishRead(bool wait) {
     else
         ok = Reload();
     built.reset();
-    if (!ok) { // closed, as Open leaves a log it cannot read
-        Clear();
-        totals.qtcPoints = 0;
-        store.Close();
-        open = false;
-        db = nullptr;
-    }
+    if (!ok) // closed, as Open leaves a log it cannot read
+        Shut();
     std::vector<std::int64_t> ids;
     ids.swap(pendingIds);
     std::array<QSet<QString>, 2> forced;
