@@ -1630,6 +1630,7 @@ Transaction::Transaction(Database &db) : db_(db) {
         return;
     }
     savepoint_ = name;
+    stampDueAtStart_ = db_.stampDue_;
     active_ = true;
 }
 
@@ -1665,9 +1666,13 @@ void Transaction::Rollback() {
         return;
     }
     // Undoes the savepoint's work and ends it; the outer transaction stays open. A stamp written
-    // inside it is undone with it: the next write stamps again.
+    // inside it is undone with it: the next write stamps again, and a commit without one counts
+    // no stamp as written. A stamp written before it stays.
     sqlite3_exec(db_.Handle(), ("ROLLBACK TO " + savepoint_).constData(), nullptr, nullptr, nullptr);
-    db_.stampDue_ = true;
+    if (stampDueAtStart_) {
+        db_.stampDue_ = true;
+        db_.pendingStamp_.reset();
+    }
     sqlite3_exec(db_.Handle(), ("RELEASE " + savepoint_).constData(), nullptr, nullptr, nullptr);
 }
 

@@ -476,7 +476,8 @@ public:
 private:
     Database &db_;
     bool active_ = false;
-    QByteArray savepoint_; // name of the savepoint when nested
+    QByteArray savepoint_;         // name of the savepoint when nested
+    bool stampDueAtStart_ = false; // nested: the write transaction was not stamped yet when it began
 };
 
 } // namespace fw

@@ -285,6 +285,40 @@ TEST_F(CoreDatabase, NestedTransactionGuardIsASavepoint) {
     EXPECT_EQ(Count(), 2);
 }
 
+// A transaction whose only write was in a savepoint rolled back commits nothing of its own: the
+// file is not taken for one that went back, and the next write is stored.
+TEST_F(CoreDatabase, ASavepointRolledBackLeavesNoStampBehind) {
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('A')"));
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('B')"));
+    {
+        fw::Transaction outer(db);
+        {
+            fw::Transaction inner(db);
+            ASSERT_TRUE(inner.IsNested());
+            EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('C')"));
+            inner.Rollback();
+        }
+        EXPECT_TRUE(outer.Commit());
+    }
+    EXPECT_FALSE(db.FileWentBack());
+    EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('D')")) << db.ErrorMessage().toStdString();
+    {
+        fw::Transaction outer(db); // stamped before its savepoint: the stamp stays with it
+        EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('E')"));
+        {
+            fw::Transaction inner(db);
+            EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('F')"));
+            inner.Rollback();
+        }
+        EXPECT_TRUE(outer.Commit());
+    }
+    EXPECT_FALSE(db.FileWentBack());
+    EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('G')")) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(db.SQLScalar("SELECT group_concat(call, '') FROM (SELECT call FROM logbook ORDER BY call)")
+                  .StringValue(),
+              "ABDEG");
+}
+
 TEST_F(CoreDatabase, ExplicitCommitAndRollback) {
     // Auto-commit (default): every statement is stored at once; Commit/Rollback are harmless.
     EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('A')"));
