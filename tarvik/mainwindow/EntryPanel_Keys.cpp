@@ -251,7 +251,8 @@ void EntryPanel::EditNumRX_GotFocus() {
 
 void EntryPanel::EditNumRX_TextChange() {
     // A typed exchange that holds a multiplier of its own marks it as the call's marks are shown;
-    // once it does not, the call's status with that exchange stands again.
+    // once a whole exchange holds none new, the call's status with that exchange stands again (cut
+    // back to no whole exchange, the line is cleared until the call or a whole exchange is checked).
     const entry::ExchangeResult r = entry::RunExchangeCheck(
         {EditCall->Text(), BandText(), ModeText(), EditNumRX->Text(), entry::UtcNow(state_)}, ChecksNow());
     if (r.exchangeMark || exchangeMarkShown_) {

@@ -304,8 +304,12 @@ void WinMain::GiveCountriesPiece() {
         return;
     }
     if (fill.written > 0 && !small) {
-        if (fill.rescoreAll)
-            LogScoring().Rebuild(); // a piece's marks could not be written then
+        if (fill.rescoreAll) { // a piece's marks could not be written then; told with the reload below
+            Scoring &scoring = LogScoring();
+            scoring.SetEvents(nullptr);
+            scoring.Rebuild();
+            scoring.SetEvents(&events_);
+        }
         LogWrites().Reloaded(LogEvent::Origin::Local);
         RecountLog();
     }
