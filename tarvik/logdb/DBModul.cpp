@@ -96,12 +96,13 @@ void StopCheck() {
     job.Wait();
 }
 
-// Checks the log at path whole on a read-only connection of a worker; what it finds is handled on
-// the main thread while the log is still the open one.
-void StartCheck(const QString &path) {
+// Checks the log whole on a read-only connection of a worker (on file, the file SQLite opened);
+// what it finds is handled on the main thread, for the log at path as the operator named it,
+// while it is still the open one.
+void StartCheck(const QString &file, const QString &path) {
     StopCheck();
     fw::Thread &job = CheckJob();
-    job.DatabasePath = path;
+    job.DatabasePath = file;
     job.ReadOnlyDatabase = true;
     const std::uint64_t number = logNumber;
     job.Body = [number, path](fw::Thread &th) {
@@ -554,7 +555,7 @@ void ReportDamage(fw::Database &db, const QString &path) {
         return;
     }
     db.ClearError();
-    StartCheck(db.SqlitePath());
+    StartCheck(db.SqlitePath(), path);
 }
 
 void RemoveJournals(const QString &path) {

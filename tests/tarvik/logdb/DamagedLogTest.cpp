@@ -205,6 +205,18 @@ TEST_F(LogdbTest, ALogWhoseIndexesAloneAreDamagedIsFoundAtOpenAndItsIndexesRebui
         QCoreApplication::processEvents();
         EXPECT_TRUE(handled.size() == 1u) << "told once";
     }
+    // A log opened through a link is told by the name it was opened by.
+    handled.clear();
+    const QString real = Path("real.rsd"), link = Path("link.rsd");
+    ASSERT_TRUE(QFile::copy(halves[0] + ".damaged", real));
+    ASSERT_TRUE(QFile::link(real, link));
+    DBInit(link);
+    ASSERT_TRUE(DBisConnected);
+    ASSERT_TRUE(WaitForCheck(30000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].first, link);
+    Close();
     SetDamageHandler(nullptr);
     // Without a handler the operator is told in a message.
     QFile::copy(halves[0] + ".damaged", Path("again.rsd"));
