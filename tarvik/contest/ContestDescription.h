@@ -99,7 +99,7 @@ std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum)
 SentForm SentFormOf(const ContestDescription &d, const ContestContext &ctx, bool autoInc);
 
 // The sent exchange as the log stores it (the serial "#000", texts in capitals); missing gets
-// the parts the text lacks ("sent serial", "own locator").
+// the parts the text lacks ("serial", "locator").
 QString StoredSent(SentForm form, const QString &given, QStringList *missing = nullptr);
 
 } // namespace tarvik

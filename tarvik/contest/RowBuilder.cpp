@@ -18,7 +18,7 @@ std::optional<QsoFault> Received(const ExchangeForm &form, QSO &q, bool judge) {
     if (fault) {
         if (judge)
             return fault;
-        q.NumRX = words.join(QLatin1Char(' ')); // a QSO stored before keeps what it holds
+        q.NumRX = words.join(QLatin1Char(' ')); // a QSO stored before keeps its words (in capitals)
         return std::nullopt;
     }
     q.NumRX = StoredExchange(form, placed);
@@ -64,13 +64,13 @@ BuiltRow BuildRow(const ContestContext &ctx, const DefinitionRules *definition, 
     if (q.DXCC == QLatin1String("??"))
         q.DXCC.clear();
     if (contest.exchange) {
-        const QString given = q.NumRX, sent = q.NumTX;
+        const QString typed = q.NumRX, sent = q.NumTX;
         if ((b.refused = Received(description.Received(ctx, q.DXCC, q.Mode), q, options.judge)))
             return b;
         q.NumTX = StoredSent(SentFormOf(description, ctx, options.autoInc), q.NumTX, &b.sentMissing);
         if (options.asSent) {
-            if (!given.isEmpty())
-                q.NumRX = contest.locator ? given.toUpper() : given;
+            if (!typed.isEmpty())
+                q.NumRX = contest.locator ? typed.toUpper() : typed;
             q.NumTX = sent;
         }
     } else {

@@ -10,7 +10,7 @@
 // lock and reverse switch the logger had set. A stop (flush, abort, receive) that did not reach it comes
 // first of all: it is brought to receive before it is asked anything. Operations fldigi has no counterpart
 // for do nothing (results: empty text). Spectrum lines come from a SpectrumSource when set. The
-// text fldigi received and sent comes as bytes: read as UTF-8 where it is valid (fw::PeerText),
+// text fldigi received and sent comes as bytes: read as UTF-8 where it is valid (fw::PeerTextStream),
 // a character cut between two polls given out whole with the next.
 
 #include "tarvik/digital/FldigiTuning.h"

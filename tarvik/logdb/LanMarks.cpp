@@ -333,8 +333,8 @@ bool EnsureDigest(fw::Database &db) {
         return false;
     if (*asMade == 1)
         return Indexed(db);
-    // A logbook without the columns the triggers follow (no log of this system) gets none, and the
-    // sums are not kept there.
+    // A logbook without the columns the triggers follow (no log of this system): the LAN's tables
+    // are not made in it (Ensure fails).
     const auto columns =
         Count(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('logbook') WHERE "
                                  "lower(name) IN ('id', 'datetime', 'band', 'mode', 'trcvr')"));

@@ -314,9 +314,13 @@ TEST_F(Digests, TheSqliteProgramsDeletionsAndEditsShowInTheDigest) {
     testsupport::Sqlite3(dir.filePath("log.rsd"), "DELETE FROM logbook WHERE callsign IN ('K3SQ', 'K11SQ'); "
                                                   "UPDATE logbook SET band = '40m' WHERE callsign = 'K7SQ';");
     ASSERT_TRUE(db.Connect());
-    const auto after = LogDigest(db).has_value() ? LogDigest(db) : lantest::KeptDigest(db);
+    auto after = LogDigest(db);
+    if (!after)
+        after = lantest::KeptDigest(db);
     ASSERT_TRUE(after);
-    EXPECT_EQ(*lantest::KeptDigest(db), lantest::WholeDigest(db));
+    const auto kept = lantest::KeptDigest(db);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, lantest::WholeDigest(db));
     std::set<int> differ;
     for (int part = 0; part < kDigestParts; ++part)
         if ((*before)[size_t(part)] != (*after)[size_t(part)])
@@ -345,7 +349,7 @@ TEST_F(Digests, TriggersAnotherBuildMadeAreReplacedByTheirSqlNotOnlyTheirNames) 
         ASSERT_TRUE(db.Connect());
         ASSERT_TRUE(LanMarks::Ensure(db));
     };
-    reopened("this build's");
+    ASSERT_NO_FATAL_FAILURE(reopened("this build's"));
     EXPECT_EQ(CountDigest(db, 0), 0) << "this build's triggers were taken for another's";
 
     // The name of this build's, the SQL of a build whose trigger did less.
@@ -353,7 +357,7 @@ TEST_F(Digests, TriggersAnotherBuildMadeAreReplacedByTheirSqlNotOnlyTheirNames) 
     ASSERT_TRUE(
         db.SQLExecute("CREATE TRIGGER logbook_digest_removed AFTER DELETE ON logbook BEGIN SELECT 1; END"));
     ASSERT_TRUE(db.SQLExecute("DELETE FROM logbook WHERE id = ?1", {static_cast<long long>(rows[2])}));
-    reopened("the same names");
+    ASSERT_NO_FATAL_FAILURE(reopened("the same names"));
     EXPECT_GT(CountDigest(db, 0).value_or(0), 0) << "the rows were not counted again";
     Alike("the same names");
 
@@ -370,7 +374,7 @@ TEST_F(Digests, TriggersAnotherBuildMadeAreReplacedByTheirSqlNotOnlyTheirNames) 
     ASSERT_TRUE(
         db.SQLExecute("CREATE TRIGGER logbook_digest_later AFTER INSERT ON logbook BEGIN SELECT 1; END"));
     ASSERT_TRUE(db.SQLExecute("DELETE FROM logbook WHERE id = ?1", {static_cast<long long>(rows[9])}));
-    reopened("other names");
+    ASSERT_NO_FATAL_FAILURE(reopened("other names"));
     EXPECT_GT(CountDigest(db, 0).value_or(0), 0) << "the rows were not counted again";
     Alike("other names");
     EXPECT_EQ(

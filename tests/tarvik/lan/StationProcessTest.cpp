@@ -1794,10 +1794,6 @@ TEST_F(Namespaces, ClocksHoursApartLoseNoQsoAndWhatWaitsGoesWhenItIsTaken) {
         EXPECT_FALSE(P(s).Errors().contains("dropped")) << Diag();
 }
 
-// Without a key a stranger sends S0, in S1's name, one deletion a second of a QSO nobody holds,
-// each under a run of its own whose number is above S1's count: S1's own answers show its log is
-// not older, so S0 tells its operator nothing, queues its 300 QSOs for S1 at most once, and a QSO
-// it logs next reaches S1 within seconds.
 // Without a key the stranger announces itself from 20 addresses it forges and says from each,
 // unasked and again every second under a new name, that it syncs with S0's log (a pairing-check
 // answer and a digest), for 20 s: nobody at those addresses answers S0's questions, so S0's
@@ -1827,6 +1823,10 @@ TEST_F(Strangers, NamesFromForgedAddressesRaiseNoLostPairingQuestion) {
     FiveQsosOfS1ReachEveryStation();
 }
 
+// Without a key a stranger sends S0, in S1's name, one deletion a second of a QSO nobody holds,
+// each under a run of its own whose number is above S1's count: S1's own answers show its log is
+// not older, so S0 tells its operator nothing, queues its 300 QSOs for S1 at most once, and a QSO
+// it logs next reaches S1 within seconds.
 TEST_F(Strangers, ClaimsOfRunsInAPartnersNameNeitherToldNorSendTheLogAgain) {
     MakeInNamespaces(2, [](int) { return QStringList{}; });
     PairAll();
