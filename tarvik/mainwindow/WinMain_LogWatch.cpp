@@ -49,6 +49,11 @@ struct WinMain::LogWatchSide {
     DBModul::HeldRows held;
     std::deque<std::int64_t> heldOrder;
     void Hold(const RowTexts &row);
+    // A deleted QSO is held no more (nor counted among the kHeld).
+    void LetGo(std::int64_t id) {
+        if (held.rows.erase(id))
+            std::erase(heldOrder, id);
+    }
 };
 
 namespace {
@@ -59,8 +64,7 @@ void WinMain::LogWatchSide::Hold(const RowTexts &row) {
     const std::int64_t id = row.Value(QStringLiteral("id")).toLongLong();
     if (id <= 0)
         return;
-    if (held.names != row.names)
-        held.names = row.names;
+    held.names = row.names;
     if (held.rows.insert_or_assign(id, row.values).second)
         heldOrder.push_back(id);
     held.maxId = std::max(held.maxId, id);
@@ -99,7 +103,7 @@ void WinMain::StartLogWatch() {
                 side->Hold(e.row);
                 break;
             case LogEvent::Kind::QsoDeleted:
-                side->held.rows.erase(e.qso.id);
+                side->LetGo(e.qso.id);
                 break;
             case LogEvent::Kind::LogOpened:
                 side->held = DBModul::HeldRows{};
