@@ -1550,8 +1550,8 @@ TEST_F(Strangers, NoStampOrRangeFromAStrangerBreaksTheClockOrPlantsAcknowledgeme
     Compare(3, "K0Q1/C", 1);
 }
 
-// A stranger floods S0 for 8 s with deletions forged from S1's address and port, each with an
-// id of 1,400 characters of its own, some 5,000 a second, and then for 4 s with ids of the form
+// A stranger floods S0 with 40,000 deletions forged from S1's address and port (some 8 s), each with
+// an id of 1,400 characters of its own, some 5,000 a second, and then with 20,000 ids of the form
 // stations write, each a new one: S0's resident memory grows by less than 20 MB (each id kept
 // took some 100 MB in 8 s), and S1's QSOs logged meanwhile reach S0. The 60 s flood is in the
 // LAN benchmark.
@@ -1568,11 +1568,12 @@ TEST_F(Strangers, AFloodOfLongIdsInAPartnersNameFillsNoMemory) {
     double peak = before;
     const QChar f(1), g(2);
     const QString filler(1390, QChar('7'));
-    const auto flood = [&](int seconds, const std::function<QString(int)> &id, int &qsos) {
+    // A flood is a number of datagrams, not a time: a slow build sends them as a fast one does.
+    const auto flood = [&](int count, const std::function<QString(int)> &id, int &qsos) {
         QElapsedTimer t, sampled;
         t.start();
         sampled.start();
-        for (int i = 0; t.elapsed() < seconds * 1000; ++i) {
+        for (int i = 0; i < count && t.elapsed() < 120000; ++i) {
             const QString key =
                 QString(Stamp(5000 + i % 3000)).replace('T', ' ') + f + "K9ZZ" + f + "20m" + f + "CW";
             ASSERT_TRUE(Forge(s1, p, s0, Msg(tarvik::lan::kDeleteQso, id(i) + g + key + g + "1")));
@@ -1589,10 +1590,10 @@ TEST_F(Strangers, AFloodOfLongIdsInAPartnersNameFillsNoMemory) {
     };
     int qsos = 0;
     flood(
-        8, [&](int i) { return filler + QString::number(1000000000 + i); }, qsos);
+        40000, [&](int i) { return filler + QString::number(1000000000 + i); }, qsos);
     const int invalid = P(0).StateValue("invalid");
     flood(
-        4, [](int i) { return QString::number(7000000 + i); }, qsos);
+        20000, [](int i) { return QString::number(7000000 + i); }, qsos);
     peak = std::max(peak, testsupport::RssMb(QString::number(pid)));
     std::printf("lan_long_id_flood_rss_growth_mb: %.2f\nlan_long_id_flood_refused: %d\n", peak - before,
                 invalid);
