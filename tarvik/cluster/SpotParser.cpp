@@ -116,10 +116,12 @@ std::optional<SpotLine> ParseSpotLine(const QString &line) {
     static const QString kStart = QStringLiteral("DX de ");
     if (!line.startsWith(kStart, Qt::CaseInsensitive))
         return std::nullopt;
-    qsizetype last = line.size();
-    while (last > 0 && IsBlank(line.at(last - 1)))
+    // The bell is no part of a word (a node may ring it inside a call); the line keeps it.
+    QString text = line.contains(QLatin1Char('\a')) ? QString(line).remove(QLatin1Char('\a')) : line;
+    qsizetype last = text.size();
+    while (last > 0 && IsBlank(text.at(last - 1)))
         --last;
-    const QString text = line.left(last);
+    text.truncate(last);
 
     SpotLine s;
     s.fullLine = line;
