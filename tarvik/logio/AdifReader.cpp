@@ -166,6 +166,7 @@ constexpr int kLookMarkers = 8;
 // ends: `holds` tells the names of the record. Looked at over the next few tags only.
 template <class Holds> bool RepeatsAField(QByteArrayView b, qsizetype from, Holds holds) {
     qsizetype p = from;
+    QByteArray name; // each tag's name in lower case, in the same bytes
     for (int tags = 0; tags < kLookTags; ++tags) {
         const QByteArrayView gap = b.sliced(p, std::min(kLookGap, b.size() - p));
         const qsizetype at = gap.indexOf('<');
@@ -177,7 +178,11 @@ template <class Holds> bool RepeatsAField(QByteArrayView b, qsizetype from, Hold
             p = lt + 1;
             continue;
         }
-        const QByteArray name = LowerName(b.data() + t->name, t->nameSize);
+        name.resize(t->nameSize);
+        for (qsizetype i = 0; i < t->nameSize; ++i) {
+            const char c = b[t->name + i];
+            name[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+        }
         if (name == "eor" || name == "eoh")
             return false;
         if (holds(name))

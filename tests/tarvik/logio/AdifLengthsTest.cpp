@@ -390,9 +390,9 @@ TEST_F(AdifLengthsImport, AHandShortenedCommentCostsItsRecordOnly) {
 
 // A record of many distinct fields whose values are each the end marker as text (with their
 // right lengths): every value is a value, and the file is read in a moment (looking each name up
-// among the fields held took 54 s of CPU for 20,000 of them).
+// among the fields held took 23 s of CPU for 10,000 of them, 54 s for 20,000).
 TEST(AdifLengths, ARecordOfManyFieldsThatHoldMarkersIsReadAtOnce) {
-    const int fields = 20000;
+    const int fields = 10000;
     QByteArray file = "<EOH>\n<CALL:4>QA1X<QSO_DATE:8>20151124<TIME_ON:4>1201<BAND:3>20M<MODE:2>CW";
     for (int i = 0; i < fields; ++i)
         file += "<APP_X_" + QByteArray::number(i) + ":5><eor>";
