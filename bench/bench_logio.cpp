@@ -13,6 +13,7 @@
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SyncQueries.h"
+#include "tarvik/logio/AdifReader.h"
 #include "tarvik/logio/AdifWriter.h"
 #include "tarvik/logio/LogImport.h"
 #include "tarvik/logio/TextExports.h"
@@ -185,5 +186,24 @@ int main(int argc, char **argv) {
     std::printf("csv_export_50k_s: %.3f\n", bench::Median(csv));
     std::printf("adif_import_50k_s: %.3f\n", bench::Median(import));
     std::printf("adif_import_50k_lan_queue_s: %.3f\n", bench::Median(queue));
+    // One record of many distinct fields whose values are each the end marker as text: the look
+    // after each marker stays within a few tags, so the time grows with the file, not its square.
+    for (const int fields : {5000, 20000}) {
+        QByteArray record = "<EOH>\n<CALL:4>QA1X<QSO_DATE:8>20151124<TIME_ON:4>1201<BAND:3>20M<MODE:2>CW";
+        for (int i = 0; i < fields; ++i)
+            record += "<APP_X_" + QByteArray::number(i) + ":5><eor>";
+        record += "<EOR>\n";
+        std::vector<double> scans;
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            tarvik::logio::AdifScanner scanner(record);
+            tarvik::logio::AdifRecordFields fieldsRead;
+            if (!scanner.Next(fieldsRead) || int(fieldsRead.fields.size()) != fields + 5)
+                return 1;
+            scans.push_back(timer.nsecsElapsed() / 1e9);
+        }
+        std::printf("adif_scan_record_of_%dk_marker_fields_s: %.4f\n", fields / 1000, bench::Median(scans));
+    }
     return 0;
 }

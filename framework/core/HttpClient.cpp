@@ -169,6 +169,9 @@ struct Transfer {
     bool proxyOverTls = false;  // the connection now made goes to a proxy over TLS
     int handshakes = 0;         // begun on the connection now made
     qint64 proxyTlsAtStart = 0; // the proxy's bytes when its handshake began
+    // Where the link's bytes stood when the handshake now under way began (with the server, or
+    // with a proxy reached over TLS): its first byte after that starts the too-slow rule.
+    qint64 handshakeTcp = 0, handshakeProxyTls = 0;
     // What libcurl hands over: the reply's lines and its body (a move's too, also one that
     // libcurl reads past).
     qint64 counted = 0;
@@ -230,13 +233,16 @@ struct Transfer {
     qint64 Measure() const {
         if (phase == Phase::Answering && overTls)
             return std::max(tls.bytes - tlsAtBegin, counted - countedAtBegin);
+        if (phase == Phase::Handshake && proxyOverTls) // inside the proxy's TLS
+            return proxyTls.bytes - proxyTlsAtBegin;
         if (phase == Phase::ProxyAnswering && proxyOverTls)
             return std::max(proxyTls.bytes - proxyTlsAtBegin, counted - countedAtBegin);
         return TcpBytes() - tcpAtBegin;
     }
 
     // A first byte from the proxy or the server: the answer has begun. A proxy reached over TLS
-    // begins to answer with its first byte of data after its handshake.
+    // begins to answer with its first byte of data after its handshake. A handshake is judged
+    // alike from its first byte.
     void Observe() {
         if ((phase == Phase::Connecting && !tlsStarted && !proxyOverTls && TcpBytes() > connectBase) ||
             (phase == Phase::ProxyHandshake && proxyTls.bytes > proxyTlsAtStart)) {
@@ -246,7 +252,17 @@ struct Transfer {
             phase = Phase::Answering;
             Connected(); // an answer comes: the request has gone out
             Begin();
+        } else if ((phase == Phase::Handshake || phase == Phase::ProxyHandshake) && samples.empty() &&
+                   (phase == Phase::Handshake && proxyOverTls ? proxyTls.bytes > handshakeProxyTls
+                                                              : TcpBytes() > handshakeTcp)) {
+            Begin();
         }
+    }
+    // A TLS handshake begins (with the server, or with a proxy reached over TLS).
+    void HandshakeBegins() {
+        samples.clear();
+        handshakeTcp = TcpBytes();
+        handshakeProxyTls = proxyTls.bytes;
     }
 
     // The move is followed: what comes next is the next connection's.
@@ -396,7 +412,7 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
             t->proxyCode = line.split(' ').value(1).toInt();
         } else if (line.isEmpty() && (t->proxyCode < 100 || t->proxyCode >= 200)) {
             t->phase = Phase::Handshake;
-            t->samples.clear();
+            t->HandshakeBegins();
             // A refusal is the whole answer: its body is not waited for (one libcurl cannot read
             // as an answer it tells itself).
             if (t->proxyCode >= 300) {
@@ -534,11 +550,15 @@ CURLcode OnTlsContext(CURL *, void *sslContext, void *user) {
         t->phase = Phase::ProxyHandshake;
         t->proxyTlsAtStart = t->proxyTls.bytes;
         shared->contexts[ctx] = {t, true};
+        t->HandshakeBegins();
     } else {
         shared->contexts[ctx] = {t, false};
         t->tlsStarted = true;
-        if (t->phase == Phase::Connecting || t->phase == Phase::ProxyHandshake)
+        if (t->phase == Phase::Connecting || t->phase == Phase::ProxyHandshake ||
+            t->phase == Phase::Handshake) {
             t->phase = Phase::Handshake;
+            t->HandshakeBegins();
+        }
     }
     t->contexts.push_back(ctx);
     SSL_CTX_set_msg_callback(ctx, OnTlsRecord);
@@ -674,8 +694,16 @@ QString Why(const HttpSettings &settings, Transfer &t, CURLcode code) {
     }
     if (t.tooSlow) {
         t.reply.timedOut = true;
-        return t.phase == Phase::ProxyAnswering ? QStringLiteral("the proxy sends too slowly")
-                                                : QStringLiteral("the server sends too slowly");
+        switch (t.phase) {
+        case Phase::ProxyAnswering:
+            return QStringLiteral("the proxy sends too slowly");
+        case Phase::ProxyHandshake:
+            return QStringLiteral("the proxy sends its TLS handshake too slowly");
+        case Phase::Handshake:
+            return QStringLiteral("the server sends its TLS handshake too slowly");
+        default:
+            return QStringLiteral("the server sends too slowly");
+        }
     }
     const char *at = nullptr;
     curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &at);

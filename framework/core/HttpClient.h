@@ -67,7 +67,8 @@ struct HttpSettings {
     // first byte after a move, or after a proxy's answer to the request for a tunnel) only the
     // time-out counts. A proxy that refuses the tunnel, or answers 407, is not waited for past
     // its head. A proxy reached over TLS is judged alike from the first byte of its answer
-    // after its handshake.
+    // after its handshake. A TLS handshake (the server's, or a proxy's reached over TLS) is
+    // judged alike from its first byte to its end.
     int stallSeconds = 20;
     static constexpr int kSlowBytesPerSecond = 64;
     // Certificates to trust instead of the system's (both empty: the system's bundle and the

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -200,12 +201,34 @@ bool TakeInHashed(const std::string &bytes, Certificates &out, const std::atomic
     return true;
 }
 
+// What the mount table is now (a digest of /proc/self/mountinfo; 0 when it cannot be read). Its
+// read never waits on a mount: a look that hangs in a mount that is since taken away (unmounted
+// lazily) or mounted over is told by a change of it.
+size_t Mounts() {
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    std::string text;
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || text.size() > 4 * 1024 * 1024)
+            break;
+        text.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return std::hash<std::string>()(text);
+}
+
 // One look at one file, shared with the thread that makes it. That thread may still wait in the
 // file's stat, open or read when the program ends: it knows nothing of OpenSSL or of the clients.
 struct Look {
     Clock::time_point started;
     Clock::time_point overAt; // the deadline of the request that started it
     unsigned long number = 0; // of the looks at its file, in the order started
+    size_t mounts = 0;        // the mount table when it started (Mounts)
 
     std::mutex mutex;
     std::condition_variable done;
@@ -394,14 +417,16 @@ public:
                             underWay_.end());
             // A look under way serves while it is within its time; one over it is left to
             // itself (the file may have been mended meanwhile). Beyond a few that hang, the next
-            // comes once the latest has hung twice as long as the one before it.
+            // comes once the latest has hung twice as long as the one before it, or at once when
+            // the mounts have changed since it began (the mount it hangs in was taken away or
+            // mounted over): a mended folder is read at the next request.
             if (!underWay_.empty()) {
                 const Look &latest = *underWay_.back();
                 Clock::time_point next = latest.overAt;
                 if (underWay_.size() >= kMaxLooksUnderWay)
                     next += (latest.overAt - latest.started) *
                             (1LL << std::min<size_t>(underWay_.size() - kMaxLooksUnderWay, 20));
-                if (Clock::now() < next)
+                if (Clock::now() < next && Mounts() == latest.mounts)
                     look = underWay_.back();
             }
             if (!look && !(look = Start(deadline)))
@@ -477,6 +502,7 @@ private:
         look->started = Clock::now();
         look->overAt = std::max(deadline, look->started);
         look->number = ++looks_;
+        look->mounts = Mounts();
         std::optional<Identity> known;
         if (taken_)
             known = taken_->identity;

@@ -3,6 +3,7 @@
 #include "tarvik/cluster/ClusterNodes.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace tarvik::cluster {
 
@@ -138,8 +139,22 @@ void ClusterSession::Close() {
         link_.Disconnect();
 }
 
+qint64 ClusterSession::NowMs() const {
+    if (Now)
+        return Now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void ClusterSession::CountSteady() {
+    if (upSince_ >= 0 && NowMs() - upSince_ >= kSteadyMs)
+        failures_ = 0;
+}
+
 void ClusterSession::OnConnected() {
     connectWait_.Stop();
+    upSince_ = NowMs();
     DropLine();
     telnet_.Reset();
     ShowConnected();
@@ -155,8 +170,7 @@ void ClusterSession::OnConnected() {
 void ClusterSession::OnData() {
     alive_ = true;
     keepAlive_.Restart();
-    // A link that carries text works: attempts after its end start over with the short delay.
-    failures_ = 0;
+    CountSteady();
     QString display;
     while (link_.HasData()) {
         // Telnet's option negotiation is answered (every option refused), never shown.
@@ -175,6 +189,8 @@ void ClusterSession::OnData() {
 
 void ClusterSession::OnError() {
     connectWait_.Stop();
+    CountSteady();
+    upSince_ = -1;
     DropLine();
     look_.title = keepAlive_.Running() ? QStringLiteral("Connection Error") : QStringLiteral("Disconnected");
     look_.connectCaption = kConnect;
@@ -182,7 +198,8 @@ void ClusterSession::OnError() {
     // What the ended link carried says nothing about the next one.
     alive_ = false;
     if (orgAutoConnect_) {
-        // The first wait after a working link is the short one; each failure doubles it.
+        // The first wait after a link that lasted is the short one; each failure (a refusal,
+        // or a link that ended soon after it came up) doubles it.
         const int delay = RetryDelay(failures_++);
         if (keepAlive_.Running())
             keepAlive_.SetPeriod(delay);
@@ -251,6 +268,7 @@ void ClusterSession::Request() {
         link_.Abort();
         DropLine();
     }
+    upSince_ = -1;
     link_.Connect(Node().address, Node().port);
     connectWait_.Start(kConnectWaitMs, false);
     if (look_.title != kReconnecting)

@@ -12,7 +12,9 @@
 // node still silent a minute later counts as lost. With auto-connect the session then
 // reconnects (after a short pause, one request at a time, never beside an open link) and logs
 // in again, also when the request made at open fails. The first attempt comes 5 s after the
-// link was lost; failed attempts back off: 10, 20, 40 ... up to 5 minutes between them.
+// link was lost; failed attempts back off: 10, 20, 40 ... up to 5 minutes between them. A link
+// that ends within kSteadyMs of coming up (a node that accepts and closes at once, or after
+// its greeting) counts as a failed attempt; one that has lasted that long starts over.
 //
 // A line that a link ends in the middle is dropped, never joined to what the next link sends.
 // Telnet option negotiation from the node is refused and taken out of the text.
@@ -46,6 +48,7 @@ public:
     static constexpr int kFirstTickMs = 10000;
     static constexpr int kPauseMs = 100;
     static constexpr int kConnectWaitMs = 15000;
+    static constexpr qint64 kSteadyMs = 60000;
     static const QString kReconnecting;
     static const QString kConnecting;
 
@@ -100,6 +103,8 @@ public:
     std::function<void()> FocusCommandLine;
     std::function<void(const QByteArray &line)> AskLan; // a command while no link is up
     std::function<QString()> MyCall;
+    // The clock the length of a link is told by (ms, steady): the system's unless a test sets its own.
+    std::function<qint64()> Now;
 
 private:
     void OnConnected();
@@ -114,6 +119,9 @@ private:
     void DropLine();
     void ShowConnected();
     void Changed();
+    qint64 NowMs() const;
+    // The link now up has lasted kSteadyMs: attempts after its end start over.
+    void CountSteady();
 
     Link &link_;
     Ticker &keepAlive_;
@@ -129,6 +137,7 @@ private:
     bool retryFirst_ = false;     // a failed request from Open is retried (until Disconnect)
     bool alive_ = false;          // data or a link since the last tick
     int failures_ = 0;
+    qint64 upSince_ = -1; // when the link now up came up
 };
 
 } // namespace tarvik::cluster

@@ -26,21 +26,26 @@ LineReceiver::Arrival LineReceiver::Feed(const QByteArray &bytes) {
             show(true);
             a.display += QChar(13);
             if (!overlong_ && !damaged_) {
+                // Handed on from its text: a bell or tab before it is no part of a spot.
+                qsizetype from = 0;
+                while (from < line_.size() && static_cast<unsigned char>(line_[from]) < 32)
+                    ++from;
                 QString line;
-                fw::DecodePeerText(line_.constData(), line_.size(), true, line);
+                fw::DecodePeerText(line_.constData() + from, line_.size() - from, true, line);
                 a.lines << line + QChar(13);
             }
             line_.clear();
             shown_ = 0;
-            overlong_ = damaged_ = false;
+            overlong_ = damaged_ = text_ = false;
             continue;
         }
-        if (b < 32) {
-            // Before the text (a NUL after a CR, as telnet pads) it is harmless.
-            if (b != 9 && b != 7 && !line_.isEmpty())
-                damaged_ = true;
-            continue;
-        }
+        if (b == 0 && line_.isEmpty())
+            continue; // a NUL after a CR, as telnet pads
+        // Any other control byte is kept for the display (which shows it escaped); inside the
+        // text (a tab and the bell excepted) it keeps the line from being read as a spot.
+        if (b < 32 && b != 9 && b != 7 && text_)
+            damaged_ = true;
+        text_ = text_ || b >= 32;
         if (line_.size() >= kMaxLine) {
             overlong_ = true;
             continue;
@@ -61,7 +66,7 @@ bool LineReceiver::DropPending() {
     const bool had = !line_.isEmpty() || overlong_ || damaged_;
     line_.clear();
     shown_ = 0;
-    overlong_ = damaged_ = false;
+    overlong_ = damaged_ = text_ = false;
     afterLf_ = false;
     return had;
 }

@@ -93,10 +93,9 @@ bool IsTimeOfDay(QStringView hhmm) {
     return hhmm.left(2).toInt() < 24 && hhmm.mid(2, 2).toInt() < 60;
 }
 
-// Four digits that are a time of day: the node's time stamp sent without its Z.
-bool IsBareTime(QStringView word) {
-    return word.size() == 4 && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }) &&
-           IsTimeOfDay(word);
+// Four digits: shaped like the node's time stamp sent without its Z.
+bool IsBareStamp(QStringView word) {
+    return word.size() == 4 && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
 }
 
 // A locator's square or subsquare (JO40, FN20xa), which a node may put after its time stamp.
@@ -117,10 +116,12 @@ std::optional<SpotLine> ParseSpotLine(const QString &line) {
     static const QString kStart = QStringLiteral("DX de ");
     if (!line.startsWith(kStart, Qt::CaseInsensitive))
         return std::nullopt;
-    qsizetype last = line.size();
-    while (last > 0 && IsBlank(line.at(last - 1)))
+    // The bell is no part of a word (a node may ring it inside a call); the line keeps it.
+    QString text = line.contains(QLatin1Char('\a')) ? QString(line).remove(QLatin1Char('\a')) : line;
+    qsizetype last = text.size();
+    while (last > 0 && IsBlank(text.at(last - 1)))
         --last;
-    const QString text = line.left(last);
+    text.truncate(last);
 
     SpotLine s;
     s.fullLine = line;
@@ -147,7 +148,7 @@ std::optional<SpotLine> ParseSpotLine(const QString &line) {
 
     // The time stamp: the last word of four digits and a Z; what follows it is not comment.
     // Without one, four digits that end the line (or stand before a locator that ends it) are
-    // the stamp sent without its Z.
+    // the stamp sent without its Z, refused as one with its Z when they are no time of day.
     const qsizetype commentStart = pos;
     qsizetype commentEnd = text.size();
     qsizetype w = pos;
@@ -166,10 +167,12 @@ std::optional<SpotLine> ParseSpotLine(const QString &line) {
         return QStringView(text).mid(from, to - from);
     };
     if (s.time.isEmpty() && !words.empty()) {
-        const size_t at = IsBareTime(word(0))                                              ? 0
-                          : words.size() >= 2 && IsLocator(word(0)) && IsBareTime(word(1)) ? 1
-                                                                                           : words.size();
+        const size_t at = IsBareStamp(word(0))                                              ? 0
+                          : words.size() >= 2 && IsLocator(word(0)) && IsBareStamp(word(1)) ? 1
+                                                                                            : words.size();
         if (at < words.size()) {
+            if (!IsTimeOfDay(word(at)))
+                return std::nullopt; // a stamp that is no time, as one with its Z
             s.time = word(at).toString();
             commentEnd = words[words.size() - 1 - at].first;
         }

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvik::digital {
@@ -25,8 +26,10 @@ FldigiBridge::FldigiBridge(QString host, int port, QObject *parent)
     : QObject(parent), host_(std::move(host)), port_(port), timer_(new QTimer(this)) {
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] {
-        if (socket_)
-            Finish(Silence::NoReply, {}, false);
+        if (!socket_)
+            return;
+        KeepLate();
+        Finish(Silence::NoReply, {}, false);
     });
 }
 
@@ -36,6 +39,82 @@ FldigiBridge::~FldigiBridge() {
         socket_->abort();
         socket_->deleteLater();
     }
+    for (Late_ &l : late_) {
+        l.socket->disconnect(this);
+        l.socket->abort();
+        l.socket->deleteLater();
+    }
+}
+
+bool FldigiBridge::IsTextPoll(const QString &method) {
+    return method == QLatin1String("rx.get_data") || method == QLatin1String("tx.get_data");
+}
+
+// The text poll under way timed out after its request went out: fldigi may still answer it
+// (and hand over text it gives no other poll), so its link stays open for the answer.
+void FldigiBridge::KeepLate() {
+    if (!current_ || !IsTextPoll(current_->method) || !current_->done ||
+        socket_->state() != QAbstractSocket::ConnectedState || socket_->bytesToWrite() > 0)
+        return;
+    Late_ l;
+    l.socket = socket_;
+    l.in = std::move(in_);
+    l.method = current_->method;
+    l.done = std::move(current_->done);
+    current_->done = nullptr;
+    socket_->disconnect(this);
+    socket_ = nullptr;
+    in_.clear();
+    QTcpSocket *s = l.socket;
+    connect(s, &QTcpSocket::readyRead, this, [this, s] { ReadLate(s); });
+    connect(s, &QTcpSocket::disconnected, this, [this, s] { ReadLate(s); });
+    connect(s, &QTcpSocket::errorOccurred, this, [this, s](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError)
+            ReadLate(s);
+        else
+            DropLate(s);
+    });
+    late_.push_back(std::move(l));
+    // Given up once it is past its time: its caller gets empty text then.
+    QTimer::singleShot(lateMs_, s, [this, s] { DropLate(s); });
+}
+
+void FldigiBridge::ReadLate(QTcpSocket *s) {
+    const auto it = std::find_if(late_.begin(), late_.end(), [s](const Late_ &l) { return l.socket == s; });
+    if (it == late_.end())
+        return;
+    while (s->bytesAvailable() > 0 && it->in.size() <= xmlrpc::kMaxHeaderBytes + xmlrpc::kMaxReplyBytes)
+        it->in += s->read(kSocketBuffer);
+    const bool closed = s->state() != QAbstractSocket::ConnectedState && s->bytesAvailable() == 0;
+    const xmlrpc::HttpReply http = xmlrpc::ReadHttp(it->in, closed);
+    if (http.state == xmlrpc::HttpReply::Incomplete &&
+        it->in.size() <= xmlrpc::kMaxHeaderBytes + xmlrpc::kMaxReplyBytes && !closed)
+        return;
+    QVariant value;
+    bool ok = false;
+    if (http.state == xmlrpc::HttpReply::Done && http.status == 200 &&
+        http.body.size() <= xmlrpc::kMaxAnswerBytes) {
+        const xmlrpc::Response res = xmlrpc::Parse(http.body);
+        if (!res.tooDeep && !res.overLimit) {
+            value = res.value;
+            ok = res.ok;
+        }
+    }
+    DropLate(s, value, ok);
+}
+
+// The late poll ends: its caller gets what came (empty text when nothing did).
+void FldigiBridge::DropLate(QTcpSocket *s, const QVariant &value, bool ok) {
+    const auto it = std::find_if(late_.begin(), late_.end(), [s](const Late_ &l) { return l.socket == s; });
+    if (it == late_.end())
+        return;
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
+    const std::function<void(const QVariant &, bool)> done = std::move(it->done);
+    late_.erase(it);
+    if (done)
+        done(value, ok);
 }
 
 void FldigiBridge::SetEndpoint(const QString &host, int port) {
@@ -311,6 +390,10 @@ void FldigiBridge::FlushCocoa(const QString &) {
 }
 
 void FldigiBridge::FlushRxBuffer(const QString &) {
+    // What a late answer brings was received before: it goes too.
+    for (Late_ &l : late_)
+        if (l.method == QLatin1String("rx.get_data"))
+            l.done = AsStreamedText(rxText_, nullptr);
     Enqueue(QStringLiteral("rx.get_data"), {}, AsStreamedText(rxText_, nullptr));
 }
 

@@ -11,7 +11,12 @@
 // first of all: it is brought to receive before it is asked anything. Operations fldigi has no counterpart
 // for do nothing (results: empty text). Spectrum lines come from a SpectrumSource when set. The
 // text fldigi received and sent comes as bytes: read as UTF-8 where it is valid (fw::PeerTextStream),
-// a character cut between two polls given out whole with the next.
+// a character cut between two polls given out whole with the next. fldigi hands each character
+// over once, to the poll that asks first: a poll for it (received text or echo) that is not
+// answered in time counts as silence as any call does, but its answer is still read when it
+// comes (within kLateMs) and given to its caller, so that no text is lost. fldigi answers its
+// calls in the order they came, and while it is silent only the question for its mode goes out:
+// a late answer comes before the text of any later poll.
 
 #include "tarvik/digital/FldigiTuning.h"
 #include "tarvik/digital/ModemBridge.h"
@@ -24,6 +29,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class QTcpSocket;
 class QTimer;
@@ -33,12 +39,14 @@ namespace tarvik::digital {
 class FldigiBridge : public QObject, public ModemBridge {
     Q_OBJECT
 public:
+    static constexpr int kLateMs = 60000;
     explicit FldigiBridge(QString host = QStringLiteral("127.0.0.1"), int port = 7362,
                           QObject *parent = nullptr);
     ~FldigiBridge() override;
 
     void SetEndpoint(const QString &host, int port);
     void SetTimeoutMs(int ms) { timeoutMs_ = ms; }
+    void SetLateMs(int ms) { lateMs_ = ms; }
     void SetSpectrumSource(SpectrumSource *source) { spectrum_ = source; }
     // "the modem does not answer" / "the modem answers again"
     std::function<void(const QString &message)> Status;
@@ -106,11 +114,23 @@ private:
     // A call that did not reach fldigi: a stop among them is owed until an abort reaches it.
     void Lost(const Pending_ &call);
     void ReadCarrier(int offset, TextDone done);
+    // A text poll whose answer is still waited for after its time-out.
+    struct Late_ {
+        QTcpSocket *socket = nullptr;
+        QByteArray in;
+        QString method;
+        std::function<void(const QVariant &value, bool ok)> done;
+    };
+    static bool IsTextPoll(const QString &method);
+    void KeepLate();
+    void ReadLate(QTcpSocket *socket);
+    void DropLate(QTcpSocket *socket, const QVariant &value = {}, bool ok = false);
     bool TonesFor(bool psk) const;
 
     QString host_;
     int port_;
     int timeoutMs_ = 1500;
+    int lateMs_ = kLateMs;
     bool answering_ = true;
     Silence silence_ = Silence::None; // what was said of the modem's silence
     bool finishing_ = false;
@@ -123,6 +143,7 @@ private:
     QByteArray in_;
     FldigiTuning tuning_;
     fw::PeerTextStream rxText_, txText_; // what fldigi received and sent, as text
+    std::vector<Late_> late_;
 };
 
 } // namespace tarvik::digital

@@ -12,6 +12,7 @@
 #include "framework/core/Format.h"
 
 #include <QDate>
+#include <QSet>
 #include <QTime>
 
 #include <algorithm>
@@ -132,18 +133,40 @@ bool IsEndTag(QByteArrayView b, const Tag &t) {
 
 using Fields = std::vector<std::pair<QByteArray, QByteArray>>;
 
-// How far AnotherRecord looks (a record's fields are a few dozen, the text between them a line
-// end), and how many end markers of one value it looks after: the reading stays linear in the
-// file, whatever it holds.
+// The names of the fields a record holds so far, looked up in constant time: taken from its
+// fields as they are asked for, so that a record of any number of fields costs each once.
+class HeldNames {
+public:
+    explicit HeldNames(const Fields &fields) : fields_(fields) {}
+    bool Holds(const QByteArray &name) {
+        for (; indexed_ < fields_.size(); ++indexed_)
+            names_.insert(fields_[indexed_].first);
+        return names_.contains(name);
+    }
+    void Clear() {
+        names_.clear();
+        indexed_ = 0;
+    }
+
+private:
+    const Fields &fields_;
+    QSet<QByteArray> names_;
+    size_t indexed_ = 0;
+};
+
+// How far the look-ahead after a marker goes (a record's fields are a few dozen, the text
+// between them a line end), and how many end markers of one value it looks after: the reading
+// stays linear in the file, whatever it holds.
 constexpr int kLookTags = 64;
 constexpr qsizetype kLookGap = 4096;
 constexpr int kLookMarkers = 8;
 
-// Whether the file from `from` on is another record rather than the rest of the one whose
-// fields are `held`: before the next end marker comes a field the record holds already (no
-// record holds a field twice), or the file ends. Looked at over the next few tags only.
-bool AnotherRecord(QByteArrayView b, qsizetype from, const Fields &held) {
+// Whether the file from `from` on (just after a marker inside a value) holds a field the
+// record holds already before the next end marker (no record holds a field twice), or the file
+// ends: `holds` tells the names of the record. Looked at over the next few tags only.
+template <class Holds> bool RepeatsAField(QByteArrayView b, qsizetype from, Holds holds) {
     qsizetype p = from;
+    QByteArray name; // each tag's name in lower case, in the same bytes
     for (int tags = 0; tags < kLookTags; ++tags) {
         const QByteArrayView gap = b.sliced(p, std::min(kLookGap, b.size() - p));
         const qsizetype at = gap.indexOf('<');
@@ -155,10 +178,14 @@ bool AnotherRecord(QByteArrayView b, qsizetype from, const Fields &held) {
             p = lt + 1;
             continue;
         }
-        const QByteArray name = LowerName(b.data() + t->name, t->nameSize);
+        name.resize(t->nameSize);
+        for (qsizetype i = 0; i < t->nameSize; ++i) {
+            const char c = b[t->name + i];
+            name[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+        }
         if (name == "eor" || name == "eoh")
             return false;
-        if (std::any_of(held.begin(), held.end(), [&](const auto &f) { return f.first == name; }))
+        if (holds(name))
             return true;
         if (t->length > b.size() - t->end)
             return true;
@@ -167,16 +194,95 @@ bool AnotherRecord(QByteArrayView b, qsizetype from, const Fields &held) {
     return false;
 }
 
-// The end marker a value [from, to) ran past: the first one in it that another record follows
-// (AnotherRecord), or the first one at all when the value also ends inside a tag (`cut`). Just
-// after it; -1 when the value holds none (it may hold "<eor>" in its text).
-qsizetype MarkerInValue(QByteArrayView b, qsizetype from, qsizetype to, bool cut, const Fields &held) {
+// The fields a value [from, to) holds as text right before an end marker of its own: tags with
+// their lengths one after the other, each value within the value, as the last fields of a
+// record are when a length ran over them. Their names, and where the first such marker stands
+// (-1: none).
+struct FieldsInValue {
+    qsizetype marker = -1;
+    QSet<QByteArray> names;
+};
+
+FieldsInValue FieldsBeforeMarker(QByteArrayView b, qsizetype from, qsizetype to) {
     const QByteArrayView value = b.sliced(from, to - from);
+    FieldsInValue out;
+    for (qsizetype at = value.indexOf('<'); at >= 0;) {
+        const qsizetype lt = from + at;
+        const std::optional<Tag> t = TagAt(b, lt);
+        qsizetype next = lt + 1; // where the next tag is looked for
+        if (t && IsEndTag(b, *t) && !out.names.isEmpty()) {
+            out.marker = lt;
+            return out;
+        }
+        if (t && t->sized && !IsEndTag(b, *t) && t->length <= to - t->end) {
+            out.names.insert(LowerName(b.data() + t->name, t->nameSize));
+            next = t->end + static_cast<qsizetype>(t->length);
+        } else {
+            out.names.clear();
+        }
+        at = value.indexOf('<', next - from);
+    }
+    out.names.clear();
+    return out;
+}
+
+// Whether the file from `from` on (just after a marker inside a value that ends at `to`) is a
+// whole record's worth of fields, whatever they are: tags with their lengths one after the
+// other (nothing but text without "<" between them) up to an end marker at or after `to`, the
+// first of them before `to`, so that the value would have to hold a field of its own as text.
+// Looked at over the next few tags only.
+bool WholeRecordFollows(QByteArrayView b, qsizetype from, qsizetype to) {
+    qsizetype p = from;
+    int fields = 0; // of the record now looked at
+    for (int tags = 0; tags < kLookTags; ++tags) {
+        const QByteArrayView gap = b.sliced(p, std::min(kLookGap, b.size() - p));
+        const qsizetype at = gap.indexOf('<');
+        if (at < 0)
+            return false;
+        const qsizetype lt = p + at;
+        const std::optional<Tag> t = TagAt(b, lt);
+        if (!t)
+            return false;
+        if (IsEndTag(b, *t)) {
+            if (fields == 0)
+                return false;
+            if (lt >= to)
+                return true;
+            fields = 0; // a record the value would hold whole: the next is looked at too
+            p = t->end;
+            continue;
+        }
+        if (!t->sized || t->length > b.size() - t->end || (tags == 0 && lt >= to))
+            return false;
+        ++fields;
+        p = t->end + static_cast<qsizetype>(t->length);
+    }
+    return false;
+}
+
+// The end marker a value [from, to) ran past: the first one in it that another record follows,
+// or the first one at all when the value also ends inside a tag (`cut`). Another record follows
+// where a field comes that the record holds already (also one the value holds as text right
+// before the marker: the record's own fields that the length ran over), or a whole record.
+// Just after the marker; -1 when the value holds none (it may hold "<eor>" in its text).
+qsizetype MarkerInValue(QByteArrayView b, qsizetype from, qsizetype to, bool cut, HeldNames &held) {
+    const QByteArrayView value = b.sliced(from, to - from);
+    std::optional<FieldsInValue> inValue; // once a marker is found
     int tried = 0;
     for (qsizetype eor = EndMarker(value); eor >= 0 && tried < kLookMarkers;
-         eor = EndMarker(value, eor + 1), ++tried)
-        if (cut || AnotherRecord(b, from + eor + 5, held))
-            return from + eor + 5;
+         eor = EndMarker(value, eor + 1), ++tried) {
+        const qsizetype after = from + eor + 5;
+        if (cut)
+            return after;
+        if (!inValue)
+            inValue = FieldsBeforeMarker(b, from, to);
+        const bool afterFields = inValue->marker == from + eor;
+        const auto holds = [&](const QByteArray &name) {
+            return held.Holds(name) || (afterFields && inValue->names.contains(name));
+        };
+        if (RepeatsAField(b, after, holds) || WholeRecordFollows(b, after, to))
+            return after;
+    }
     return -1;
 }
 
@@ -206,6 +312,7 @@ bool AdifScanner::Next(AdifRecordFields &rec) {
     rec.truncated = false;
     const QByteArrayView b(bytes_);
     const qsizetype n = b.size();
+    HeldNames held(rec.fields);
     while (pos_ < n) {
         const qsizetype lt = b.indexOf('<', pos_);
         if (lt < 0) {
@@ -221,6 +328,7 @@ bool AdifScanner::Next(AdifRecordFields &rec) {
         const qsizetype valueStart = tag->end;
         if (name == "eoh") { // what came before was the header
             rec.fields.clear();
+            held.Clear();
             rec.broken = AdifRefusal::None;
             pos_ = valueStart;
             continue;
@@ -249,8 +357,7 @@ bool AdifScanner::Next(AdifRecordFields &rec) {
         // A length that ends inside a tag ran past its value; one that ran past an end marker
         // followed by another record ran past the record: the file goes on after that marker.
         const qsizetype cut = CutTag(b, valueStart, valueEnd);
-        if (const qsizetype marker = MarkerInValue(b, valueStart, valueEnd, cut >= 0, rec.fields);
-            marker >= 0) {
+        if (const qsizetype marker = MarkerInValue(b, valueStart, valueEnd, cut >= 0, held); marker >= 0) {
             rec.broken = AdifRefusal::Broken;
             pos_ = marker;
             return true;

@@ -51,8 +51,11 @@ struct AdifRecordFields {
 // "<": a length that ends inside a tag ran past its value. A value may hold an end marker as
 // text ("<eor>" with its right length is a value): a marker inside a value is taken for the
 // record's end only where the value also ends inside a tag, or what follows the marker is
-// another record (a field the record holds already comes before the next marker, or the
-// file's end).
+// another record: a field the record holds already comes before the next marker, or the file's
+// end; or a whole record's worth of fields follows, tag after tag up to its own end marker,
+// whatever it holds, and the value's length would take in at least one of its tags. The look
+// after a marker goes over a few tags only, and each name is looked up at once: the reading
+// stays linear in the file.
 class AdifScanner {
 public:
     explicit AdifScanner(QByteArray bytes) : bytes_(std::move(bytes)) {}

@@ -15,6 +15,7 @@
 
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
+#include "framework/core/ShownText.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -66,10 +67,12 @@ bool ModeIs(const WinMain &w, const char *mode) {
 } // namespace
 
 // Received text, echo and line breaks: appended at the end in their colour, each line end
-// of the modem's or TNC's as one; the area stays bounded whoever writes, in all and line by line.
+// of the modem's or TNC's as one, every other control character and each that turns the
+// direction of the text written out (fw::ShownMessage); the area stays bounded whoever writes,
+// in all and line by line.
 static void AppendDigital(WinMain &w, const QString &text, std::optional<QColor> colour = {}) {
-    const QString kept =
-        dg::BoundLines(w.EditRTTY->document()->lastBlock().text(), w.Digital().lineEnds.Take(text));
+    const QString kept = fw::ShownMessage(
+        dg::BoundLines(w.EditRTTY->document()->lastBlock().text(), w.Digital().lineEnds.Take(text)));
     if (kept.isEmpty())
         return;
     const QColor c = colour ? *colour : dg::tnc::ReceivedColour();

@@ -7,6 +7,10 @@
 #include "tests/landlist/HttpStandIn.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -433,6 +437,90 @@ TEST(HttpClient, TheClientsEndCancelsItsRequests) {
     }
     PumpUntil([] { return false; }, 300);
     EXPECT_FALSE(called);
+}
+
+// A relay on 127.0.0.1 in front of `upstream`: what the client sends goes on at once, what the
+// upstream sends back comes `chunk` bytes every `everyMs`, as from a server whose link crawls.
+class DripRelay {
+public:
+    DripRelay(int upstream, int chunk, int everyMs) : upstream_(upstream), chunk_(chunk) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *client = server_.nextPendingConnection()) {
+                auto *up = new QTcpSocket(client);
+                QObject::connect(client, &QTcpSocket::readyRead,
+                                 [client, up] { up->write(client->readAll()); });
+                QObject::connect(up, &QTcpSocket::readyRead, [this, up] { held_ += up->readAll(); });
+                QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+                client_ = client;
+                up->connectToHost(QHostAddress::LocalHost, quint16(upstream_));
+            }
+        });
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (client_ && !held_.isEmpty()) {
+                client_->write(held_.left(chunk_));
+                held_.remove(0, chunk_);
+            }
+        });
+        timer_.start(everyMs);
+    }
+    int Port() const { return server_.serverPort(); }
+
+private:
+    int upstream_, chunk_;
+    QTcpServer server_;
+    QPointer<QTcpSocket> client_;
+    QByteArray held_;
+    QTimer timer_;
+};
+
+// A TLS server (openssl s_server) whose handshake comes a byte every 500 ms: the too-slow rule
+// (two seconds here) covers the handshake, from its first byte, and says so; it was waited on
+// for the whole time-out and told as no answer. A proxy reached over TLS whose handshake crawls
+// alike. A handshake that comes at a pace the rule allows is answered.
+TEST(HttpClient, ATlsHandshakeIsJudgedByTheTooSlowRule) {
+    frameworktest::TlsPeers peers;
+    TARVIK_START_PEER_OR_SKIP(peers);
+    const QString certificate = peers.Certificate("server");
+    const int tls = peers.Server(certificate);
+    ASSERT_GT(tls, 0);
+    landlisttest::HttpStandIn proxy;
+    const int front = peers.TlsFront(certificate, proxy.Port());
+    ASSERT_GT(front, 0);
+    const struct {
+        const char *name;
+        bool viaProxy; // the relay is in front of the proxy (reached over TLS), else of the server
+        int chunk;
+        int status;
+        const char *error;
+        qint64 withinMs;
+    } cases[] = {
+        {"a server's handshake a byte at a time", false, 1, 0,
+         "the server sends its TLS handshake too slowly", 10000},
+        {"a proxy's handshake a byte at a time", true, 1, 0, "the proxy sends its TLS handshake too slowly",
+         10000},
+        {"a server's handshake at 512 bytes a second", false, 256, 200, "", 30000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DripRelay relay(c.viaProxy ? front : tls, c.chunk, 500);
+        const QByteArray via =
+            c.viaProxy ? "https://127.0.0.1:" + QByteArray::number(relay.Port()) : QByteArray();
+        testsupport::ScopedEnv https("https_proxy", via), http("http_proxy", {}), none("no_proxy", {});
+        fw::HttpSettings settings;
+        settings.timeoutMs = 60000;
+        settings.stallSeconds = 2;
+        settings.caFile = certificate;
+        HttpRequest request;
+        request.url = "https://127.0.0.1:" + QString::number(c.viaProxy ? tls : relay.Port()) + "/";
+        QElapsedTimer took;
+        took.start();
+        const HttpReply r = Ask(request, settings);
+        EXPECT_LT(took.elapsed(), c.withinMs);
+        EXPECT_EQ(r.status, c.status) << r.error.toStdString();
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.timedOut, c.status == 0);
+    }
 }
 
 } // namespace

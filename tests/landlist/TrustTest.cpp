@@ -313,7 +313,8 @@ TEST_F(Trust, DISABLED_InsideANamespaceAHungBundleHoldsNoLaterRequest) {
 // waits), the server trusted through its hashed file: requests fail by their own time-out however
 // many come, and leave a few looks waiting in the mount, not one for each. Once the mount answers
 // again, the next request is answered; once it is taken away while it still hangs (unmounted
-// lazily), a request soon after is answered from the folder under it, as curl is at once.
+// lazily), the next request is answered from the folder under it, as curl is at once (it failed
+// for 16.8 s, the wait doubling with each further hang).
 TEST_F(Trust, DISABLED_InsideANamespaceAMountThatStopsAnsweringHoldsNoLaterRequest) {
     ScopedEnv noProxy("https_proxy", {}), noHttp("http_proxy", {}), noList("no_proxy", {});
     ASSERT_FALSE(qEnvironmentVariable(kHooksVariable).isEmpty()) << "runs in the namespace SystemTrust makes";
@@ -366,17 +367,17 @@ TEST_F(Trust, DISABLED_InsideANamespaceAMountThatStopsAnsweringHoldsNoLaterReque
     fw::HttpReply r = Fetch(*client, Url());
     EXPECT_EQ(r.status, 200) << r.error.toStdString();
 
-    ASSERT_NO_FATAL_FAILURE(hang(4));
-    // Taken away while it hangs: the folder under it shows.
+    // Long enough that looks wait in the mount and the next would come only after a while.
+    ASSERT_NO_FATAL_FAILURE(hang(10));
+    // Taken away while it hangs: the folder under it shows, to curl and to the next request.
     RunTool("umount", {"-l", kEtcCerts});
     EXPECT_EQ(CurlStatus(Url()), 200);
     QElapsedTimer took;
     took.start();
-    do
-        r = Fetch(*client, Url());
-    while (r.status != 200 && took.elapsed() < 30000);
+    r = Fetch(*client, Url());
     EXPECT_EQ(r.status, 200) << r.error.toStdString();
-    EXPECT_LT(took.elapsed(), 20000); // the looks that hang are not waited for ever
+    EXPECT_LT(took.elapsed(), 3000); // the looks that hang hold up no later request
+    EXPECT_EQ(Fetch(*client, Url()).status, 200);
     auto fresh = fw::MakeHttpClient(Settings({}, 2000));
     EXPECT_EQ(Fetch(*fresh, Url()).status, 200);
 }

@@ -1,17 +1,20 @@
-// Received bytes cut into lines: line ends, dropped control bytes, packets that split a line,
-// and the bound on a line that never ends.
+// Received bytes cut into lines: line ends, control bytes, packets that split a line, and the
+// bound on a line that never ends.
 #include "tarvik/cluster/LineReceiver.h"
 
 #include <gtest/gtest.h>
 
 using tarvik::cluster::LineReceiver;
 
-TEST(LineReceiver, EachKindOfLineEndEndsOneLineAndOtherControlBytesAreDropped) {
+// Each line end ends one line; the other control bytes stay, for the terminal to show them
+// escaped, but for telnet's padding (a NUL after a CR).
+TEST(LineReceiver, EachKindOfLineEndEndsOneLineAndOtherControlBytesStay) {
     const struct {
         QByteArray in;
         QStringList lines;
     } cases[] = {
-        {"a\tb\x07\r", {"ab\r"}},
+        {"a\tb\x07\r", {"a\tb\x07\r"}},
+        {"a\x7f b\r", {"a\x7f b\r"}},
         {QByteArrayLiteral("\0one\r\0two\r"), {"one\r", "two\r"}}, // telnet's CR NUL
         {"one\r\ntwo\r\n", {"one\r", "two\r"}},
         {"one\ntwo\n", {"one\r", "two\r"}}, // nodes that send bare line feeds
@@ -39,28 +42,30 @@ TEST(LineReceiver, ALineSplitAcrossPacketsIsCompletedByTheNext) {
     EXPECT_EQ(a.display, "25.0  DL1ABC  cq  1234Z\rnext");
 }
 
-// A control byte inside a line would join the parts of a call ("QQ2B\0B" as QQ2BB): the line
-// is shown without it, but never handed on as a spot.
+// A control byte inside a line (a tab and the bell excepted) would split a call or, dropped,
+// join its parts ("QQ2B\0B" as QQ2BB): the line is shown with it, but never handed on as a spot.
 TEST(LineReceiver, AControlByteInsideALineKeepsItFromTheSpots) {
-    const struct {
-        QByteArray in;
-        QString display;
-    } cases[] = {
-        {QByteArrayLiteral("DX de W3LPL: 14025.0 QQ2B\0B cq 1234Z\r"),
-         "DX de W3LPL: 14025.0 QQ2BB cq 1234Z\r"},
-        {"DX de W3LPL: 14025.0 QQ2B\x01"
-         "B cq 1234Z\r",
-         "DX de W3LPL: 14025.0 QQ2BB cq 1234Z\r"},
-        {"DX de W3LPL: 14025.0 QQ2B\x1b[0mB\r", "DX de W3LPL: 14025.0 QQ2B[0mB\r"},
+    const QByteArray cases[] = {
+        QByteArrayLiteral("DX de W3LPL: 14025.0 QQ2B\0B cq 1234Z\r"),
+        "DX de W3LPL: 14025.0 QQ2B\x01"
+        "B cq 1234Z\r",
+        "DX de W3LPL: 14025.0 QQ2B\x1b[0mB\r",
+        "DX de W3LPL: 14025.0 QQ2B\x08"
+        "B cq 1234Z\r",
     };
-    for (const auto &c : cases) {
+    for (const QByteArray &in : cases) {
         LineReceiver r;
-        const auto a = r.Feed(c.in);
-        EXPECT_TRUE(a.lines.isEmpty()) << c.in.toStdString();
-        EXPECT_EQ(a.display, c.display);
+        const auto a = r.Feed(in);
+        EXPECT_TRUE(a.lines.isEmpty()) << in.toStdString();
+        EXPECT_EQ(a.display, QString::fromLatin1(in));
         // The next line is read again.
         EXPECT_EQ(r.Feed("next\r").lines, QStringList{"next\r"});
     }
+    // Before the text a control byte is shown, and the line handed on from its text.
+    LineReceiver r;
+    const auto a = r.Feed("\x07\x1b\tDX de W3LPL: 14025.0 QQ2B cq 1234Z\x07\r");
+    EXPECT_EQ(a.lines, QStringList{"DX de W3LPL: 14025.0 QQ2B cq 1234Z\x07\r"});
+    EXPECT_EQ(a.display, "\x07\x1b\tDX de W3LPL: 14025.0 QQ2B cq 1234Z\x07\r");
 }
 
 TEST(LineReceiver, TextIsReadAsUtf8WhereItIsValidElseAsLatin1) {

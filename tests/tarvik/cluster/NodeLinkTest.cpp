@@ -29,6 +29,7 @@ protected:
         s.MyCall = [] { return QStringLiteral("DL1ABC"); };
         s.LineReceived = [this](const QString &line) { lines << line; };
         s.Arrived = [this](const QString &text) { shown += text; };
+        s.Now = [this] { return clock.now; };
     }
     // Connects with auto-connect and waits for the login and the node's greeting.
     void LogIn(NodeStandIn &node) {
@@ -277,3 +278,26 @@ TEST_F(NodeLink, ARequestTheAddressSwallowsEndsAfterItsTimeOut) {
 }
 
 } // namespace
+
+// A node on 127.0.0.1 that takes each link, sends its prompt and ends it: the session's requests
+// back off (5, 10, 20, 40 s ... between them), as for a node that refuses them; it came every
+// 5.6 s before, 19 links in 107 s.
+TEST_F(NodeLink, ANodeThatEndsEachLinkAtOnceIsAskedLessAndLessOften) {
+    NodeStandIn node;
+    node.closeAtOnce = true;
+    Start(node);
+    s.Open(true, false);
+    ASSERT_TRUE(PumpUntil([&] { return node.connections == 1 && !s.Connected() && !s.Connecting(); }));
+    const qint64 pause = ClusterSession::kPauseMs;
+    for (const qint64 wait : {5000, 10000, 20000, 40000, 80000}) {
+        SCOPED_TRACE(wait);
+        const int before = node.connections;
+        clock.Advance(wait + pause - 50);
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(node.connections, before);
+        clock.Advance(50);
+        ASSERT_TRUE(
+            PumpUntil([&] { return node.connections == before + 1 && !s.Connected() && !s.Connecting(); }));
+    }
+    EXPECT_EQ(s.Look().title, "Connection Error");
+}

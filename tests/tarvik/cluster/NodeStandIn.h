@@ -44,9 +44,13 @@ public:
                 });
                 s->write(prompt_);
                 s->flush();
+                if (closeAtOnce)
+                    s->disconnectFromHost();
             }
         });
     }
+    // Each link is ended as soon as the prompt has gone out.
+    bool closeAtOnce = false;
     quint16 Port() const { return server_.serverPort(); }
     bool Connected() const { return client_ && client_->state() == QAbstractSocket::ConnectedState; }
     // Sends bytes as one packet.

@@ -27,6 +27,7 @@ protected:
         s.Arrived = [this](const QString &text) { shown << text; };
         s.AskLan = [this](const QByteArray &line) { lan << line; };
         s.LineCut = [this] { ++cuts; };
+        s.Now = [this] { return clock.now; };
     }
     // Opens with auto-connect on node row 1, and lets the node accept.
     void Connected(bool autoConnect = true) {
@@ -190,10 +191,51 @@ TEST_F(Session, RepeatedFailuresBackOffInsteadOfRetryingInALoop) {
     EXPECT_GE(gaps.front(), 10000);
     EXPECT_GE(gaps.back(), 300000);
     EXPECT_EQ(link.overlapping, 0);
-    // A link that carries text again starts over with short waits.
+    // A link that carries text for a minute starts over with short waits.
     link.Accept();
     link.Send("hello\r");
+    EXPECT_GT(s.Failures(), 0);
+    clock.Advance(ClusterSession::kSteadyMs);
+    link.Send("hello again\r");
     EXPECT_EQ(s.Failures(), 0);
+}
+
+// A node that takes the request and ends the link at once (or after its greeting), again and
+// again: each such link counts as a failed attempt, so the requests back off as refused ones do
+// (they came every 5.6 s); a link that lasted a minute before it ended is asked again after 5 s.
+TEST_F(Session, LinksThatEndAtOnceBackOffAsRefusals) {
+    Connected();
+    for (const bool greeting : {false, true}) {
+        SCOPED_TRACE(greeting ? "after a greeting" : "at once");
+        clock.Advance(ClusterSession::kSteadyMs);
+        link.Drop(); // a link that lasted
+        std::vector<qint64> attempts{clock.now};
+        while (attempts.size() < 7) {
+            const int before = link.requests.size();
+            const qint64 start = clock.now;
+            while (link.requests.size() == before && clock.now - start < 3600000)
+                clock.Advance(100);
+            attempts.push_back(clock.now);
+            link.Accept();
+            if (greeting)
+                link.Send("Welcome to the node\r\nlogin: ");
+            clock.Advance(300);
+            link.Drop();
+        }
+        const qint64 pause = ClusterSession::kPauseMs;
+        const std::vector<qint64> want{5000,        10000 + 300, 20000 + 300,
+                                       40000 + 300, 80000 + 300, 160000 + 300};
+        for (size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GE(attempts[i + 1] - attempts[i], want[i] + pause - 100);
+            EXPECT_LE(attempts[i + 1] - attempts[i], want[i] + pause + 100);
+        }
+        // It stays up: the next link that ends after a minute is asked again after 5 s.
+        const int before = link.requests.size();
+        while (link.requests.size() == before)
+            clock.Advance(100);
+        link.Accept();
+    }
 }
 
 TEST_F(Session, WithoutAutoConnectNothingReconnects) {

@@ -111,7 +111,7 @@ TEST_F(Feed, ClusterTextFromTheLanIsReadTheSameWayAndNotRelayedAgain) {
     link.Accept();
     link.Send(" F5BB  CQ  1235Z\r\n");
     EXPECT_EQ(Calls(), QStringList{"F5AA"});
-    // Control bytes the other station should not have sent are dropped, as from a node.
+    // A bell the other station should not have sent is no part of the call, as from a node.
     feed.FromLan(QStringLiteral("\r") + QString::fromLatin1(SpotLine("W3LPL", "14030.0", "K1\aAA", "1236")));
     EXPECT_EQ(Calls(), (QStringList{"F5AA", "K1AA"}));
 }

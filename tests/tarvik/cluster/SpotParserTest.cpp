@@ -81,8 +81,9 @@ TEST_F(SpotLines, TheCommentStopsAtTheTimeStampAndTheLocatorIsNoComment) {
 }
 
 // A node that sends its time stamp without the Z: four digits at the end of the line, or before a
-// locator that ends it, are the time, and no comment; four digits that are no time of day, or
-// stand elsewhere, are comment; a stamp with its Z comes first wherever it stands.
+// locator that ends it, are the time, and no comment (they refuse the spot where they are no time
+// of day: UnusableFrequenciesTimesAndCallsAreRefused); four digits that stand elsewhere are
+// comment; a stamp with its Z comes first wherever it stands.
 TEST_F(SpotLines, ATimeStampWithoutItsZIsTheTime) {
     const struct {
         const char *tail, *comment, *time;
@@ -91,7 +92,6 @@ TEST_F(SpotLines, ATimeStampWithoutItsZIsTheTime) {
         {"CW 1234 JO40", "CW", "1234"},
         {"CW 1234 jo40xa", "CW", "1234"},
         {"1234", "", "1234"},
-        {"CW 2460", "CW 2460", ""},
         {"QSX 1820 up", "QSX 1820 up", ""},
         {"CW 1234 JO40 73", "CW 1234 JO40 73", ""},
         {"QSX 1820 0915Z", "QSX 1820", "0915"},
@@ -142,8 +142,15 @@ TEST_F(SpotLines, UnusableFrequenciesTimesAndCallsAreRefused) {
         {"14025.0", "DL1ABC", "2400Z", false},
         {"14025.0", "DL1ABC", "9999Z", false},
         {"14025.0", "DL1ABC", "1260Z", false},
+        {"14025.0", "DL1ABC", "2561Z", false},
         {"14025.0", "DL1ABC", "2359Z", true},
         {"14025.0", "DL1ABC", "0000Z", true},
+        // The stamp without its Z, also before a locator.
+        {"14025.0", "DL1ABC", "1299", false},
+        {"14025.0", "DL1ABC", "2400", false},
+        {"14025.0", "DL1ABC", "2561 JO40", false},
+        {"14025.0", "DL1ABC", "2359", true},
+        {"14025.0", "DL1ABC", "0000 JO40", true},
         {"14025.0", "////1A////", "1234Z", false},
         {"14025.0", "DL1ABC/", "1234Z", false},
         {"14025.0", "DL//1ABC", "1234Z", false},

@@ -4,7 +4,9 @@
 #include "tests/common/TestSupport.h"
 
 #include <QElapsedTimer>
+
 #include <QTimer>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -386,20 +388,23 @@ namespace {
 struct Polled {
     int polls = 0, results = 0;
 };
+// A poll whose answer is late gets its result once the bridge gives up on it.
 Polled PollLikeTheLogger(FldigiBridge &b, int ms) {
     Polled p;
+    const auto results = std::make_shared<int>(0);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (b.Pending() > 6)
             return;
         ++p.polls;
-        b.PollTextCocoa("RTTY", [&](const QString &) { ++p.results; });
+        b.PollTextCocoa("RTTY", [results](const QString &) { ++*results; });
         b.ReadEcho("RTTY", nullptr);
     });
     poll.start(200);
     testsupport::PumpUntil([] { return false; }, ms);
     poll.stop();
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0 && *results == p.polls; }, 5000));
+    p.results = *results;
     return p;
 }
 // A whole HTTP reply with the body.
@@ -432,6 +437,7 @@ TEST_F(BridgeTest, AReplyNestedTooDeepIsNoAnswer) {
         m.set(server);
         FldigiBridge b("127.0.0.1", server.Port());
         b.SetTimeoutMs(300);
+        b.SetLateMs(1000);
         QStringList status;
         b.Status = [&](const QString &s) { status << s; };
         const Polled p = PollLikeTheLogger(b, 2500);
@@ -567,12 +573,14 @@ TEST_F(BridgeTest, CallsKeepTheirOrder) {
 TEST_F(BridgeTest, SilentModemTimesOutAndIsReportedOnce) {
     server.mode = XmlRpcStandIn::Mode::Silent;
     bridge.SetTimeoutMs(100);
+    bridge.SetLateMs(300); // the first poll's answer is waited for that long
     QStringList status;
     bridge.Status = [&](const QString &s) { status << s; };
     QStringList results;
     for (int i = 0; i < 3; ++i)
         bridge.PollTextCocoa("RTTY", [&](const QString &t) { results << t; });
     Drain();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return results.size() == 3; }, 5000));
     EXPECT_EQ(results, QStringList({"", "", ""}));
     ASSERT_EQ(status.size(), 1);
     EXPECT_TRUE(status[0].contains("does not answer"));
@@ -681,4 +689,61 @@ TEST_F(BridgeTest, AStopTheSilentModemMissedComesFirstWhenItAnswers) {
         ASSERT_TRUE(poll(XmlRpcStandIn::Mode::Answer)) << c.what;
         EXPECT_EQ(Seen(server), setUp) << c.what;
     }
+}
+
+// A modem that answers a text poll after its time-out (2 s, the time-out 1.5 s): the poll counts
+// as silence, as any other, but its text is still shown when its answer comes, since fldigi hands
+// each character over once; the next polls are asked as ever. Alike for the echo.
+TEST_F(BridgeTest, ALateAnswerToATextPollIsStillRead) {
+    QStringList status;
+    bridge.Status = [&](const QString &s) { status << s; };
+    for (const char *method : {"rx.get_data", "tx.get_data"}) {
+        SCOPED_TRACE(method);
+        const bool rx = QLatin1String(method) == QLatin1String("rx.get_data");
+        const auto poll = [&](const std::function<void(const QString &)> &done) {
+            if (rx)
+                bridge.PollTextCocoa("RTTY", done);
+            else
+                bridge.ReadEcho("RTTY", done);
+        };
+        server.answers[method] = "<string>A19 slow</string>";
+        server.delayMs[method] = 2000;
+        QStringList got;
+        QElapsedTimer took;
+        took.start();
+        poll([&](const QString &t) { got << t; });
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !got.isEmpty(); }, 10000));
+        EXPECT_GE(took.elapsed(), 1900);
+        EXPECT_EQ(got, QStringList{"A19 slow"});
+        EXPECT_FALSE(bridge.Answering());
+        ASSERT_FALSE(status.isEmpty());
+        EXPECT_TRUE(status.last().contains("does not answer"));
+        // The next poll is answered in time: the modem answers again, and its text follows.
+        server.delayMs.remove(method);
+        server.answers[method] = "<string> and on</string>";
+        poll([&](const QString &t) { got << t; });
+        Drain();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return got.size() == 2; }, 5000));
+        EXPECT_EQ(got.join(QString()), "A19 slow and on");
+        EXPECT_TRUE(bridge.Answering());
+        EXPECT_EQ(status.last(), "The modem program answers again");
+        server.answers.remove(method);
+    }
+}
+
+// A flush of the received text while a poll of it is late: what the late answer brings was
+// received before the flush, and goes with it.
+TEST_F(BridgeTest, AFlushTakesTheTextOfALatePollToo) {
+    server.answers["rx.get_data"] = "<string>old text</string>";
+    server.delayMs["rx.get_data"] = 2000;
+    QStringList got;
+    bridge.PollTextCocoa("RTTY", [&](const QString &t) { got << t; });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !bridge.Answering(); }, 5000));
+    bridge.FlushRxBuffer();
+    testsupport::PumpUntil([] { return false; }, 2500);
+    server.delayMs.clear();
+    server.answers["rx.get_data"] = "<string>new</string>";
+    bridge.PollTextCocoa("RTTY", [&](const QString &t) { got << t; });
+    Drain();
+    EXPECT_EQ(got.join(QString()), "new");
 }

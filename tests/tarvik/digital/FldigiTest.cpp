@@ -328,3 +328,43 @@ TEST_F(FldigiTest, EscapeDuringAFreezeStaysWhenFldigiAnswersAgain) {
     EXPECT_EQ(AskUntil(port, "modem.get_name", "RTTY"), "RTTY");
     EXPECT_EQ(AskUntil(port, "modem.get_carrier", "2210"), "2210");
 }
+
+// fldigi frozen while an echo poll is under way, and answering it 2.5 s later (after the
+// bridge's time-out): the answer still brings its text, which fldigi hands over only once, so
+// the echo shows every character sent.
+TEST_F(FldigiTest, ALateAnswerToAnEchoPollLosesNoText) {
+    FldigiBridge bridge("127.0.0.1", port);
+    bridge.InitCocoaModem("RTTY");
+    bridge.SetRxTones(2125, 2295);
+    ASSERT_TRUE(Drain(bridge));
+    ASSERT_EQ(AskUntil(port, "modem.get_name", "RTTY"), "RTTY");
+    const QString text = "CQ TEST SM5ZZZ SM5ZZZ TEST 599 001 002 003 END";
+    bridge.SendTextCocoa("RTTY", text);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Ask(port, "main.get_trx_state") == "TX"; }, 10000));
+    QString echo;
+    const auto collect = [&echo](const QString &t) { echo += t; };
+    // Some of the text goes out and is read; more goes out unread.
+    testsupport::PumpUntil(
+        [&] {
+            if (bridge.Pending() == 0)
+                bridge.ReadEcho("RTTY", collect);
+            return false;
+        },
+        1500);
+    ASSERT_TRUE(Drain(bridge));
+    ASSERT_FALSE(echo.isEmpty());
+    testsupport::PumpUntil([] { return false; }, 1500);
+    Freeze(true);
+    bridge.ReadEcho("RTTY", collect);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !bridge.Answering(); }, 5000));
+    testsupport::PumpUntil([] { return false; }, 1000);
+    Freeze(false);
+    testsupport::PumpUntil(
+        [&] {
+            if (bridge.Pending() == 0)
+                bridge.ReadEcho("RTTY", collect);
+            return echo.contains(text);
+        },
+        30000);
+    EXPECT_TRUE(echo.contains(text)) << "echo: " << echo.toStdString();
+}

@@ -1,7 +1,7 @@
 // A stand-in XML-RPC server on 127.0.0.1: records each method call with its
 // parameters and answers with canned values; it can stay silent, answer with an
 // HTML error page or with a fault, hand out whatever bytes `raw` makes (a hostile
-// server), or go away and come back on the same port (a restarted modem).
+// server), answer a method late, or go away and come back on the same port (a restarted modem).
 #pragma once
 
 #include <QMap>
@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 
 class XmlRpcStandIn : public QObject {
@@ -46,6 +47,8 @@ public:
     QMap<QString, QString> answers;
     // When set, the whole reply (status line, header and body) for a call, written as it is.
     std::function<QByteArray(const QString &method)> raw;
+    // method -> how long its answer waits (ms)
+    QMap<QString, int> delayMs;
     QList<Call> calls;
 
     QStringList Methods() const {
@@ -85,6 +88,14 @@ private:
             s->write(raw(call.method));
             return;
         }
+        if (const int delay = delayMs.value(call.method); delay > 0) {
+            QTimer::singleShot(delay, s, [this, s, method = call.method] { Answer(s, method); });
+            return;
+        }
+        Answer(s, call.method);
+    }
+
+    void Answer(QTcpSocket *s, const QString &method) {
         QByteArray reply;
         QByteArray status = "200 OK";
         if (mode == Mode::Html) {
@@ -96,7 +107,7 @@ private:
                 "<value><i4>-1</i4></value></member><member><name>faultString</name><value><string>unknown "
                 "method</string></value></member></struct></value></fault></methodResponse>";
         } else {
-            const QString v = answers.value(call.method, "<string></string>");
+            const QString v = answers.value(method, "<string></string>");
             reply = "<?xml version=\"1.0\"?><methodResponse><params><param><value>" + v.toUtf8() +
                     "</value></param></params></methodResponse>";
         }

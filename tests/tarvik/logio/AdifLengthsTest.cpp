@@ -202,8 +202,9 @@ TEST(AdifLengths, AValueThatHoldsAMarkerOrATagIsAValue) {
 // Random files: the fields of each record in any order after its call (as every exporter writes
 // the call first), blanks and line ends between them, values that hold markers and tags as text;
 // some records, never two in a row, with one field longer than its value by up to 300 bytes
-// (past the file's end too). A lengthened record's own values hold no marker as text: once a
-// length is wrong, such a text cannot be told from the record's end.
+// (past the file's end too), some of them led by a field no other record holds. A lengthened
+// record's own values hold no marker as text: once a length is wrong, such a text cannot be told
+// from the record's end.
 TEST(AdifLengths, RandomFilesWithLengthsRunningOver) {
     const QByteArray notes[] = {"", "gud op", "<eor>", "see <EOR> too", "a<b", "<tag>", "<x:3>", "<EOR>\r\n"};
     const QByteArray plainNotes[] = {"", "gud op", "a<b", "<tag>", "x>y", "tnx <3"};
@@ -224,6 +225,8 @@ TEST(AdifLengths, RandomFilesWithLengthsRunningOver) {
             if (pick(2) == 0)
                 r.fields.push_back({"OPERATOR", "DL" + QByteArray::number(pick(10)) + "OP"});
             std::shuffle(r.fields.begin() + 1, r.fields.end(), rng);
+            if (longer && pick(2) == 0) // a field no other record holds comes first
+                r.fields.insert(r.fields.begin(), {"COMMENT", "good op"});
             r.gaps.clear();
             for (size_t f = 0; f < r.fields.size(); ++f)
                 r.gaps.push_back(gaps[pick(std::size(gaps))]);
@@ -336,4 +339,75 @@ TEST(AdifLengths, AValueOfManyMarkersIsReadAtOnce) {
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].refusal, AdifRefusal::NoDate); // the note is a value; the record has no date
     EXPECT_EQ(read[1].call, "QA2X");
+}
+
+// A record whose first field is one no other record holds (a comment typed by hand), its value
+// shortened so that its length runs over the record's end marker by any number of bytes: into
+// the next record's first tag, its value, its later fields, past its end. The record is refused
+// as running into the next one; the records after it are read whole, none merged into it.
+TEST(AdifLengths, ALengthRunningOverFromAFieldNoOtherRecordHoldsCostsItsRecordOnly) {
+    std::vector<Record> records;
+    for (int i = 0; i < 4; ++i)
+        records.push_back(Plain(i + 1));
+    records[1].fields.insert(records[1].fields.begin(), {"COMMENT", "good op"});
+    records[1].gaps.insert(records[1].gaps.begin(), "");
+    records[1].longer = 0;
+    const qsizetype size = Write(records).bytes.size();
+    for (int over = 1; over <= size + 3; ++over) {
+        SCOPED_TRACE(testing::Message() << "over " << over);
+        records[1].over = over;
+        const File file = Write(records);
+        Check(records, file, ReadAll(file.bytes));
+        if (testing::Test::HasFailure())
+            return;
+    }
+}
+
+// Through the import, the case as it was met: "<COMMENT:185>good op" as record 2's first field
+// runs into record 3's first value. Record 2 is named, record 3 stored.
+TEST_F(AdifLengthsImport, AHandShortenedCommentCostsItsRecordOnly) {
+    Open(tarvik::kUnsupported, QString());
+    const QByteArray rest = "<CALL:5>DL1AB<QSO_DATE:8>20151124<TIME_ON:4>1201<BAND:3>20M<MODE:2>CW<EOR>\n"
+                            "<CALL:5>DL2AB<QSO_DATE:8>20151124<TIME_ON:4>1202<BAND:3>20M<MODE:2>CW<EOR>\n";
+    const QByteArray third = "<CALL:5>DL3AB<QSO_DATE:8>20151124<TIME_ON:4>1203<BAND:3>20M<MODE:2>CW<EOR>\n";
+    const QByteArray first = rest.left(rest.indexOf('\n') + 1), second = rest.mid(first.size());
+    // The comment's length as written reaches into DL3AB.
+    const qsizetype over = second.size() + 10;
+    const QByteArray file =
+        "<EOH>\n" + first + "<COMMENT:" + QByteArray::number(7 + over) + ">good op" + second + third;
+    ImportSettings s;
+    s.contestIdx = tarvik::kUnsupported;
+    const ImportOutcome o = ImportAdif(db, file, s);
+    EXPECT_EQ(o.records, 3);
+    EXPECT_EQ(o.stored, 2);
+    EXPECT_EQ(o.problems, QStringList{"Record 2: a field length runs into the next record"});
+    EXPECT_EQ(db.SQLScalar("SELECT group_concat(callsign, ' ') FROM (SELECT callsign FROM logbook ORDER BY "
+                           "callsign)")
+                  .StringValue(),
+              "DL1AB DL3AB");
+    db.Close();
+}
+
+// A record of many distinct fields whose values are each the end marker as text (with their
+// right lengths): every value is a value, and the file is read in a moment (looking each name up
+// among the fields held took 23 s of CPU for 10,000 of them, 54 s for 20,000).
+TEST(AdifLengths, ARecordOfManyFieldsThatHoldMarkersIsReadAtOnce) {
+    const int fields = 10000;
+    QByteArray file = "<EOH>\n<CALL:4>QA1X<QSO_DATE:8>20151124<TIME_ON:4>1201<BAND:3>20M<MODE:2>CW";
+    for (int i = 0; i < fields; ++i)
+        file += "<APP_X_" + QByteArray::number(i) + ":5><eor>";
+    file += "<EOR>\n" + Write({Plain(2)}).bytes;
+    QElapsedTimer timer;
+    timer.start();
+    AdifScanner scanner(file);
+    AdifRecordFields record;
+    ASSERT_TRUE(scanner.Next(record));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(record.broken, AdifRefusal::None);
+    EXPECT_EQ(record.fields.size(), size_t(5 + fields));
+    EXPECT_EQ(record.fields.back().second, "<eor>");
+    EXPECT_EQ(ReadAdifRecord(record).qso.Callsign, "QA1X");
+    ASSERT_TRUE(scanner.Next(record));
+    EXPECT_EQ(ReadAdifRecord(record).qso.Callsign, "QA2X");
+    EXPECT_FALSE(scanner.Next(record));
 }

@@ -131,4 +131,37 @@ TEST_F(ModemLongLine, ALineEndCutBetweenPollsEndsOneLine) {
     }
 }
 
+// What the modem received is shown as the README says of all outside text: each control
+// character and each that turns the direction of the text written out, in the received text and
+// the echo alike, so that it can neither reorder what it stands in ("A15 dne 100 995 hello"),
+// show as another call ("de QQ9ABC"), vanish (ESC, BEL, BS, DEL) nor break the line (U+2028).
+TEST_F(ModemLongLine, ControlAndDirectionCharactersShowWrittenOut) {
+    const struct {
+        const char *name;
+        QByteArray sent; // as fldigi hands it over (UTF-8)
+        QString shown;
+    } cases[] = {
+        {"a turned direction", "A15 \xE2\x80\xAEolleh 599 001 end ", "A15 \\u202Eolleh 599 001 end "},
+        {"a turned call",
+         "de \xE2\x80\xAE"
+         "CBA9QQ k ",
+         "de \\u202ECBA9QQ k "},
+        {"controls", "a\x1B[31mb\x07\x08\x7F c ", "a\\x1B[31mb\\x07\\x08\\x7F c "},
+        {"a line separator", "one\xE2\x80\xA8two ", "one\\u2028two "},
+        {"an isolate and a mark", "x\xE2\x81\xA6y\xE2\x80\x8Fz ", "x\\u2066y\\u200Fz "},
+    };
+    for (const char *method : {"rx.get_data", "tx.get_data"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(method) + ": " + c.name);
+            w->RTTYInit();
+            w->TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return w->Modem().Pending() == 0; }, 5000));
+            modem.answers[method] = "<base64>" + QString::fromLatin1(c.sent.toBase64()) + "</base64>";
+            Poll();
+            modem.answers.remove(method);
+            EXPECT_EQ(w->EditRTTY->Text(), c.shown);
+        }
+    }
+}
+
 } // namespace

@@ -415,6 +415,30 @@ TEST_F(ClusterWindows, ANodesTextShowsAsWrittenWithItsDirectionCharactersEscaped
     EXPECT_TRUE(lan.relayed.contains(QChar(0x202E)));
 }
 
+// The control characters a node sends (escape sequences, the bell, back spaces, DEL) are shown
+// written out in the terminal and in the desktop notice, never dropped; the bell inside a spot
+// is no part of its call.
+TEST_F(ClusterWindows, ANodesControlCharactersShowEscaped) {
+    OpenLog(contesttest::OwnDL(kWWDX));
+    host.scoring = &scoring;
+    NodeStandIn node;
+    WinTerminal &t = Connected(node);
+    node.Send("Node news: and \x1B[31mred\x1B[0m, back\x08\x08 \x7F\x07\r\n"
+              "DX de W3LPL:     14025.0  F5\x07"
+              "AA         CQ \x07TEST                       1234Z\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return Column(1).size() == 1; }));
+    EXPECT_EQ(Column(1), QStringList{"F5AA"});
+    const QString shown = t.EditIn->Text();
+    EXPECT_TRUE(shown.contains("Node news: and \\x1B[31mred\\x1B[0m, back\\x08\\x08 \\x7F\\x07"))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("F5\\x07AA")) << shown.toStdString();
+    for (const char c : {'\x1B', '\x07', '\x08', '\x7F'})
+        EXPECT_FALSE(shown.contains(QChar(c))) << int(c);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0], "New announced Multiplier|DX de W3LPL:     14025.0  F5\\x07AA         CQ \\x07TEST"
+                          "                       1234Z");
+}
+
 TEST_F(ClusterWindows, ARequestTheNodesAddressSwallowsReadsConnectingUntilDisconnected) {
     BlackHole hole;
     ASSERT_TRUE(hole.ok());
