@@ -2,7 +2,7 @@
 // again: the test of the stored exchanges builds this program in this tree and in an earlier
 // release's (tests/common/EarlierProgram.h) and compares what the two store. It uses only what
 // both releases have: the log's schema, the ADIF import (which reads an exchange text as the entry
-// line's Return reads it) and the Cabrillo writer.
+// line's Return reads it), the scoring's rescoring of the whole log and the Cabrillo writer.
 //
 //   exchange-oracle <country folder> <work folder> < corpus > stored
 //
@@ -13,10 +13,12 @@
 //   end                                                  the log's QSOs are read in and written out
 // What is written, per log:
 //   log <name> stored=<n>
+//   score <the score line>          after the whole log is rescored
 //   row <column>=<value>|...        every column of every QSO but its id, in time order
 //   cab <line>                      the Cabrillo file's QSO lines
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginEngine.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logio/CabrilloLines.h"
 #include "tarvik/logio/CabrilloWriter.h"
@@ -28,6 +30,7 @@
 #include "framework/core/Database.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -76,13 +79,34 @@ bool Run(const Log &log, const QString &work, QTextStream &out) {
     s.own.myCQ = log.ownCq;
     s.own.myNum = log.ownNum;
     s.own.dl = log.dl;
+    std::shared_ptr<Plugin::Engine> engine;
     if (log.definition) {
         Plugin::Rules rules;
         Plugin::ReadAllData(log.def, rules, nullptr);
-        s.definition = std::make_shared<const Plugin::Engine>(rules);
+        engine = std::make_shared<Plugin::Engine>(rules);
+        s.definition = engine;
     }
     const tarvik::logio::ImportOutcome o = tarvik::logio::ImportAdif(db, "<eoh>\n" + log.records, s);
     out << "log " << log.name << " stored=" << o.stored << "\n";
+
+    // The log rescored whole, as the logger does after an import: dupes, points and marks.
+    const Country own = DXCC::GetDXCC(log.ownCall, QDate(2026, 6, 27));
+    tarvik::ContestContext ctx;
+    ctx.ContestIdx = log.contest;
+    ctx.MyDXCC = own.DXCC;
+    ctx.MyCnt = log.ownCnt;
+    ctx.MyITU = own.ITU;
+    ctx.DL = log.dl;
+    ctx.MyLocator = QStringLiteral("JO62QM");
+    ctx.FDMulti = 1;
+    tarvik::Scoring scoring;
+    if (engine)
+        scoring.SetDefinitionRules(engine);
+    if (!scoring.Open(db, ctx) || scoring.Rebuild() < 0)
+        out << "score none\n";
+    else
+        out << "score " << scoring.TotalPoints().text << "\n";
+    scoring.Close();
 
     fw::RecordSet rs = db.SQLSelect("SELECT * FROM logbook ORDER BY datetime, callsign");
     for (; !rs.AtEOF(); rs.MoveNext()) {

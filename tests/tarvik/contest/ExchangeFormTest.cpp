@@ -277,3 +277,40 @@ TEST(Reports, TheReportOfTheMode) {
 }
 
 } // namespace
+
+namespace {
+
+// The facts a built-in contest's record and its exchange description both hold agree: the zone
+// the record counts is a word of the exchange, a contest of locators receives one, a contest that
+// sends a serial counted on from the log has a serial (or the own text in its place where the
+// record counts it only for some stations), and a contest without an exchange sends none.
+TEST(ContestRecords, TheRecordAndTheDescriptionAgree) {
+    using namespace tarvik;
+    for (int contest = 0; contest < kBuiltinContestCount; ++contest) {
+        SCOPED_TRACE(contest);
+        const ContestType &caps = ContestCaps(contest);
+        const ContestContext ctx = DerivationContext(contest, false, "Eu");
+        const ContestDescription &d = DescriptionOf(ctx, nullptr);
+        EXPECT_EQ(static_cast<int>(d.rules), static_cast<int>(caps.rules));
+        bool cq = false, itu = false, locator = false;
+        for (int c = 0; c < d.cases; ++c) {
+            const ExchangeForm &f = d.received[size_t(c)].form;
+            for (int w = 0; w < f.count; ++w) {
+                cq |= f.Word(w).kind == WordKind::CqZone;
+                itu |= f.Word(w).kind == WordKind::ItuZone;
+                locator |= f.Word(w).kind == WordKind::Locator;
+            }
+        }
+        EXPECT_EQ(cq, caps.zone == ZoneKind::CQ);
+        EXPECT_EQ(itu, caps.zone == ZoneKind::ITU);
+        EXPECT_EQ(locator, caps.locator);
+        EXPECT_EQ(d.sent == SentForm::None, !caps.exchange);
+        const bool serialSent = d.sent == SentForm::Serial || d.sent == SentForm::SerialAndLocator;
+        EXPECT_EQ(serialSent, caps.serial == SerialKind::Always);
+        if (caps.serial == SerialKind::OutsideDL || caps.serial == SerialKind::WithAutoInc) {
+            EXPECT_EQ(d.sent, SentForm::Text) << "the serial in place of the own text";
+        }
+    }
+}
+
+} // namespace

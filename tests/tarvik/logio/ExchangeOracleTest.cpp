@@ -3,10 +3,11 @@
 // and RAC sections, ARRL DX states and powers, serials, zones and societies, VHF locators with /p,
 // definitions of each form, other loggers' ADIF fields) is read by the previous release, built
 // from this repository's history, and by this build (tests/tools/ExchangeOracle.cpp: the import,
-// which reads an exchange text as Return does), and every stored column and every Cabrillo line
-// is compared. A difference fails unless the list of intended changes beside this test
-// (ExchangeOracleChanges.txt) names it with its reason; an entry that no difference needs fails
-// too. Each Cabrillo QSO line of this build is checked against the sponsor's column template.
+// which reads an exchange text as Return does, then the rescoring of the whole log), and every
+// stored column, the score line and every Cabrillo line are compared. A difference fails unless the list of
+// intended changes beside this test (ExchangeOracleChanges.txt) names it with its reason; an entry that no
+// difference needs fails too. Each Cabrillo QSO line of this build is checked against the sponsor's column
+// template.
 #include "tests/common/EarlierProgram.h"
 #include "tests/common/country/CountryTestSupport.h"
 
@@ -199,6 +200,7 @@ Corpus MakeCorpus() {
 // One log's output: its rows by time and call, its Cabrillo lines in the rows' order.
 struct Stored {
     int stored = -1;
+    QString score;                                      // the score line after the whole log is rescored
     std::map<QString, std::map<QString, QString>> rows; // key: datetime and call
     QStringList keys;                                   // in time order
     QStringList cab;
@@ -219,6 +221,8 @@ std::map<QString, Stored> Read(const QString &text) {
             const QString key = columns["datetime"] + " " + columns["callsign"];
             log->rows[key] = columns;
             log->keys << key;
+        } else if (line.startsWith("score ") && log) {
+            log->score = line.mid(6);
         } else if (line.startsWith("cab ") && log) {
             log->cab << line.mid(4);
         }
@@ -298,6 +302,12 @@ TEST(StoredLikeTheRelease, EveryExchangeOfTheCorpus) {
     ASSERT_TRUE(QFile::exists(QDir(countries).filePath("DXCC.rsd"))) << countries.toStdString();
 
     const QString corpus = MakeCorpus().Text();
+    // TARVIK_ORACLE_CORPUS=<file> keeps the corpus, to feed another build's exchange-oracle by hand.
+    if (const QString keep = qEnvironmentVariable("TARVIK_ORACLE_CORPUS"); !keep.isEmpty()) {
+        QFile f(keep);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(corpus.toUtf8());
+    }
     QTemporaryDir workEarlier, workOurs;
     const std::map<QString, Stored> before =
         Read(RunOracle(earlier.exe, countries, workEarlier.path(), corpus));
@@ -327,6 +337,8 @@ TEST(StoredLikeTheRelease, EveryExchangeOfTheCorpus) {
             continue;
         }
         const Stored &b = it->second;
+        if (a.score != b.score)
+            differs(name, "", "score", b.score, a.score);
         QStringList keys = b.keys;
         for (const QString &k : a.keys)
             if (!b.rows.count(k))
