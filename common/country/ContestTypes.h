@@ -54,14 +54,6 @@ enum class SerialKind {
 // What the received exchange holds besides a number.
 enum class ZoneKind { None, CQ, ITU };
 
-// The value the m2 column holds.
-enum class ValueColumn {
-    None,
-    District, // the district letter of a German station's exchange (station abroad)
-    WaeArea,  // the WAE country with the call area where the rules split it
-    Prefix,   // the WPX prefix
-};
-
 // The columns of the `logbook` table of a new log.
 enum class LogLayout { Plain, Qtc, Scoring };
 
@@ -207,18 +199,15 @@ struct ContestType {
     // Exchange and log.
     bool exchange = true; // sent and received numbers (a DX pedition logs a note instead)
     SerialKind serial = SerialKind::None;
-    // The received exchange is, or begins with, a serial number (an ADIF record's SRX).
-    bool receivedSerial = false;
     bool serialPerBand = false;     // the serial counts each band on its own
     ZoneKind zone = ZoneKind::None; // the zone the received exchange holds
     bool zoneFromCqField = false;   // an edited QSO keeps the zone of its hidden field
     bool locator = false;           // the received exchange ends in a locator; its square is the multiplier
     bool dupeByBandOnly = false;    // a call is a dupe on its band whatever the mode
     bool band160Counts = true;      // QSOs on 160 m count for multipliers
-    ValueColumn m2Value = ValueColumn::None;
-    bool qtcs = false;           // QTC traffic (its table, menus, points, exports)
-    bool waeList = false;        // the entities of the WAE list count
-    bool europeanTurkey = false; // TA1 counts apart from TA
+    bool qtcs = false;              // QTC traffic (its table, menus, points, exports)
+    bool waeList = false;           // the entities of the WAE list count
+    bool europeanTurkey = false;    // TA1 counts apart from TA
     LogLayout logLayout = LogLayout::Scoring;
 
     // Bands and score.
@@ -243,9 +232,6 @@ struct ContestType {
     bool splitAfterQsy = false; // a typed QSY sets split again
     OwnInfo ownInfo = OwnInfo::Definition;
     const char *ownNumCaption = ""; // OwnInfo::Num and FieldDay: the caption of the own exchange
-    // The own exchange is the whole sent exchange of ARRL Field Day: transmitters and class, a
-    // blank and the section ("2A EPA"); otherwise any text.
-    bool ownNumClassSection = false;
     // What a screen reader calls the received and the sent exchange field.
     const char *rxName = "Exchange received";
     const char *txName = "Exchange sent";
@@ -456,10 +442,11 @@ constexpr ContestType kBuiltin[] = {
      .txName = "Zone sent",
      .layout = {.lists = Lists(20, kHeadingB, "0,140,109,47,0,0,35,0,35,30,40,40,0,0,0,0,0,0,76,0", kAlignsB),
                 .statHeadings = {"DXCC", "CQ", "QSOs", "Dupes", "Total"}},
-     .exchangeFields = {kReceived, "99", TxStart::MyCQ, 1, true},
+     // The own zone, and in RTTY from the USA or Canada the state or province after it.
+     .exchangeFields = {kReceived, kChars7, TxStart::MyNum, 1, true},
      .fullLogColumns = kFullWWDX,
-     .fullLogMask = "99",
-     .editMask = "99",
+     .fullLogMask = kChars7,
+     .editMask = kChars7,
      .cabrilloNames = Names(kCabWWDX),
      .cabrilloChoice = CabrilloChoice::ByMode,
      .text = {.numWidth = 5}},
@@ -472,7 +459,6 @@ constexpr ContestType kBuiltin[] = {
      .fullMultiCheck = false,
      .ownInfo = OwnInfo::FieldDay,
      .ownNumCaption = "Class, Section:",
-     .ownNumClassSection = true,
      .rxName = "Class and section received",
      .txName = "Class and section sent",
      .layout = {.lists = Lists(20, kHeadingC, "0,140,101,47,40,0,0,0,48,30,0,0,0,0,0,0,0,0,68,0", kAlignsC),
@@ -511,9 +497,7 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::WAG,
      .builtin = true,
      .serial = SerialKind::OutsideDL,
-     .receivedSerial = true,
      .band160Counts = false,
-     .m2Value = ValueColumn::District,
      .waeList = true,
      .europeanTurkey = true,
      .bandWatch =
@@ -538,9 +522,7 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::WAEDC,
      .builtin = true,
      .serial = SerialKind::Always,
-     .receivedSerial = true,
      .band160Counts = false,
-     .m2Value = ValueColumn::WaeArea,
      .qtcs = true,
      .waeList = true,
      .europeanTurkey = true,
@@ -573,8 +555,6 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::WPX,
      .builtin = true,
      .serial = SerialKind::Always,
-     .receivedSerial = true,
-     .m2Value = ValueColumn::Prefix,
      .bandWatch =
          {.thisStation = false, .referenceNonMultiplier = true, .modeCounts = false, .minutesUnit = true},
      .multiOverview = true,
@@ -641,7 +621,6 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::Unsupported,
      .builtin = true,
      .serial = SerialKind::WithAutoInc,
-     .receivedSerial = true,
      .scoreLine = false,
      .fullMultiCheck = false,
      .ownInfo = OwnInfo::AutoInc,
@@ -661,7 +640,6 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::VHF,
      .builtin = true,
      .serial = SerialKind::Always,
-     .receivedSerial = true,
      .serialPerBand = true,
      .locator = true,
      .dupeByBandOnly = true,

@@ -46,8 +46,8 @@ constexpr WordRule kAnyWord{.kind = WordKind::Text, .optional = true};
 constexpr WordRule kAnySerialWord{.kind = WordKind::Text, .optional = true, .adif = "srx"};
 constexpr WordRule kPowerWord{.kind = WordKind::Text, .optional = true, .adif = "rx_pwr"};
 // The own station's state or power in ARRL DX.
-constexpr WordRule kOwnStateWord{.kind = WordKind::State, .label = "State"};
-constexpr WordRule kOwnPowerWord{.kind = WordKind::Text, .label = "Power"};
+constexpr WordRule kOwnStateWord{.kind = WordKind::State, .label = "State", .missing = "State missing (MA)"};
+constexpr WordRule kOwnPowerWord{.kind = WordKind::Text, .label = "Power", .missing = "Power missing (100)"};
 
 constexpr ExchangeForm Form(const WordRule &a) {
     ExchangeForm f;
@@ -61,6 +61,12 @@ constexpr ExchangeForm Form(const WordRule &a, const WordRule &b, const char *mi
     f.count = 2;
     f.missing = missing;
     f.tooMany = tooMany;
+    return f;
+}
+
+// An exchange without a report before it (ARRL Field Day's class and section).
+constexpr ExchangeForm NoReport(ExchangeForm f) {
+    f.afterReport = false;
     return f;
 }
 
@@ -110,9 +116,9 @@ constexpr ContestDescription kBuiltin[] = {
            RelationPoints{"RTTY", 1, 2, 2, 3}, RelationPoints{nullptr, 0, 1, 2, 3},
            ExchangeMultiplier{"RTTY", WordKind::State}),
     WithOwn(Describe(ContestRules::FieldDay, SentForm::Text,
-                     Case(Form(kClassWord, kSectionWord, "Class and section missing (2A EPA)",
-                               "Class and section only (2A EPA)"))),
-            Form(kClassWord, kSectionWord, nullptr, nullptr),
+                     Case(NoReport(Form(kClassWord, kSectionWord, "Class and section missing (2A EPA)",
+                                        "Class and section only (2A EPA)")))),
+            Form(kClassWord, kSectionWord, "Class and section missing (2A EPA)", nullptr),
             "The exchange sent must be the transmitters, the class and the section, as '2A EPA'!"),
     Describe(ContestRules::IARU, SentForm::Text, Case(Form(kItuZoneWord))),
     Describe(ContestRules::WAG, SentForm::Text, Case(Form(kDokWord), WorkedStation::German),
@@ -196,6 +202,76 @@ QString ExchangeMultiplierOf(const ContestContext &ctx, const QString &dxcc, con
     return ExchangeWordOf(d.Received(ctx, dxcc, mode), numrx, d.extra.word);
 }
 
+QString CabrilloExchangeText(int contestIdx, const QString &mode, const QString &exchange) {
+    ContestContext ctx;
+    ctx.ContestIdx = contestIdx;
+    const ContestDescription &d = DescriptionOf(ctx, nullptr);
+    if (!d.extra.mode || mode.compare(QLatin1String(d.extra.mode), Qt::CaseInsensitive) != 0)
+        return exchange;
+    const QStringList words = exchange.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.size() == 1 ? words[0] + QStringLiteral(" DX") : exchange;
+}
+
+namespace {
+
+// The form a station of the own kind sends with a state or province word, where the contest's
+// sent exchange is the zone; nullptr when none.
+const ReceivedCase *OwnStateCase(int contestIdx, const QString &ownDxcc) {
+    ContestContext ctx;
+    ctx.ContestIdx = contestIdx;
+    const ContestDescription &d = DescriptionOf(ctx, nullptr);
+    if (d.sent != SentForm::Zone)
+        return nullptr;
+    for (int i = 0; i < d.cases; ++i) {
+        const ReceivedCase &c = d.received[static_cast<size_t>(i)];
+        if (c.worked == WorkedStation::Any || !ForStation(c.worked, ownDxcc.trimmed()))
+            continue;
+        for (int w = 0; w < c.form.count; ++w)
+            if (c.form.Word(w).kind == WordKind::State)
+                return &c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<QString> OwnStateMode(int contestIdx, const QString &ownDxcc) {
+    const ReceivedCase *c = OwnStateCase(contestIdx, ownDxcc);
+    if (!c)
+        return std::nullopt;
+    return c->mode ? QString::fromLatin1(c->mode) : QString();
+}
+
+std::optional<QString> OwnStateRefusal(int contestIdx, const QString &ownDxcc, const QString &state) {
+    const ReceivedCase *c = OwnStateCase(contestIdx, ownDxcc);
+    if (!c)
+        return std::nullopt;
+    for (int w = 0; w < c->form.count; ++w) {
+        const WordRule &rule = c->form.Word(w);
+        if (rule.kind != WordKind::State)
+            continue;
+        const QString given = state.trimmed();
+        if (given.isEmpty())
+            return QStringLiteral("State or province missing (MA)");
+        if (given.contains(QLatin1Char(' ')) || !StateOrProvince(given, rule.states))
+            return QStringLiteral("The state sent must be your state or province, as 'MA'!");
+    }
+    return std::nullopt;
+}
+
+QString StoredSentInMode(int contestIdx, SentForm form, const QString &given, const QString &mode,
+                         QStringList *missing) {
+    const QString stored = StoredSent(form, given, missing);
+    if (form != SentForm::Zone || !stored.contains(QLatin1Char(' ')))
+        return stored;
+    ContestContext ctx;
+    ctx.ContestIdx = contestIdx;
+    const ContestDescription &d = DescriptionOf(ctx, nullptr);
+    if (d.extra.mode && mode.compare(QLatin1String(d.extra.mode), Qt::CaseInsensitive) == 0)
+        return stored;
+    return stored.section(QLatin1Char(' '), 0, 0); // the zone alone
+}
+
 std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum) {
     ContestContext ctx;
     ctx.ContestIdx = contestIdx;
@@ -203,9 +279,11 @@ std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum)
     if (d.own.count == 0)
         return std::nullopt;
     const QStringList words = ownNum.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!JudgeExchange(d.own, words, ZoneFill()))
+    const std::optional<QsoFault> fault = JudgeExchange(d.own, words, ZoneFill());
+    if (!fault)
         return std::nullopt;
-    return QString::fromLatin1(d.ownRefusal);
+    // An empty one is named as missing.
+    return words.isEmpty() ? fault->reason : QString::fromLatin1(d.ownRefusal);
 }
 
 SentForm SentFormOf(const ContestDescription &d, const ContestContext &ctx, bool autoInc) {
@@ -227,9 +305,10 @@ QString StoredSent(SentForm form, const QString &givenText, QStringList *missing
     case SentForm::Text:
         return given;
     case SentForm::Zone:
-        return words.size() == 1 && AllDigits(words[0]) && words[0].size() <= 9
-                   ? QString::number(words[0].toInt())
-                   : given;
+        // The zone without leading zeros, a state or province after it as given.
+        if (!words.isEmpty() && AllDigits(words[0]) && words[0].size() <= 9)
+            words[0] = QString::number(words[0].toInt());
+        return words.join(QLatin1Char(' '));
     case SentForm::Serial:
     case SentForm::SerialAndText:
     case SentForm::SerialAndLocator:

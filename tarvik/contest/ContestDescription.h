@@ -92,6 +92,25 @@ const ContestDescription &DescriptionOf(const ContestContext &ctx, const Definit
 QString ExchangeMultiplierOf(const ContestContext &ctx, const QString &dxcc, const QString &mode,
                              const QString &numrx);
 
+// An exchange (sent or received, as stored) as a Cabrillo QSO line writes it for a QSO in mode:
+// where the contest counts a word of the exchange no column holds in that mode (CQ WW RTTY's
+// state or province), an exchange without it gets "DX" in its place, so that the columns keep
+// one shape through the log (report, zone, state or DX).
+QString CabrilloExchangeText(int contestIdx, const QString &mode, const QString &exchange);
+
+// Where the own station sends a state or province after its zone (CQ WW RTTY from the USA or
+// Canada: the form the contest receives from such a station), the mode it is sent in; nothing
+// where the own station of country key ownDxcc sends none.
+std::optional<QString> OwnStateMode(int contestIdx, const QString &ownDxcc);
+// Why an own state or province cannot be the log's (the state list of that form, an empty one
+// named as missing); nothing when it can, or where none is sent.
+std::optional<QString> OwnStateRefusal(int contestIdx, const QString &ownDxcc, const QString &state);
+
+// The sent exchange of a QSO in mode as the log stores it (StoredSent): the own zone alone in a
+// mode in which the own state is not sent.
+QString StoredSentInMode(int contestIdx, SentForm form, const QString &given, const QString &mode,
+                         QStringList *missing = nullptr);
+
 // Why an own fixed exchange cannot be the log's (ContestDescription::own); nothing when it can.
 std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum);
 

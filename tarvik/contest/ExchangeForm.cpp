@@ -215,12 +215,19 @@ std::optional<std::pair<QString, QString>> GluedReport(const QString &word, bool
     return std::pair{*report, word.mid(n)};
 }
 
-// A first word shaped as a report may be the value of the exchange's first word (a serial
-// number, a zone of the same digits).
-bool HoldsReport(const WordRule &rule, const QString &word) {
-    const bool number =
-        rule.kind == WordKind::Serial || rule.kind == WordKind::CqZone || rule.kind == WordKind::ItuZone;
-    return number && Fits(rule, word);
+// The word may be the value of a word of the form.
+bool AnyFits(const ExchangeForm &form, const QString &word) {
+    for (int i = 0; i < form.count; ++i)
+        if (Fits(form.Word(i), word))
+            return true;
+    return false;
+}
+
+QStringList Upper(const QStringList &words) {
+    QStringList out;
+    for (const QString &w : words)
+        out << w.toUpper();
+    return out;
 }
 
 } // namespace
@@ -351,12 +358,22 @@ ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool p
     if (form.count <= 0)
         return r; // a note, or an exchange without rules: its words are all its own
     QStringList parts = typed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // A part of the call glued to a word of the exchange ("JO40AB/P") stands apart from it.
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const qsizetype slash = parts[i].indexOf(QLatin1Char('/'));
+        if (slash > 0 && CallSuffixWord(parts[i].mid(slash)) &&
+            AnyFits(form, parts[i].left(slash).toUpper())) {
+            parts.insert(i + 1, parts[i].mid(slash));
+            parts[i].truncate(slash);
+            r.changed = true;
+        }
+    }
     for (qsizetype i = parts.size() - 1; i >= 0 && parts.size() > 1; --i)
         if (CallSuffixWord(parts[i])) {
             r.callSuffix = parts.takeAt(i).toUpper() + r.callSuffix;
             r.changed = true;
         }
-    if (!parts.isEmpty())
+    if (!parts.isEmpty() && form.afterReport)
         if (const auto glued = GluedReport(parts.first(), phone)) {
             parts.first() = glued->second;
             parts.prepend(glued->first);
@@ -364,11 +381,11 @@ ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool p
     if (parts.size() > 1)
         if (const std::optional<QString> report = ReportWord(parts.first(), phone)) {
             const QStringList rest = parts.mid(1);
-            QStringList upper;
-            for (const QString &w : rest)
-                upper << w.toUpper();
-            const bool whole = !JudgeExchange(form, upper, ZoneFill{1, 1});
-            if (whole || parts.size() > form.count || !HoldsReport(form.Word(0), parts.first())) {
+            bool take = parts.size() > form.count;
+            if (!take && form.afterReport && JudgeExchange(form, Upper(parts), ZoneFill{1, 1}))
+                take = !JudgeExchange(form, Upper(rest), ZoneFill{1, 1}) ||
+                       !AnyFits(form, parts.first().toUpper());
+            if (take) {
                 r.report = report;
                 parts = rest;
                 r.changed = true;

@@ -63,6 +63,9 @@ struct ExchangeForm {
     const char *missing = nullptr; // the refusal of an empty exchange (nullptr: the first word's)
     const char *tooMany = nullptr; // more words than it holds (nullptr: "<label> must be one word")
     bool mayBeEmpty = false;       // a QSO may be stored without any (its zones then the country's)
+    // The exchange follows the mode's report, so a word of the report's shape typed before its
+    // words may be the report (false: ARRL Field Day, whose exchange has no report).
+    bool afterReport = true;
 
     const WordRule &Word(int i) const { return words[static_cast<size_t>(i)]; }
 };
@@ -101,13 +104,15 @@ QString SerialWord(const QString &word);
 
 // A text typed into the received exchange (or an imported exchange text), read by the form of the
 // exchange: a word of a slash and up to four letters and digits ("/P", "/QRP") beside words of
-// the exchange is a part of the call; a report glued to the first word is the report where the
-// word is no value of the exchange's first word and the rest is one (a cut report, "5NN25"; or a
-// report of digits before letters, "599TX"); a first word shaped as the mode's report (two
-// characters in phone, else three: readability 1 to 5, then 1 to 9 or the cut numbers N, E, A)
-// followed by more words is the report where the words after it are a whole exchange, where there
-// are more words than the exchange holds, or where the first word of the exchange can hold no
-// report (a name, a state; a serial or a zone can). Nothing else is taken apart.
+// the exchange, or glued to the end of one ("JO40AB/P"), is a part of the call. A first word
+// shaped as the mode's report (two characters in phone, else three: readability 1 to 5, then 1
+// to 9 or the cut numbers N, E, A) is the report where there are more words than the exchange
+// holds; where the exchange follows a report (afterReport) it is the report too when the words as
+// typed are no whole exchange and the words after it are one, or when no word of the exchange can
+// be it. A report glued to the first word (a cut report, "5NN25"; or digits before letters,
+// "599TX") is read apart only where the exchange follows a report. Words the exchange's own words
+// can hold as typed ("2A EPA", "599 12") are never taken for the report unless there are more
+// of them than it holds. Nothing else is taken apart.
 struct ExchangeRead {
     std::optional<QString> report; // goes to the received report, as digits ("5NN" is 599)
     QString callSuffix;            // goes to the end of the call

@@ -63,7 +63,9 @@ tarvik::ContestDescription DescriptionOf(const Rules &r) {
     ContestDescription d;
     d.cases = 1;
     ExchangeForm &f = d.received[0].form;
-    constexpr WordRule serial{.kind = WordKind::Serial, .label = "Number", .adif = "srx"};
+    // The serial is stored at least three digits long, as the built-in contests store it.
+    constexpr WordRule serial{
+        .kind = WordKind::Serial, .form = WordForm::Serial, .label = "Number", .adif = "srx"};
     WordRule text{.kind = WordKind::Text, .label = "Exchange", .missing = "Exchange missing"};
     text.adif = AdifFieldOfText(r.RXFixedName);
     f.missing = "Exchange missing";

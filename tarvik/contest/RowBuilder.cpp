@@ -67,7 +67,8 @@ BuiltRow BuildRow(const ContestContext &ctx, const DefinitionRules *definition, 
         const QString typed = q.NumRX, sent = q.NumTX;
         if ((b.refused = Received(description.Received(ctx, q.DXCC, q.Mode), q, options.judge)))
             return b;
-        q.NumTX = StoredSent(SentFormOf(description, ctx, options.autoInc), q.NumTX, &b.sentMissing);
+        q.NumTX = StoredSentInMode(ctx.ContestIdx, SentFormOf(description, ctx, options.autoInc), q.NumTX,
+                                   q.Mode, &b.sentMissing);
         if (options.asSent) {
             if (!typed.isEmpty())
                 q.NumRX = contest.locator ? typed.toUpper() : typed;

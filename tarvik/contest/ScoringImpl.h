@@ -197,21 +197,9 @@ struct ScoringRead {
     Scoring::Impl *owner = nullptr;
 };
 
-struct Scoring::Impl {
-    Impl() = default;
-    ~Impl(); // a read under way is stopped: nothing reaches a scoring that is gone
-    Impl(const Impl &) = delete;
-    Impl &operator=(const Impl &) = delete;
-
-    ContestContext ctx;
-    ColumnRoles roles;
-    std::shared_ptr<DefinitionRules> definition;
-    LogStore store;
-    fw::Database *db = nullptr;  // the log's connection while open
-    LogEvents *events = nullptr; // told of the rows written
-    LogEvents untold;            // ... when nobody is to be
-    bool open = false;
-
+// The log as the scoring holds it in memory: its QSOs, their groups and the totals. A log read on
+// a worker is handed over as one value (Impl::TakeLog), so that no part of it stays behind.
+struct ScoredLog {
     std::unordered_map<std::int64_t, std::unique_ptr<ScoredQSO>> qsos;
     QHash<QString, Group> dupeGroups;
     std::array<QHash<QString, MarkGroupState>, 2> markGroups;
@@ -225,6 +213,22 @@ struct Scoring::Impl {
     // The texts kept once (Keep): by number, and the number of each.
     std::vector<QString> texts{QString()};
     QHash<QString, quint32> textNumbers;
+};
+
+struct Scoring::Impl : ScoredLog {
+    Impl() = default;
+    ~Impl(); // a read under way is stopped: nothing reaches a scoring that is gone
+    Impl(const Impl &) = delete;
+    Impl &operator=(const Impl &) = delete;
+
+    ContestContext ctx;
+    ColumnRoles roles;
+    std::shared_ptr<DefinitionRules> definition;
+    LogStore store;
+    fw::Database *db = nullptr;  // the log's connection while open
+    LogEvents *events = nullptr; // told of the rows written
+    LogEvents untold;            // ... when nobody is to be
+    bool open = false;
 
     // The whole log read on a worker (OpenInBackground) until it is in: meanwhile the changes
     // told (Refresh, the re-checks) and a WriteDiffering wait for it, and ready follows it.
@@ -259,9 +263,9 @@ struct Scoring::Impl {
     // Takes the worker's read when it is in (wait: waits for it), then works in the changes told
     // meanwhile and runs ready; a read that failed is made here, reporting as Open does.
     void FinishRead(bool wait);
-    // The in-memory log of other (built by the worker), the QTC points kept: every group Clear
-    // empties.
-    void TakeLog(Impl &other);
+    // The in-memory log other (built by the worker, or an empty one: Clear) as a whole, the QTC
+    // points kept.
+    void TakeLog(ScoredLog &&other);
     // The dupe test while the log is read: from the rows of the call (served by the log's index).
     bool IsDupeOfCallRows(const QString &dupeKey, const QString &call, const QString &datetime);
     // text as kept once for every QSO that holds it.

@@ -18,22 +18,8 @@ QString BandKey(const QString &band) {
 } // namespace
 
 void Scoring::Impl::Clear() {
-    qsos.clear();
-    dupeGroups.clear();
-    for (auto &g : markGroups)
-        g.clear();
-    workedDxcc.clear();
-    worked.clear();
-    extraGroups.clear();
-    for (auto &m : markOnBand)
-        m.clear();
-    texts.assign(1, QString());
-    textNumbers.clear();
-    const std::int64_t qtc = totals.qtcPoints;
-    totals = ScoreTotals();
-    totals.qtcPoints = qtc;
+    TakeLog(ScoredLog());
 }
-
 // Adds (sign 1) or removes (sign -1) what the file holds of q to the running totals.
 void Scoring::Impl::CountStored(const ScoredQSO &q, int sign) {
     totals.points += sign * q.dbPoints;
@@ -473,7 +459,7 @@ void Scoring::Impl::FinishRead(bool wait) {
     // and what fails is reported as Open reports it.
     bool ok = true;
     if (built)
-        TakeLog(*built);
+        TakeLog(std::move(static_cast<ScoredLog &>(*built)));
     else
         ok = Reload();
     built.reset();
@@ -501,21 +487,11 @@ void Scoring::Impl::FinishRead(bool wait) {
         then();
 }
 
-void Scoring::Impl::TakeLog(Impl &other) {
-    std::swap(qsos, other.qsos);
-    std::swap(dupeGroups, other.dupeGroups);
-    std::swap(markGroups, other.markGroups);
-    std::swap(workedDxcc, other.workedDxcc);
-    std::swap(extraGroups, other.extraGroups);
-    std::swap(worked, other.worked);
-    std::swap(markOnBand, other.markOnBand);
-    std::swap(texts, other.texts);
-    std::swap(textNumbers, other.textNumbers);
-    const std::int64_t qtc = totals.qtcPoints;
-    totals = other.totals;
+void Scoring::Impl::TakeLog(ScoredLog &&other) {
+    const std::int64_t qtc = totals.qtcPoints; // the QTCs are counted apart from the QSOs
+    static_cast<ScoredLog &>(*this) = std::move(other);
     totals.qtcPoints = qtc;
 }
-
 bool Scoring::Impl::IsDupeOfCallRows(const QString &dupeKey, const QString &call, const QString &datetime) {
     bool ok = false;
     for (const std::int64_t id : store.IdsOfCall(call, ok)) {

@@ -14,6 +14,11 @@ QString Joined(const QString &a, const QString &b) {
 
 } // namespace
 
+QString OwnZoneSent(const OwnExchange &own) {
+    const QString state = own.myNum.simplified().section(QLatin1Char(' '), 1);
+    return state.isEmpty() ? QString::number(own.myCQ) : QString::number(own.myCQ) + QLatin1Char(' ') + state;
+}
+
 QString SentExchange(const ContestContext &ctx, const DefinitionRules *definition, const OwnExchange &own,
                      const QString &givenText) {
     const QString given = givenText.simplified();
@@ -24,7 +29,8 @@ QString SentExchange(const ContestContext &ctx, const DefinitionRules *definitio
     case SentForm::None:
         return QString();
     case SentForm::Zone:
-        return given.isEmpty() ? QString::number(own.myCQ) : given;
+        // The own zone, with the own state or province after it where one is sent (myNum).
+        return given.isEmpty() ? OwnZoneSent(own) : given;
     case SentForm::Text:
         return given.isEmpty() ? own.myNum : given;
     case SentForm::Serial:

@@ -13,12 +13,18 @@ class DefinitionRules;
 
 // What the own station sends in the log's contest.
 struct OwnExchange {
-    int myCQ = 0;  // the own CQ zone (WWDX)
-    QString myNum; // the own fixed exchange (IARU, Field Day, ARRL DX, a German station in WAG, a definition)
+    int myCQ = 0; // the own CQ zone (WWDX)
+    // The own fixed exchange (IARU, Field Day, ARRL DX, a German station in WAG, a definition;
+    // in WWDX the zone and, from the USA or Canada, the state or province sent in RTTY)
+    QString myNum;
     QString myLocator; // the own locator (VHF)
     bool dl = false;   // the own station is German
     bool autoInc = false;
 };
+
+// What a contest that sends the own zone sends: the zone (myCQ), and where myNum holds a state or
+// province after a zone (CQ WW from the USA or Canada), that state after it.
+QString OwnZoneSent(const OwnExchange &own);
 
 // The sent exchange of a QSO whose own record says `given` (empty: nothing): where the contest
 // sends the own zone or fixed text, the own one when none is given; where it sends a serial and

@@ -55,6 +55,11 @@ NewLogPlan PlanNewLog(const NewLogInput &in) {
             v.MyDXCC = in.info[0];
             v.MyCQ = LeadingInt(in.info[1]);
             v.MyCnt = in.info[2];
+            v.MyNum = QString::number(LeadingInt(in.info[1]));
+            if (!in.state.trimmed().isEmpty()) {
+                rows << PrefsRow("MyInfo_4", in.state.trimmed().toUpper());
+                *v.MyNum += " " + in.state.trimmed().toUpper();
+            }
             break;
         case 2: // ARRL Field Day
             rows << PrefsRow("MyInfo_1", in.info[1]) << PrefsRow("MyInfo_2", QString::number(in.multiPos));

@@ -18,6 +18,7 @@ struct NewLogInput {
     QString call;               // own call as typed
     QString locator;            // own locator
     QString info[3];            // the info inputs 0..2 as typed
+    QString state;              // the own state or province where one is sent (WWDX); empty: none
     int multiPos = 0;           // chosen position of the multiplier class popup
     QString multiText = "1";    // its text ("1", "2", "5")
     bool checkInc = false;      // serial numbers sent and incremented

@@ -1,5 +1,7 @@
 #include "tarvik/logging/NewQso.h"
 
+#include "tarvik/contest/SentExchange.h"
+
 #include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginRules.h"
@@ -99,8 +101,13 @@ NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner
     const ContestContext &ctx = scoring.Context();
     const DefinitionRules *definition = scoring.Definition();
     QSO typed = EntryQso(e, ctx, looked, owner.station, owner.op, timeStamp);
-    if (DescriptionOf(ctx, definition).sent == SentForm::Zone)
-        typed.NumTX = QString::number(owner.myCQ); // the own zone, whatever the field says
+    if (DescriptionOf(ctx, definition).sent == SentForm::Zone) {
+        // The own zone (and state), whatever the field says.
+        OwnExchange own;
+        own.myCQ = owner.myCQ;
+        own.myNum = owner.myNum;
+        typed.NumTX = OwnZoneSent(own);
+    }
     if (fw::Val(radio.avfo) > 1800)
         typed.QRGRX = radio.avfo;
     if (radio.split && fw::Val(radio.bvfo) > 1800)

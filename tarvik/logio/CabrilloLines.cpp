@@ -1,5 +1,7 @@
 #include "tarvik/logio/CabrilloLines.h"
 
+#include "tarvik/contest/ContestDescription.h"
+
 #include "tarvik/logio/OneLine.h"
 
 #include "common/contestdef/ContestDefinition.h"
@@ -275,13 +277,13 @@ void AppendBuiltinQsoLine(QString &out, const QsoRow &row, int contestIdx, int t
     out += QLatin1Char(' ');
     AppendRight(out, row.rsttx, 3);
     out += QLatin1Char(' ');
-    exchange(row.numtx);
+    exchange(CabrilloExchangeText(contestIdx, row.mode, row.numtx));
     out += QLatin1Char(' ');
     AppendRight(out, row.callsign, 13);
     out += QLatin1Char(' ');
     AppendRight(out, row.rstrx, 3);
     out += QLatin1Char(' ');
-    exchange(row.numrx);
+    exchange(CabrilloExchangeText(contestIdx, row.mode, row.numrx));
     if (style.numbered) {
         out += QLatin1Char(' ');
         out += QString::number(transmitter);

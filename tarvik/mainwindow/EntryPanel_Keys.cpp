@@ -122,6 +122,20 @@ bool EntryPanel::FieldKey(Field field, const fw::Key &key) {
             }
             return true;
         }
+        // A part of the call glued to the locator ("jo40ab/p") goes to the serial field's words,
+        // as after a blank: the locator field holds a locator only.
+        if (key.text == QLatin1String("/")) {
+            const entry::LocatorSpace space =
+                entry::LocatorSpaceRule(EditNumRX->Text(), EditRxLocator->Text());
+            if (space.kind == entry::LocatorSpace::ToSerial) {
+                const QString serial = space.serial + key.text;
+                EditNumRX->SetText(serial);
+                EditNumRX->SetFocus();
+                EditNumRX->SetSelStart(int(serial.size()));
+                EditNumRX->SetSelLength(0);
+                return true;
+            }
+        }
         break;
     }
     if (entry::IsExchangeKey(key.text, st.entry.ExchangeKey)) {

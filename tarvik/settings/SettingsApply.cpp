@@ -1,5 +1,7 @@
 #include "tarvik/settings/SettingsApply.h"
 
+#include "tarvik/contest/SentExchange.h"
+
 #include "common/country/ContestTypes.h"
 #include "framework/core/Format.h"
 #include "tarvik/settings/SettingsRules.h"
@@ -26,12 +28,18 @@ void ApplyContestInfo(const ApplyInput &in, const ApplyContext &ctx, MainState &
     switch (ContestCaps(s.contest.ContestIdx).ownInfo) {
     case OwnInfo::None:
         break;
-    case OwnInfo::DxccZoneCnt:
+    case OwnInfo::DxccZoneCnt: {
         s.own.MyDXCC = info[0];
         s.own.MyCQ = LeadingInt(info[1]);
-        fx.numTXText = info[1];
+        // The own state or province (CQ WW RTTY from the USA or Canada) stays after the zone.
+        OwnExchange own;
+        own.myCQ = s.own.MyCQ;
+        own.myNum = s.own.MyNum;
+        s.own.MyNum = OwnZoneSent(own);
+        fx.numTXText = s.own.MyNum;
         s.own.MyCnt = info[2];
         break;
+    }
     case OwnInfo::FieldDay:
         s.own.FDMulti = LeadingInt(in.multiText);
         s.own.MyNum = info[1];

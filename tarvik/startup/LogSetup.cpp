@@ -86,6 +86,10 @@ LogPrefsResult ApplyLogPrefs(const std::map<QString, QString> &map, MainState &s
         s.own.MyCQ = rows.Number(QStringLiteral("MyInfo_2"));
         s.own.MyNum = QString::number(s.own.MyCQ);
         s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_3"));
+        // A station in the USA or Canada sends its state or province after the zone in RTTY.
+        if (const std::optional<QString> state = rows.Find(QStringLiteral("MyInfo_4")))
+            if (!state->trimmed().isEmpty())
+                s.own.MyNum += QLatin1Char(' ') + state->trimmed().toUpper();
         break;
     case OwnInfo::FieldDay: {
         s.own.MyNum = rows.Text(QStringLiteral("MyInfo_1"));

@@ -178,10 +178,20 @@ WinNewFile::WinNewFile() : fw::Window(Frame::Modal) {
     StyleMark(mark3, "OvalInfo");
     mark3->SetVisible(false);
     OvalInfos.Add(mark3, 3);
-    auto *info3 = new EditInfo(this, 3, 236, 165, 80, 22);
+    // The own state or province (group 5: WWDX from the USA or Canada), beside the continent.
+    auto *info3 = new EditInfo(this, 3, 311, 164, 60, 22);
     StyleField(info3, "EditInfo");
+    info3->SetMask(">&&&");
     info3->SetVisible(false);
     EditInfos.Add(info3, 3);
+    auto *label5 = new StaticInfo(this, 5, 230, 165, 75, 20, "My state:");
+    StyleLabel(label5, "StaticInfo");
+    label5->SetVisible(false);
+    StaticInfos.Add(label5, 5);
+    auto *mark5 = new OvalInfo(this, 5, 214, 169, 10, 10);
+    StyleMark(mark5, "OvalInfo");
+    mark5->SetVisible(false);
+    OvalInfos.Add(mark5, 5);
 
     PopupContest = new fw::PopupMenu(this, 95, 39, 276, 20);
     PopupContest->SetName("PopupContest");
@@ -230,6 +240,7 @@ WinNewFile::WinNewFile() : fw::Window(Frame::Modal) {
         fw::LabelFor(StaticInfos(k), EditInfos(k));
     fw::LabelFor(StaticInfos(3), PopMulti);
     fw::LabelFor(StaticInfos(4), CheckInc);
+    fw::LabelFor(StaticInfos(5), EditInfos(3));
 
     // Handlers.
     PushOkay->Action = [this] { PushOkay_Action(); };

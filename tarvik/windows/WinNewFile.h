@@ -4,6 +4,7 @@
 #include "framework/gui/Controls.h"
 #include "framework/gui/Window.h"
 
+#include <array>
 #include <vector>
 
 namespace tarvik {
@@ -41,9 +42,9 @@ public:
     fw::Label *StaticText21 = nullptr;
     fw::TextField *EditLocator = nullptr;
     fw::Oval *Oval3 = nullptr;
-    fw::ControlArray<EditInfo> EditInfos;     // 0..3
-    fw::ControlArray<StaticInfo> StaticInfos; // 0..4
-    fw::ControlArray<OvalInfo> OvalInfos;     // 0..4
+    fw::ControlArray<EditInfo> EditInfos;     // 0..3 (3: the own state, group 5)
+    fw::ControlArray<StaticInfo> StaticInfos; // 0..5
+    fw::ControlArray<OvalInfo> OvalInfos;     // 0..5
 
     // Number of built-in contest rows; the first definition-file row.
     int PluginFileOffset = 0;
@@ -76,6 +77,8 @@ private:
     void FillInfo();
     // In a contest of locators the own locator is the operator's only: a filled one is cleared.
     void KeepOwnLocator();
+    // The own state or province is asked where the own station sends one (country key dxcc).
+    void AskOwnState(const QString &dxcc);
     void PluginLayoutInit(int index);
     void SetInfo(int k, const QString &label, bool readOnly);
 
@@ -84,8 +87,11 @@ private:
     // The default locator the call's country put into the locator field; a locator the
     // operator typed instead is kept.
     QString locatorFilled_;
-    QString info0Filled_; // what the fill step last wrote into input 0
-    void SetFilledInfo0(const QString &text);
+    // What the fill step last wrote into inputs 0 to 2 (the country's key, zone, continent).
+    std::array<QString, 3> infoFilled_;
+    void SetFilledInfo(int k, const QString &text);
+    // An input the operator must fill for the contest keeps only what the operator typed.
+    void ClearFilledInfo(int k);
 };
 
 } // namespace tarvik

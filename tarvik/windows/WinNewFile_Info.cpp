@@ -1,6 +1,7 @@
 // Exchange info fields per contest: which groups a contest shows and what the own call fills in.
 #include "tarvik/windows/WinNewFile.h"
 
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/Plugin.h"
 
 #include "common/contestdef/ContestDefinition.h"
@@ -23,6 +24,8 @@ void WinNewFile::ShowGroup(int group, bool on) {
         PopMulti->SetVisible(on);
     } else if (group == 4) {
         CheckInc->SetVisible(on);
+    } else if (group == 5) {
+        EditInfos(3)->SetVisible(on);
     }
 }
 
@@ -31,9 +34,15 @@ bool WinNewFile::GroupVisible(int group) const {
     return label && label->Visible();
 }
 
-void WinNewFile::SetFilledInfo0(const QString &text) {
-    EditInfos(0)->SetText(text);
-    info0Filled_ = text;
+void WinNewFile::SetFilledInfo(int k, const QString &text) {
+    EditInfos(k)->SetText(text);
+    infoFilled_[static_cast<size_t>(k)] = text;
+}
+
+void WinNewFile::ClearFilledInfo(int k) {
+    const QString &filled = infoFilled_[static_cast<size_t>(k)];
+    if (!filled.isEmpty() && EditInfos(k)->Text() == filled)
+        SetFilledInfo(k, QString());
 }
 
 void WinNewFile::SetInfo(int k, const QString &label, bool readOnly) {
@@ -50,7 +59,7 @@ void WinNewFile::PopupContest_Change() {
         PluginLayoutInit(row);
         return;
     }
-    for (int g = 0; g <= 4; ++g)
+    for (int g = 0; g <= 5; ++g)
         ShowGroup(g, false);
     const ContestType &contest = ContestCaps(row);
     switch (contest.ownInfo) {
@@ -59,9 +68,11 @@ void WinNewFile::PopupContest_Change() {
         SetInfo(0, "My DXCC:", true);
         SetInfo(1, "My CQ:", false);
         SetInfo(2, "My cont:", true);
+        AskOwnState(EditInfos(0)->Text());
         break;
     case OwnInfo::FieldDay:
         SetInfo(1, contest.ownNumCaption, false);
+        ClearFilledInfo(1); // no continent or zone is a class and a section
         ShowGroup(3, true);
         break;
     case OwnInfo::NumItuCnt: // "My cont:" keeps its read-only state
@@ -89,8 +100,7 @@ void WinNewFile::PopupContest_Change() {
         SetInfo(0, contest.ownNumCaption, false);
         // What the fill step wrote there for another contest (the own country key, a zone) is
         // no power and no state: only what the operator typed stays.
-        if (!info0Filled_.isEmpty() && EditInfos(0)->Text() == info0Filled_)
-            SetFilledInfo0(QString());
+        ClearFilledInfo(0);
         break;
     case OwnInfo::AutoInc:
         ShowGroup(4, true);
@@ -101,6 +111,12 @@ void WinNewFile::PopupContest_Change() {
         break;
     }
     KeepOwnLocator();
+}
+
+void WinNewFile::AskOwnState(const QString &dxcc) {
+    const int row = PopupContest->ListIndex();
+    const bool pluginRow = row >= PluginFileOffset && PluginFileOffset > 0;
+    ShowGroup(5, !pluginRow && OwnStateMode(row, dxcc).has_value());
 }
 
 void WinNewFile::KeepOwnLocator() {
@@ -139,24 +155,25 @@ void WinNewFile::FillInfo() {
     case OwnInfo::DxccCnt:
     case OwnInfo::Locator:
     case OwnInfo::Definition:
-        SetFilledInfo0(shortCall ? QString() : c.DXCC);
-        EditInfos(1)->SetText(shortCall ? QString() : c.Cnt);
+        SetFilledInfo(0, shortCall ? QString() : c.DXCC);
+        SetFilledInfo(1, shortCall ? QString() : c.Cnt);
         break;
     case OwnInfo::DxccZoneCnt:
-        SetFilledInfo0(shortCall ? QString() : c.DXCC);
-        EditInfos(1)->SetText(shortCall ? QString() : QString::number(c.Zone));
-        EditInfos(2)->SetText(shortCall ? QString() : c.Cnt);
+        SetFilledInfo(0, shortCall ? QString() : c.DXCC);
+        SetFilledInfo(1, shortCall ? QString() : QString::number(c.Zone));
+        SetFilledInfo(2, shortCall ? QString() : c.Cnt);
+        AskOwnState(shortCall ? QString() : c.DXCC);
         break;
     case OwnInfo::NumItuCnt:
-        SetFilledInfo0(shortCall ? QString() : QString::number(c.ITU));
-        EditInfos(1)->SetText(shortCall ? QString() : QString::number(c.ITU));
-        EditInfos(2)->SetText(shortCall ? QString() : c.Cnt);
+        SetFilledInfo(0, shortCall ? QString() : QString::number(c.ITU));
+        SetFilledInfo(1, shortCall ? QString() : QString::number(c.ITU));
+        SetFilledInfo(2, shortCall ? QString() : c.Cnt);
         break;
     case OwnInfo::WAG:
         ShowGroup(0, !shortCall && c.DXCC.compare("DL", Qt::CaseInsensitive) == 0);
         break;
     case OwnInfo::Cnt:
-        SetFilledInfo0(shortCall ? QString() : c.Cnt);
+        SetFilledInfo(0, shortCall ? QString() : c.Cnt);
         break;
     case OwnInfo::FieldDay:
     case OwnInfo::Num:
@@ -174,12 +191,12 @@ void WinNewFile::PluginLayoutInit(int index) {
     Plugin::Check(PluginFile[at].Name(), Plugin::PluginFolder(), &definition);
     const QString call = EditMyCall->Text();
     if (call.size() < 3) {
-        SetFilledInfo0(QString());
-        EditInfos(1)->SetText(QString());
+        SetFilledInfo(0, QString());
+        SetFilledInfo(1, QString());
     } else {
         const Country c = DXCC::GetDXCC(call, QDateTime::currentDateTimeUtc());
-        SetFilledInfo0(c.DXCC);
-        EditInfos(1)->SetText(c.Cnt);
+        SetFilledInfo(0, c.DXCC);
+        SetFilledInfo(1, c.Cnt);
     }
     if (definition.TXNumber < 1) {
         ShowGroup(2, false);

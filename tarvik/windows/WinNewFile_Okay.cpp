@@ -2,6 +2,7 @@
 // and records it for the next start.
 #include "tarvik/windows/WinNewFile.h"
 
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogHost.h"
@@ -26,7 +27,7 @@ void WinNewFile::PushOkay_Action() {
     if (!Calculations::CheckLocatorIsValid(EditLocator->Text())) {
         checkingLocator_ = true; // the message box takes the focus: no second complaint
         fw::Beep();
-        fw::MsgBox("Locator is invalid !");
+        fw::MsgBox(EditLocator->Text().trimmed().isEmpty() ? "No locator given !" : "Locator is invalid !");
         EditLocator->SetFocus();
         checkingLocator_ = false;
         return;
@@ -47,6 +48,14 @@ void WinNewFile::PushOkay_Action() {
             ownField->SetFocus();
             return;
         }
+        if (GroupVisible(5))
+            if (const std::optional<QString> state =
+                    OwnStateRefusal(row, EditInfos(0)->Text(), EditInfos(3)->Text())) {
+                fw::Beep();
+                fw::MsgBox(*state);
+                EditInfos(3)->SetFocus();
+                return;
+            }
     }
 
     DBModul::NewLogInput in;
@@ -80,6 +89,8 @@ void WinNewFile::PushOkay_Action() {
     in.multiText = PopMulti->Text();
     in.checkInc = CheckInc->Value();
     in.germanVisible = GroupVisible(0);
+    if (!IsaPlugin && GroupVisible(5))
+        in.state = EditInfos(3)->Text();
     const DBModul::NewLogPlan plan = DBModul::PlanNewLog(in);
 
     // A cancelled file choice or a failed creation (already reported) leaves everything as it

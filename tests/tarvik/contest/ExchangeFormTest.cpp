@@ -93,7 +93,8 @@ TEST(ExchangeRead, TheContestsFormDecidesWhatIsTheReport) {
         const char *typed, *report, *exchange;
     } cases[] = {
         // A serial and a county, the serial optional (the county is the multiplier).
-        {"optional serial", DefinitionForm(2, 5), "599 mid", "599", "mid"},
+        // Two words a serial and a county can be are the exchange's own.
+        {"optional serial", DefinitionForm(2, 5), "599 mid", "", "599 mid"},
         {"optional serial", DefinitionForm(2, 5), "5nn ham", "599", "ham"},
         {"optional serial", DefinitionForm(2, 5), "599 12 mid", "599", "12 mid"},
         {"optional serial", DefinitionForm(2, 5), "12 mid", "", "12 mid"},
@@ -103,7 +104,7 @@ TEST(ExchangeRead, TheContestsFormDecidesWhatIsTheReport) {
         {"serial and state", DefinitionForm(2, 0), "5991 ny", "", "5991 ny"},
         // A name and a state: a report is no name.
         {"name and state", DefinitionForm(3, 5), "599 ted oh", "599", "ted oh"},
-        {"name and state", DefinitionForm(3, 5), "599 ted", "599", "ted"},
+        {"name and state", DefinitionForm(3, 5), "599 ted", "", "599 ted"}, // a name and a text
         {"name and state", DefinitionForm(3, 5), "ted oh", "", "ted oh"},
         // A state alone: a report glued to it, cut or not.
         {"state alone", DefinitionForm(1, 0), "599tx", "599", "tx"},
@@ -126,12 +127,61 @@ TEST(ExchangeRead, TheContestsFormDecidesWhatIsTheReport) {
         {"CQ WW RTTY", FormOf(kWWDX, "W", "RTTY"), "599 ma", "599", "ma"},
         {"CQ WW RTTY", FormOf(kWWDX, "VE", "RTTY"), "05 on", "", "05 on"},
         {"VHF", FormOf(kVHF, "DL"), "599 007 jo80aa", "599", "007 jo80aa"},
-        {"VHF", FormOf(kVHF, "DL"), "599 jo62qm", "", "599 jo62qm"}, // a serial may be 599
+        {"VHF", FormOf(kVHF, "DL"), "599 jo62qm", "", "599 jo62qm"},     // a serial may be 599
+        {"Field Day", FormOf(kFieldDay), "599 2A EPA", "599", "2A EPA"}, // more words than it holds
+        {"Field Day", FormOf(kFieldDay), "11A EPA", "", "11A EPA"},
+        {"Field Day", FormOf(kFieldDay), "111 EPA", "", "111 EPA"}, // no report before it
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.what) + " '" + c.typed + "'");
         const ExchangeRead r = ReadReceived(c.form, c.typed, false);
         EXPECT_EQ(r.report.value_or(QString()), c.report);
+        EXPECT_EQ(r.exchange, c.exchange);
+    }
+}
+
+// ARRL Field Day's exchange has no report: a class whose transmitters and letter read as a
+// report in cut numbers (2A as 21 in phone, 11A as 111 in CW, 12A as 12 glued to A) is the class,
+// in every mode, for every class of 1 to 40 transmitters; a report before a whole exchange is
+// still read apart.
+TEST(ExchangeRead, FieldDayClassesAreNeverTheReport) {
+    const ExchangeForm form = FormOf(kFieldDay);
+    for (const bool phone : {false, true})
+        for (int transmitters = 1; transmitters <= 40; ++transmitters)
+            for (const char letter : QByteArray("ABCDEF")) {
+                const QString cls = QString::number(transmitters) + QLatin1Char(letter);
+                for (const QString &section : {QStringLiteral("EPA"), QStringLiteral("ONE")}) {
+                    const QString typed = cls + " " + section;
+                    SCOPED_TRACE((typed + (phone ? " phone" : " CW")).toStdString());
+                    const ExchangeRead r = ReadReceived(form, typed, phone);
+                    EXPECT_FALSE(r.report);
+                    EXPECT_FALSE(r.changed);
+                    EXPECT_EQ(r.exchange, typed);
+                    const ExchangeRead after = ReadReceived(form, (phone ? "59 " : "599 ") + typed, phone);
+                    EXPECT_EQ(after.report.value_or(QString()), phone ? "59" : "599");
+                    EXPECT_EQ(after.exchange, typed);
+                }
+            }
+}
+
+// A part of the call glued to a word of the exchange stands apart from it and goes to the call.
+TEST(ExchangeRead, APartOfTheCallGluedToAWordGoesToTheCall) {
+    const struct {
+        ExchangeForm form;
+        const char *typed, *suffix, *exchange;
+    } cases[] = {
+        {FormOf(kVHF, "DL"), "15 jo40ab/p", "/P", "15 jo40ab"},
+        {FormOf(kVHF, "DL"), "15 jo40ab /p", "/P", "15 jo40ab"},
+        {FormOf(kVHF, "DL"), "599 15 JO40AB/QRP", "/QRP", "15 JO40AB"},
+        {FormOf(kWWDX), "14/p", "/P", "14"},
+        {FormOf(kFieldDay), "2A EPA/M", "/M", "2A EPA"},
+        {FormOf(kFieldDay), "2A XYZ/M", "", "2A XYZ/M"}, // no section before the slash
+        {FormOf(kVHF, "DL"), "15 jo40ab/portable", "", "15 jo40ab/portable"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const ExchangeRead r = ReadReceived(c.form, c.typed, false);
+        EXPECT_EQ(r.callSuffix, c.suffix);
         EXPECT_EQ(r.exchange, c.exchange);
     }
 }
@@ -155,6 +205,7 @@ TEST(SentExchange, TheStoredFormOfTheSentExchange) {
         {SentForm::SerialAndLocator, "7", "007", "locator"},
         {SentForm::SerialAndLocator, "", "", "serial locator"},
         {SentForm::Zone, "05", "5", ""},
+        {SentForm::Zone, "05 ma", "5 MA", ""},
         {SentForm::Text, "2a  epa", "2A EPA", ""},
         {SentForm::None, "14", "", ""},
     };
@@ -164,6 +215,43 @@ TEST(SentExchange, TheStoredFormOfTheSentExchange) {
         EXPECT_EQ(StoredSent(c.form, c.given, &missing), c.stored);
         EXPECT_EQ(missing.join(' '), c.missing);
     }
+}
+
+// CQ WW in RTTY: a station in the USA or Canada sends its state or province after its zone, as
+// it receives one from the stations there; in CW and SSB, and from anywhere else, the zone alone.
+TEST(OwnState, SentInRttyFromTheUsaAndCanada) {
+    EXPECT_EQ(OwnStateMode(kWWDX, "W"), std::optional<QString>("RTTY"));
+    EXPECT_EQ(OwnStateMode(kWWDX, "ve"), std::optional<QString>("RTTY"));
+    for (const char *dxcc : {"DL", "KH6", "KL7", ""})
+        EXPECT_FALSE(OwnStateMode(kWWDX, dxcc)) << dxcc;
+    for (const int contest : {int(kARRLDXSide), int(kARRLWVESide), int(kFieldDay), int(kWPX), int(kIARU)})
+        EXPECT_FALSE(OwnStateMode(contest, "W")) << contest;
+
+    const struct {
+        const char *dxcc, *state;
+        std::optional<QString> refusal;
+    } states[] = {
+        {"W", "MA", std::nullopt},
+        {"VE", "lb", std::nullopt}, // Labrador apart from Newfoundland
+        {"W", "", QString("State or province missing (MA)")},
+        {"W", "XX", QString("The state sent must be your state or province, as 'MA'!")},
+        {"W", "MA NY", QString("The state sent must be your state or province, as 'MA'!")},
+        {"DL", "", std::nullopt}, // none asked
+    };
+    for (const auto &c : states)
+        EXPECT_EQ(OwnStateRefusal(kWWDX, c.dxcc, c.state), c.refusal) << c.dxcc << " " << c.state;
+
+    EXPECT_EQ(StoredSentInMode(kWWDX, SentForm::Zone, "05 ma", "RTTY"), "5 MA");
+    EXPECT_EQ(StoredSentInMode(kWWDX, SentForm::Zone, "05 ma", "CW"), "5");
+    EXPECT_EQ(StoredSentInMode(kWWDX, SentForm::Zone, "5 MA", "SSB"), "5");
+    EXPECT_EQ(StoredSentInMode(kWWDX, SentForm::Zone, "14", "RTTY"), "14");
+    EXPECT_EQ(StoredSentInMode(kWPX, SentForm::Serial, "7", "RTTY"), "007");
+
+    // The Cabrillo columns of CQ WW RTTY: zone and state, "DX" where the station has none.
+    EXPECT_EQ(CabrilloExchangeText(kWWDX, "RTTY", "14"), "14 DX");
+    EXPECT_EQ(CabrilloExchangeText(kWWDX, "RTTY", "5 NY"), "5 NY");
+    EXPECT_EQ(CabrilloExchangeText(kWWDX, "CW", "14"), "14");
+    EXPECT_EQ(CabrilloExchangeText(kWPX, "RTTY", "014"), "014");
 }
 
 // One report rule for every field and path: its digits and their number by the mode.
@@ -186,6 +274,43 @@ TEST(Reports, TheReportOfTheMode) {
     EXPECT_EQ(ReportRuleOf("FM")->length, 2);
     EXPECT_EQ(ReportRuleOf("CW")->length, 3);
     EXPECT_FALSE(ReportRuleOf("FT8"));
+}
+
+} // namespace
+
+namespace {
+
+// The facts a built-in contest's record and its exchange description both hold agree: the zone
+// the record counts is a word of the exchange, a contest of locators receives one, a contest that
+// sends a serial counted on from the log has a serial (or the own text in its place where the
+// record counts it only for some stations), and a contest without an exchange sends none.
+TEST(ContestRecords, TheRecordAndTheDescriptionAgree) {
+    using namespace tarvik;
+    for (int contest = 0; contest < kBuiltinContestCount; ++contest) {
+        SCOPED_TRACE(contest);
+        const ContestType &caps = ContestCaps(contest);
+        const ContestContext ctx = DerivationContext(contest, false, "Eu");
+        const ContestDescription &d = DescriptionOf(ctx, nullptr);
+        EXPECT_EQ(static_cast<int>(d.rules), static_cast<int>(caps.rules));
+        bool cq = false, itu = false, locator = false;
+        for (int c = 0; c < d.cases; ++c) {
+            const ExchangeForm &f = d.received[size_t(c)].form;
+            for (int w = 0; w < f.count; ++w) {
+                cq |= f.Word(w).kind == WordKind::CqZone;
+                itu |= f.Word(w).kind == WordKind::ItuZone;
+                locator |= f.Word(w).kind == WordKind::Locator;
+            }
+        }
+        EXPECT_EQ(cq, caps.zone == ZoneKind::CQ);
+        EXPECT_EQ(itu, caps.zone == ZoneKind::ITU);
+        EXPECT_EQ(locator, caps.locator);
+        EXPECT_EQ(d.sent == SentForm::None, !caps.exchange);
+        const bool serialSent = d.sent == SentForm::Serial || d.sent == SentForm::SerialAndLocator;
+        EXPECT_EQ(serialSent, caps.serial == SerialKind::Always);
+        if (caps.serial == SerialKind::OutsideDL || caps.serial == SerialKind::WithAutoInc) {
+            EXPECT_EQ(d.sent, SentForm::Text) << "the serial in place of the own text";
+        }
+    }
 }
 
 } // namespace

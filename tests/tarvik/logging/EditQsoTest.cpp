@@ -51,7 +51,7 @@ TEST(EditQso, CellsAndMasks) {
     EXPECT_EQ(CellsFor(kDXpedition).op, 14);
     EXPECT_EQ(CellsFor(kWAEDC).station, 19);
     EXPECT_EQ(CellsFor(kWWDX).cq, 16);
-    EXPECT_EQ(MasksFor(kWWDX, false).rx, "99");
+    EXPECT_EQ(MasksFor(kWWDX, false).rx, ">&&&&&&&"); // a zone, and a state after it in RTTY
     EXPECT_EQ(MasksFor(kUnsupported, true).tx, "9999");
     EXPECT_EQ(MasksFor(kUnsupported, true).rx, ">&&&&&&&&");
     EXPECT_EQ(MasksFor(kDefinitionFile, false).rx, ">&&&&&&&&&&&&");

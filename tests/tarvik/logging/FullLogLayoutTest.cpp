@@ -29,7 +29,7 @@ TEST(FullLogLayout, ColumnsPerContest) {
     const Case cases[] = {
         {0, 15, 9, "double", "1.935*", Align::Center, ""},
         {0, 15, 14, "Op", "2.5*", Align::Unset, ""},
-        {1, 20, 10, "DX", "2.7*", Align::Center, "99"},
+        {1, 20, 10, "DX", "2.7*", Align::Center, ">&&&&&&&"},
         {2, 20, 6, "#", "3*", Align::Left, ">&&&&&&&"},
         {2, 20, 11, "M2", "0*", Align::Unset, ">&&&&&&&"},
         {3, 20, 10, "Multi", "2.7*", Align::Center, ">&&&&&&&"},

@@ -46,8 +46,9 @@ bool Number(const QString &w, int from, int to) {
 }
 
 // The words of a typed exchange as the contest reads them, with the call they belong to: a part
-// of the call ("/P") to the call, a report glued to the exchange ("5NN25") apart, and a report
-// before more words than the exchange has, or before a whole exchange, left out.
+// of the call ("/P") to the call, a report glued to the exchange ("5NN25") apart where the
+// exchange follows a report (not Field Day's), and a report before more words than the exchange
+// has left out; words the exchange can hold as they stand ("599 12": a serial and a text) stay.
 struct Typed {
     QString call;
     QStringList words;
@@ -62,17 +63,14 @@ Typed Split(int contest, const QString &call, const QString &exchange) {
             if (!t.call.endsWith(part))
                 t.call += part;
         }
-    if (!t.words.isEmpty() && Matches(t.words[0], "[1-5][1-9NEA]{2}.+") &&
+    if (contest != tarvik::kFieldDay && !t.words.isEmpty() && Matches(t.words[0], "[1-5][1-9NEA]{2}.+") &&
         Matches(t.words[0], ".[1-9]*[NEA].*")) {
         const QString glued = t.words.takeFirst();
         t.words.prepend(glued.mid(3));
         t.words.prepend(glued.left(3));
     }
-    // The report before more words than the exchange has, or before a whole exchange (the
-    // definition's serial without its fixed part).
-    const bool whole =
-        contest == tarvik::kDefinitionFile && t.words.size() == 2 && Matches(t.words[1], "[0-9]+");
-    if ((t.words.size() > words || whole) && Matches(t.words[0], "[1-5][1-9NEA]{2}"))
+    // The report before more words than the exchange has.
+    if (t.words.size() > words && Matches(t.words[0], "[1-5][1-9NEA]{2}"))
         t.words.removeFirst();
     return t;
 }

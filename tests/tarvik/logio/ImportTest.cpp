@@ -864,10 +864,14 @@ TEST_F(Import, AnotherLogOfTheProgram) {
 // exchange texts are stored in capitals as typed ones are. Another log's QSO in a mode the logger
 // does not know is refused as an ADIF record's is.
 TEST_F(Import, WhatARecordDoesNotGiveIsNamedAndWhatItGivesIsRead) {
-    const QByteArray base = "<QSO_DATE:8>20241026<BAND:3>20m<MODE:2>CW";
-    const auto rec = [&](const char *call, int minute, const QByteArray &more) {
-        return "<CALL:" + QByteArray::number(qstrlen(call)) + ">" + call + base + "<TIME_ON:4>12" +
+    const QByteArray base = "<QSO_DATE:8>20241026<BAND:3>20m";
+    const auto recIn = [&](const QByteArray &mode, const char *call, int minute, const QByteArray &more) {
+        return "<CALL:" + QByteArray::number(qstrlen(call)) + ">" + call + base +
+               "<MODE:" + QByteArray::number(mode.size()) + ">" + mode + "<TIME_ON:4>12" +
                QByteArray::number(minute).rightJustified(2, '0') + more + "<EOR>\n";
+    };
+    const auto rec = [&](const char *call, int minute, const QByteArray &more) {
+        return recIn("CW", call, minute, more);
     };
     const auto state = contesttest::RulesOf([](contestdef::ContestDefinition &d) {
         d.RXNumber = 2;
@@ -893,13 +897,24 @@ TEST_F(Import, WhatARecordDoesNotGiveIsNamedAndWhatItGivesIsRead) {
          std::make_shared<Plugin::Engine>(state),
          rec("K1ABC", 1, "<SRX:1>5<STATE:2>NJ<STX:1>3") + rec("K2ABC", 2, "<SRX_STRING:5>12 ny") +
              rec("K3ABC", 3, "<SRX_STRING:9>599 7 wpa<STX:1>4"),
-         {"K1ABC|003 NY|5 NJ", "K2ABC|NY|12 NY", "K3ABC|004 NY|7 WPA"},
+         {"K1ABC|003 NY|005 NJ", "K2ABC|NY|012 NY", "K3ABC|004 NY|007 WPA"},
          {"K2ABC 2024-10-26 12:02:00: stored without its sent serial"}},
         {"Field Day in capitals",
          tarvik::kFieldDay,
          nullptr,
          rec("K1ABC", 1, "<SRX_STRING:6>2a wpa") + rec("K2ABC", 2, "<CLASS:2>1d<ARRL_SECT:3>stx"),
          {"K1ABC|2A EPA|2A WPA", "K2ABC|2A EPA|1D STX"},
+         {}},
+        // A class reads as a report in cut numbers (2A as 21, 11A as 111): it is the class.
+        {"Field Day classes in phone and CW",
+         tarvik::kFieldDay,
+         nullptr,
+         recIn("SSB", "K1ABC", 1, "<SRX_STRING:6>2A EPA") +
+             recIn("SSB", "K2ABC", 2, "<SRX_STRING:7>12A ENY") +
+             recIn("SSB", "K3ABC", 3, "<SRX_STRING:6>1E WNY") + rec("K4ABC", 4, "<SRX_STRING:7>11A EPA") +
+             rec("K5ABC", 5, "<SRX_STRING:6>15E SV") + recIn("SSB", "K6ABC", 6, "<SRX_STRING:9>59 5A EPA"),
+         {"K1ABC|2A EPA|2A EPA", "K2ABC|2A EPA|12A ENY", "K3ABC|2A EPA|1E WNY", "K4ABC|2A EPA|11A EPA",
+          "K5ABC|2A EPA|15E SV", "K6ABC|2A EPA|5A EPA"},
          {}},
         {"ARRL DX power and state",
          tarvik::kARRLWVESide,

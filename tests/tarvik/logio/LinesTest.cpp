@@ -43,6 +43,28 @@ TEST(BuiltinQsoLine, ExchangeAndNoExchangeLayouts) {
               "QSO: 14025 CW 2010-11-27 0005 QX1AA         599 14     QZ9ZZ         599 5      10");
 }
 
+// CQ WW RTTY's columns keep one shape through the log, as the sponsor's template has them: the
+// report, the zone and the state or province, "DX" for a station outside the USA and Canada, sent
+// and received alike; CQ WW in CW keeps the zone alone.
+TEST(BuiltinQsoLine, CqWwRttyWritesZoneAndStateOrDx) {
+    QsoRow r = Example();
+    r.mode = "RTTY";
+    r.numtx = "4";
+    r.callsign = "W2XYZ";
+    r.numrx = "5 NY";
+    EXPECT_EQ(BuiltinQsoLine(r, 1, 0, kPlain),
+              "QSO: 14025 RY 2010-11-27 0005 QX1AA         599   4 DX W2XYZ         599   5 NY");
+    r.numtx = "4 ON";
+    r.callsign = "DL1AAA";
+    r.numrx = "14";
+    EXPECT_EQ(BuiltinQsoLine(r, 1, 0, kPlain),
+              "QSO: 14025 RY 2010-11-27 0005 QX1AA         599   4 ON DL1AAA        599  14 DX");
+    r.mode = "CW";
+    r.numtx = "4";
+    EXPECT_EQ(BuiltinQsoLine(r, 1, 0, kPlain),
+              "QSO: 14025 CW 2010-11-27 0005 QX1AA         599      4 DL1AAA        599     14");
+}
+
 TEST(BuiltinQsoLine, TransmitterNumberOnlyWhenAskedFor) {
     EXPECT_EQ(BuiltinQsoLine(Example(), 1, -1, kNumbered).right(3), " -1");
     EXPECT_EQ(BuiltinQsoLine(Example(), 1, 0, kPlain),

@@ -91,10 +91,10 @@ TEST_F(DefinitionForms, EveryFormOfARuleforgeDefinitionLogsItsExchange) {
          2,
          "State",
          true,
-         {{"599 12 ny", "K1ABC 599 12 NY"},
-          {"14 ma", "K2ABC 599 14 MA"},
-          {"599 1 ca /p", "K3ABC/P 599 1 CA"},
-          {"5nn7 tx", "K4ABC 599 7 TX"},
+         {{"599 12 ny", "K1ABC 599 012 NY"},
+          {"14 ma", "K2ABC 599 014 MA"},
+          {"599 1 ca /p", "K3ABC/P 599 001 CA"},
+          {"5nn7 tx", "K4ABC 599 007 TX"},
           {"ny 12", "refused: Number must be digits"}}},
         // A report before the exchange, glued to it or not, is the report, as in the built-in contests.
         {"State Alone",
@@ -106,20 +106,20 @@ TEST_F(DefinitionForms, EveryFormOfARuleforgeDefinitionLogsItsExchange) {
           {"599tx", "K3ABC 599 TX"},
           {"5nntx", "K4ABC 599 TX"},
           {"579 oh", "K5ABC 579 OH"}}},
-        // The serial left out where the last word is the multiplier: a report before the county is
-        // no serial.
+        // The serial left out where the last word is the multiplier: a cut report before the county
+        // is no serial; two words the exchange can hold are its own.
         {"Serial Or County",
          2,
          "County",
          true,
-         {{"599 mid", "K1ABC 599 MID"},
+         {{"599 mid", "K1ABC 599 599 MID"}, // a serial and a county as they stand
           {"5nn ham", "K2ABC 599 HAM"},
-          {"579 12 ham", "K3ABC 579 12 HAM"},
-          {"12 mid", "K4ABC 599 12 MID"},
+          {"579 12 ham", "K3ABC 579 012 HAM"},
+          {"12 mid", "K4ABC 599 012 MID"},
           {"ham", "K5ABC 599 HAM"}},
          5},
-        // A name and a state: a report is no name, and the state left out is refused as an empty
-        // exchange is.
+        // A name and a state: a report before both is the report, and the state left out is refused
+        // as an empty exchange is.
         {"Name And State",
          3,
          "Name",
@@ -127,7 +127,7 @@ TEST_F(DefinitionForms, EveryFormOfARuleforgeDefinitionLogsItsExchange) {
          {{"599 ted oh", "K1ABC 599 TED OH"},
           {"ann ma", "K2ABC 599 ANN MA"},
           {"", "refused: Exchange missing"},
-          {"599 ted", "refused: Exchange missing"},
+          {"599 ted", "K4ABC 599 599 TED"}, // a name and a text as they stand
           {"tim", "refused: Exchange missing"}},
          5},
         {"Two Texts",

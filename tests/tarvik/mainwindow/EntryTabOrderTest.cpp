@@ -65,7 +65,7 @@ const ContestCase kContests[] = {
     {"ARRL W/VE side", 8, {{"MyInfo_1", "MA"}}, 0, "100", "KW"},
     {"unsupported", 9, {{"MyInfo_1", "1"}}, 0, "12", "13"},
     {"VHF", 10, {}, 0, "011", "012"},
-    {"Helvetia", 99, HelvetiaInfo(), 1, "12 ZH", "13 BE"},
+    {"Helvetia", 99, HelvetiaInfo(), 1, "012 ZH", "013 BE"},
 };
 
 } // namespace
@@ -157,7 +157,7 @@ TEST_F(EntryTabOrder, AWordTypedAfterABlankNeverGoesIntoTheCall) {
         {"100", "100", true},                // ARRL W/VE side
         {"12 MA", "12 MA", false},           // unsupported: the words as typed
         {"011 KN04AA", "011 KN04AA", false}, // VHF: the number, the locator (a third word: below)
-        {"12 ZH", "12 ZH", true},            // Helvetia
+        {"12 ZH", "012 ZH", true},           // Helvetia: the serial stored as WPX's
     };
     static_assert(std::size(blanks) == std::size(kContests));
     for (size_t i = 0; i < std::size(kContests); ++i) {

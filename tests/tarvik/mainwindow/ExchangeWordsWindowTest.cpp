@@ -5,6 +5,8 @@
 // its text selected, the status line says why (read whole), and the QSO stays in the entry line.
 #include "tests/tarvik/mainwindow/StartupTestSupport.h"
 
+#include "tarvik/logio/CabrilloWriter.h"
+
 #include "framework/core/EventLoop.h"
 
 #include <QApplication>
@@ -150,6 +152,65 @@ TEST_F(ExchangeWords, CqWwRttyTakesTheStatesAndProvincesAfterTheZone) {
     TypeEach(w, {{"W5ABC", "4 tx", "", "CQ zone must be one word", false}});
 }
 
+// ARRL Field Day has no report in its exchange: a class that reads as a report in cut numbers
+// (2A as 21 in phone, 11A as 111 in CW) is the class, in phone and in CW; a report typed before a
+// whole exchange is still the report.
+TEST_F(ExchangeWords, FieldDayClassesAreClassesInEveryMode) {
+    WinMain &w = Start(kFieldDay, {{"MyInfo_1", "2A EPA"}, {"MyInfo_2", "0"}});
+    TypeEach(w, {
+                    {"K1ABC", "11A EPA", "K1ABC 599 11A EPA 5 ", "", false},
+                    {"K2ABC", "12A ENY", "K2ABC 599 12A ENY 5 ", "", false},
+                    {"K3ABC", "15E SV", "K3ABC 599 15E SV 5 ", "", false},
+                    {"K4ABC", "599 3A WPA", "K4ABC 599 3A WPA 5 ", "", false},
+                });
+    w.Entry().PopMode->SetListIndex(2); // SSB
+    TypeEach(w,
+             {
+                 {"W1AW", "2A EPA", "W1AW 59 2A EPA 5 ", "", false},
+                 {"W2ABC", "1A ENY", "W2ABC 59 1A ENY 5 ", "", false},
+                 {"W3ABC", "5A WPA", "W3ABC 59 5A WPA 5 ", "", false},
+                 {"W4ABC", "1E NFL", "W4ABC 59 1E NFL 5 ", "", false},
+                 {"W5ABC", "12A NTX", "W5ABC 59 12A NTX 4 ", "", false},
+                 {"W6ABC", "57 3A SV", "W6ABC 57 3A SV 3 ", "", false},
+                 {"W7ABC", "2A", "", "Section missing (2A EPA)", false},
+             },
+             "59");
+    EXPECT_EQ(w.Entry().EditrstRX->Text(), "59");
+}
+
+// CQ WW as a station in the USA: the own state, given at New Log, is sent after the zone in RTTY
+// (the sent field shows it) and stored with every RTTY QSO; CW QSOs send the zone alone. The
+// Cabrillo lines of RTTY keep one shape: zone and state, "DX" for a station without one.
+TEST_F(ExchangeWords, CqWwRttyFromTheUsaSendsTheOwnState) {
+    WinMain &w = Start(kWWDX, {{"MyInfo_1", "W"}, {"MyInfo_2", "5"}, {"MyInfo_3", "NA"}, {"MyInfo_4", "MA"}});
+    EXPECT_EQ(w.Entry().EditNumTX->Text(), "5 MA");
+    w.Entry().PopMode->SetListIndex(1); // RTTY
+    TypeEach(w, {
+                    {"DL1ABC", "599 14", "DL1ABC 599 14 14 DL", "", false},
+                    {"VE3ABC", "4 on", "VE3ABC 599 4 ON 4 VE", "", false},
+                });
+    w.Entry().PopMode->SetListIndex(0);                              // CW
+    TypeEach(w, {{"DL2ABC", "14", "DL2ABC 599 14 14 ", "", false}}); // DL counted already
+    fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT callsign, mode, numtx FROM logbook ORDER BY id");
+    QStringList sent;
+    for (; !rs.AtEOF(); rs.MoveNext())
+        sent << rs.Field(0).StringValue() + " " + rs.Field(1).StringValue() + " " + rs.Field(2).StringValue();
+    EXPECT_EQ(sent, (QStringList{"DL1ABC RTTY 5 MA", "VE3ABC RTTY 5 MA", "DL2ABC CW 5"}));
+
+    logio::CabrilloJob job;
+    job.contestIdx = kWWDX;
+    job.myCall = "K1XYZ";
+    const logio::TextResult cabrillo = logio::CabrilloText(*DBModul::DBase, job);
+    ASSERT_TRUE(cabrillo.ok()) << cabrillo.error.toStdString();
+    QStringList qsos;
+    for (const QString &line : cabrillo.text.split('\n'))
+        if (line.startsWith("QSO:"))
+            qsos << line.mid(30).trimmed(); // from the own call on
+    EXPECT_EQ(qsos, (QStringList{"K1XYZ         599   5 MA DL1ABC        599  14 DX",
+                                 "K1XYZ         599   5 MA VE3ABC        599   4 ON",
+                                 "K1XYZ         599      5 DL2ABC        599     14"}));
+}
+
 TEST_F(ExchangeWords, TheCallIsACall) {
     WinMain &w = Start(kWWDX, kCqWwStation);
     TypeEach(w, {
@@ -211,7 +272,7 @@ TEST_F(ExchangeWords, ZonesSerialsAndClassesOfTheOtherContests) {
          kDefinitionFile,
          HelvetiaInfo(),
          1,
-         {{"HB9ABC", "599 12 zh", "HB9ABC 599 12 ZH 14 ZH", "", false},
+         {{"HB9ABC", "599 12 zh", "HB9ABC 599 012 ZH 14 ZH", "", false},
           {"HB9XYZ", "", "", "Exchange missing", false}}},
     };
     for (const Contest &c : contests) {
@@ -246,6 +307,9 @@ TEST_F(ExchangeWords, VhfWordsCountInEitherField) {
         {"DL6ABC", {"599", " ", "jo62qm", " "}, "DL6ABC 599 599 JO62QM 14 JO62", "", nullptr},
         // A part of the call after the locator goes to the call, as in every contest.
         {"HG1ABC", {"7", " ", "jn87ab", " ", "/p"}, "HG1ABC/P 599 007 JN87AB 15 JN87", "", nullptr},
+        // Glued to the locator too, and typed as one text.
+        {"DK5AA", {"15", " ", "jo40ab/p"}, "DK5AA/P 599 015 JO40AB 14 JO40", "", nullptr},
+        {"DK6AA", {"16 jo40ac/p"}, "DK6AA/P 599 016 JO40AC 14 JO40", "", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.call);

@@ -140,7 +140,7 @@ TEST_F(StartupTest, EveryContestSetsTheStateAndTheExchangeFields) {
          false,
          true,
          "14",
-         "99",
+         ">&&&&&&&",
          true,
          contests::kReceived,
          "RX",

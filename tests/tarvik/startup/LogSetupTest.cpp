@@ -211,8 +211,8 @@ TEST(ContestLayouts, ListsAndExchangePerContest) {
     };
     const Case cases[] = {
         {0, false, false, 15, "DXCC", "0,150,101,47,47,35,35,0,0,60,0,0,0,77,0", "-", TxStart::Empty, -1},
-        {1, false, false, 20, "DX", "0,140,109,47,0,0,35,0,35,30,40,40,0,0,0,0,0,0,76,0", "99", TxStart::MyCQ,
-         1},
+        {1, false, false, 20, "DX", "0,140,109,47,0,0,35,0,35,30,40,40,0,0,0,0,0,0,76,0", ">&&&&&&&",
+         TxStart::MyNum, 1},
         {3, false, false, 20, "Multi", "0,140,123,47,40,0,0,0,48,30,48,0,0,0,0,0,0,0,77,0", "-",
          TxStart::MyNum, 1},
         {4, true, false, 20, "Multi", "0,140,99,47,40,0,35,0,45,30,40,0,0,0,0,0,0,0,76,0", ">&&&&&&&",

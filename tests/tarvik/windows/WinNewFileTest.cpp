@@ -28,7 +28,7 @@ using namespace DBModul;
 
 namespace {
 
-// A small country database: Germany and Japan.
+// A small country database: Germany, Japan and the USA.
 void LoadCountries(const QString &file) {
     fw::Database db(file);
     ASSERT_TRUE(db.CreateDatabaseFile());
@@ -39,6 +39,8 @@ void LoadCountries(const QString &file) {
     ASSERT_TRUE(db.SQLExecute(CountryDb::kInsertDxcc, {"JA", "Japan", 25, 45, "AS", 339, "PM95UQ"}));
     ASSERT_TRUE(db.SQLExecute(CountryDb::kInsertPrefix, {"DL", "DL", "1900-01-01", "9999-12-31"}));
     ASSERT_TRUE(db.SQLExecute(CountryDb::kInsertPrefix, {"JA", "JA", "1900-01-01", "9999-12-31"}));
+    ASSERT_TRUE(db.SQLExecute(CountryDb::kInsertDxcc, {"W", "United States", 5, 8, "NA", 291, "FN42AA"}));
+    ASSERT_TRUE(db.SQLExecute(CountryDb::kInsertPrefix, {"K", "W", "1900-01-01", "9999-12-31"}));
     db.Close();
     DXCC::LoadTables(file);
     ASSERT_TRUE(DXCC::DXCCBaseValid);
@@ -108,17 +110,17 @@ protected:
 
     std::vector<int> VisibleGroups(WinNewFile &w) {
         std::vector<int> out;
-        for (int g = 0; g <= 4; ++g) {
+        for (int g = 0; g <= 5; ++g) {
             const bool label = w.StaticInfos(g)->Visible();
             EXPECT_EQ(w.OvalInfos(g)->Visible(), label) << g;
             const fw::Control *input = g <= 2   ? static_cast<fw::Control *>(w.EditInfos(g))
                                        : g == 3 ? static_cast<fw::Control *>(w.PopMulti)
-                                                : static_cast<fw::Control *>(w.CheckInc);
+                                       : g == 4 ? static_cast<fw::Control *>(w.CheckInc)
+                                                : static_cast<fw::Control *>(w.EditInfos(3));
             EXPECT_EQ(input->Visible(), label) << g;
             if (label)
                 out.push_back(g);
         }
-        EXPECT_FALSE(w.EditInfos(3)->Visible());
         return out;
     }
 
@@ -147,8 +149,8 @@ TEST_F(NewLogDialog, FreshDialogListsBuiltInAndDefinitionFileContests) {
     EXPECT_FALSE(w.IsaPlugin);
     EXPECT_TRUE(VisibleGroups(w).empty());
     EXPECT_EQ(w.EditInfos.Count(), 4);
-    EXPECT_EQ(w.StaticInfos.Count(), 5);
-    EXPECT_EQ(w.OvalInfos.Count(), 5);
+    EXPECT_EQ(w.StaticInfos.Count(), 6);
+    EXPECT_EQ(w.OvalInfos.Count(), 6);
     EXPECT_EQ(host.bandTimerMode, 0); // paused while the dialog is open
 
     w.PushCancel->Push();
@@ -169,15 +171,20 @@ TEST_F(NewLogDialog, LocatorIsCheckedBeforeTheCall) {
     const int beeps = fw::BeepCount();
     fw::DialogScript::Push("OK");
     w.PushOkay->Push();
-    EXPECT_EQ(Messages(), QStringList{"Locator is invalid !"});
+    EXPECT_EQ(Messages(), QStringList{"No locator given !"}) << "an empty locator is named as missing";
     EXPECT_FALSE(w.IsClosed());
+    w.EditLocator->TypeText("jo31");
+    fw::DialogScript::Push("OK");
+    w.PushOkay->Push();
+    EXPECT_EQ(Messages(), QStringList{"Locator is invalid !"});
+    w.EditLocator->SetText("");
 
     w.EditLocator->TypeText("jo31ab");
     EXPECT_EQ(w.EditLocator->Text(), "JO31AB");
     fw::DialogScript::Push("OK");
     w.PushOkay->Push();
     EXPECT_EQ(Messages(), QStringList{"No call given !"});
-    EXPECT_EQ(fw::BeepCount(), beeps + 2);
+    EXPECT_EQ(fw::BeepCount(), beeps + 3);
     EXPECT_FALSE(w.IsClosed());
     EXPECT_FALSE(DBisConnected);
 }
@@ -231,6 +238,39 @@ TEST_F(NewLogDialog, WwdxLogFromTheOwnCall) {
     EXPECT_EQ(host.calls, (QStringList{"ApplyOwnStation", "PluginDeInit", "CloseOpenWindow", "WinInit",
                                        "CalcAllOnOff(0)", "CalcOpOnOff(0)", "SetContestAndStation"}));
     EXPECT_EQ(host.bandTimerMode, 0); // Okay leaves the timer to the main window's set-up
+}
+
+// CQ WW from the USA or Canada: the own state or province is asked beside the zone (sent after it
+// in RTTY), refused when it is none or missing, and stored with the log; a station elsewhere is
+// asked none.
+TEST_F(NewLogDialog, WwdxAsksTheOwnStateInTheUsaAndCanada) {
+    WinNewFile &w = InFront();
+    w.PopupContest->SetListIndex(1);
+    w.EditMyCall->SetText("DL1ABC");
+    EXPECT_EQ(VisibleGroups(w), (std::vector<int>{0, 1, 2}));
+    w.EditMyCall->SetText("K1ABC");
+    EXPECT_EQ(VisibleGroups(w), (std::vector<int>{0, 1, 2, 5})) << w.EditInfos(0)->Text().toStdString();
+    EXPECT_EQ(w.StaticInfos(5)->Text(), "My state:");
+    w.EditLocator->SetText("FN42AB");
+    for (const auto &[typed, told] : {std::pair{"", "State or province missing (MA)"},
+                                      {"xx", "The state sent must be your state or province, as 'MA'!"}}) {
+        w.EditInfos(3)->SetText(typed);
+        fw::DialogScript::Push("OK");
+        w.PushOkay->Push();
+        EXPECT_EQ(fw::DialogScript::Last().text, told) << typed;
+        EXPECT_FALSE(w.IsClosed());
+        EXPECT_EQ(QApplication::focusWidget(), w.EditInfos(3)) << typed;
+    }
+    w.EditInfos(3)->SetText("");
+    w.EditInfos(3)->SetFocus();
+    QTest::keyClicks(w.EditInfos(3), "ma");
+    EXPECT_EQ(w.EditInfos(3)->Text(), "MA");
+    Okay(w, "wwdxw");
+    ASSERT_TRUE(w.IsClosed()) << fw::DialogScript::Last().text.toStdString();
+    const auto prefs = Prefs(Path("wwdxw.rsd"));
+    EXPECT_EQ(prefs.at("MyInfo_1"), "W");
+    EXPECT_EQ(prefs.at("MyInfo_4"), "MA");
+    EXPECT_EQ(host.values.MyNum, std::optional<QString>(prefs.at("MyInfo_2") + " MA"));
 }
 
 // A definition file too deeply nested to read is not listed, and the operator is told why.
@@ -339,11 +379,16 @@ TEST_F(NewLogDialog, GroupsPerBuiltInContest) {
             EXPECT_EQ(w.StaticInfos(1)->Text(), c.label1) << c.row;
         }
     }
-    // a choice empties no input: the CQ zone of WWDX stays in "Class, Section:"
+    // What the fill step wrote for WWDX (the CQ zone) is no class and section: Field Day's input
+    // is left empty for the operator, and what the operator typed there stays.
     w.PopupContest->SetListIndex(1);
     EXPECT_EQ(w.EditInfos(1)->Text(), "25");
     w.PopupContest->SetListIndex(2);
-    EXPECT_EQ(w.EditInfos(1)->Text(), "25");
+    EXPECT_EQ(w.EditInfos(1)->Text(), "");
+    w.EditInfos(1)->SetText("1D EPA");
+    w.PopupContest->SetListIndex(9);
+    w.PopupContest->SetListIndex(2);
+    EXPECT_EQ(w.EditInfos(1)->Text(), "1D EPA");
     // a short call empties the WWDX inputs but keeps the locator
     w.PopupContest->SetListIndex(1);
     w.EditLocator->SetText("JO31AB");
@@ -594,13 +639,19 @@ TEST_F(NewLogDialog, TheArrlDxExchangeSentIsGiven) {
         int row;
         const char *caption;
         std::vector<const char *> refused;
-        const char *told, *taken;
+        const char *told, *missing, *taken;
     } sides[] = {
-        {7, "Output:", {"", " "}, "The exchange sent must be your power, as '100'!", "100"},
+        {7,
+         "Output:",
+         {"", " "},
+         "The exchange sent must be your power, as '100'!",
+         "Power missing (100)",
+         "100"},
         {8,
          "State:",
          {"", "XX", "MA NY"},
          "The exchange sent must be your state or province, as 'MA'!",
+         "State missing (MA)",
          "MA"},
     };
     int n = 0;
@@ -618,7 +669,10 @@ TEST_F(NewLogDialog, TheArrlDxExchangeSentIsGiven) {
             QTest::keyClicks(w.EditInfos(0), typed);
             fw::DialogScript::Push("OK");
             w.PushOkay->Push();
-            EXPECT_EQ(fw::DialogScript::Last().text, side.told) << "'" << typed << "'";
+            // Nothing given is named as missing.
+            EXPECT_EQ(fw::DialogScript::Last().text,
+                      QString(typed).trimmed().isEmpty() ? side.missing : side.told)
+                << "'" << typed << "'";
             EXPECT_FALSE(w.IsClosed()) << typed;
             EXPECT_EQ(QApplication::focusWidget(), w.EditInfos(0)) << typed;
         }
@@ -643,7 +697,7 @@ TEST_F(NewLogDialog, TheVhfOwnLocatorIsTheOperators) {
     EXPECT_EQ(w.EditLocator->Text(), "") << "the call changed: still nothing filled in";
     fw::DialogScript::Push("OK");
     w.PushOkay->Push();
-    EXPECT_EQ(fw::DialogScript::Last().text, "Locator is invalid !");
+    EXPECT_EQ(fw::DialogScript::Last().text, "No locator given !");
     EXPECT_FALSE(w.IsClosed());
     // Typed, it stays, whatever the call and the contest do afterwards.
     w.EditLocator->SetFocus();
@@ -655,6 +709,23 @@ TEST_F(NewLogDialog, TheVhfOwnLocatorIsTheOperators) {
     Okay(w, "vhf");
     ASSERT_TRUE(w.IsClosed()) << fw::DialogScript::Last().text.toStdString();
     EXPECT_EQ(Prefs(Path("vhf.rsd")).at("MyLocator"), "PM95VR");
+}
+
+// The call typed before Field Day is chosen: the continent the fill step wrote for the first
+// contest is not put into Field Day's class and section, so Okay names them missing.
+TEST_F(NewLogDialog, FieldDayGetsNoContinentForItsClassAndSection) {
+    WinNewFile &w = InFront();
+    w.PopupContest->SetListIndex(0);
+    w.EditMyCall->SetFocus();
+    QTest::keyClicks(w.EditMyCall, "k2aaa");
+    w.EditLocator->SetText("FN20AA");
+    w.PopupContest->SetListIndex(2);
+    EXPECT_EQ(w.EditInfos(1)->Text(), "");
+    fw::DialogScript::Push("OK");
+    w.PushOkay->Push();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Class and section missing (2A EPA)");
+    EXPECT_FALSE(w.IsClosed());
+    EXPECT_EQ(QApplication::focusWidget(), w.EditInfos(1));
 }
 
 // ARRL Field Day: the own exchange is the whole sent exchange, transmitters and class, a blank
@@ -676,7 +747,9 @@ TEST_F(NewLogDialog, TheFieldDayExchangeIsTheWholeSentExchange) {
         fw::DialogScript::Push("OK");
         w.PushOkay->Push();
         EXPECT_EQ(fw::DialogScript::Last().text,
-                  "The exchange sent must be the transmitters, the class and the section, as '2A EPA'!")
+                  *typed
+                      ? "The exchange sent must be the transmitters, the class and the section, as '2A EPA'!"
+                      : "Class and section missing (2A EPA)")
             << typed;
         EXPECT_FALSE(w.IsClosed()) << typed;
         EXPECT_EQ(QApplication::focusWidget(), w.EditInfos(1)) << typed;
