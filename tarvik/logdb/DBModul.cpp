@@ -336,6 +336,7 @@ std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
     auto db = std::make_unique<fw::Database>(path);
     if (!ConnectLog(*db, path, problem))
         return nullptr;
+    db->SetBusyTimeout(kWindowBusyMs);
     return db;
 }
 
@@ -740,7 +741,15 @@ void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
         ReportDamage(*DBase, path);
 }
 
+bool LockedText(const QString &error) {
+    return error == QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)) ||
+           error == QString::fromUtf8(sqlite3_errstr(SQLITE_LOCKED));
+}
+
 void ReportLogError(const QString &error) {
+    // Another program's lock: what met it gives up without a box (a QSO is held and says so).
+    if (LockedText(error))
+        return;
     const bool told = !damageTold.isEmpty() &&
                       (error == damageTold || error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
     if (!told)

@@ -154,6 +154,10 @@ bool CreateSyncTable(const QString &logname, const QString &station);
 // Tells the operator of a failure on the open log, unless it is the damage told when the log
 // opened (SQLite's corruption error, or what its check found): that is told once per log.
 void ReportLogError(const QString &error);
+// The text SQLite gives for another connection's lock.
+bool LockedText(const QString &error);
+// The longest the window's connection waits for another connection's lock (a keystroke's time).
+inline constexpr int kWindowBusyMs = 100;
 
 // Closes the open log (program end, tests).
 void Close();

@@ -154,6 +154,7 @@ void WinMain::CounterFollows(const LogEvent &e) {
     switch (e.kind) {
     case EventKind::QsoLogged:
         n += counted(e.qso) ? 1 : 0;
+        NoteSentSerial(e.qso.Band, e.qso.NumTX);
         break;
     case EventKind::QsoDeleted:
         n -= counted(e.qso) ? 1 : 0;
@@ -165,7 +166,7 @@ void WinMain::CounterFollows(const LogEvent &e) {
         return;
     }
     n = std::max<std::int64_t>(n, 0);
-    entry_->StaticId->SetText(QString::number(n + 1));
+    ShowQsoNumber();
 }
 
 } // namespace tarvik

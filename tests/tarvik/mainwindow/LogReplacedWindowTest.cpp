@@ -97,15 +97,13 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     EXPECT_EQ(w->Entry().EditCall->Text(), "") << "the entry line is ready for the next QSO";
     Wait(1500);
     const std::vector<fw::DialogRecord> told = Told();
-    ASSERT_EQ(told.size(), 2u);
+    ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
+    EXPECT_EQ(w->State().entry.status,
+              "1 QSO waits to be stored (\"" + Name() +
+                  "\" was replaced by another file while it was open here: nothing is written to it "
+                  "until it is opened again.), the last DL6FF");
     EXPECT_EQ(told[0].kind, "Notice");
     EXPECT_EQ(told[0].text,
-              "The QSO with DL6FF was not stored in the log:\n\"" + Name() +
-                  "\" was replaced by another file while it was open here: nothing is written to it "
-                  "until it is opened again.\nIt is kept and stored as soon as the log takes it; go on "
-                  "logging.");
-    EXPECT_EQ(told[1].kind, "Notice");
-    EXPECT_EQ(told[1].text,
               "The log \"" + Name() +
                   "\" was replaced by another file while it was open here (a restore or a sync tool?). "
                   "The logger opened the file now under that name. What the log held is kept as " +
@@ -167,14 +165,14 @@ TEST_F(LogReplaced, ALogPutBackInPlaceFromAnEarlierCopyIsToldAndWhatItLostKept) 
         EXPECT_EQ(w->HeldQsos(), 1);
         Wait(1500);
         const std::vector<fw::DialogRecord> told = Told();
-        ASSERT_EQ(told.size(), 2u);
-        EXPECT_EQ(told[0].text,
-                  "The QSO with DL7GG was not stored in the log:\n\"" + Name() +
+        ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
+        EXPECT_EQ(w->State().entry.status,
+                  "1 QSO waits to be stored (\"" + Name() +
                       "\" went back to an earlier state while it was open here (an earlier copy "
                       "put back over it): nothing is written to it until it is opened "
-                      "again.\nIt is kept and stored as soon as the log takes it; go on logging.");
-        EXPECT_EQ(told[1].kind, "Notice");
-        const QString &notice = told[1].text;
+                      "again.), the last DL7GG");
+        EXPECT_EQ(told[0].kind, "Notice");
+        const QString &notice = told[0].text;
         EXPECT_TRUE(
             notice.startsWith("The log \"" + Name() +
                               "\" went back to an earlier state while it was open here (an earlier copy "
@@ -235,15 +233,14 @@ TEST_F(LogReplaced, ALogGoneFromItsFolderIsToldAsGoneAndKept) {
         EXPECT_FALSE(Type("DL6FF"));
         Wait(1500);
         const std::vector<fw::DialogRecord> told = Told();
-        ASSERT_EQ(told.size(), 2u);
-        EXPECT_EQ(told[0].text,
-                  "The QSO with DL6FF was not stored in the log:\n\"" + Name() +
-                      "\" is no longer in its folder (removed, moved, or its disk unmounted) while "
-                      "it was open here: nothing is written to it.\nIt is kept and stored as soon as "
-                      "the log takes it; go on logging.");
+        ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
+        EXPECT_TRUE(w->State().entry.status.startsWith("1 QSO waits to be stored ("))
+            << w->State().entry.status.toStdString();
+        EXPECT_TRUE(w->State().entry.status.endsWith("the last DL6FF"))
+            << w->State().entry.status.toStdString();
         const QString copy = log + (moved ? ".replaced2" : ".replaced");
-        EXPECT_EQ(told[1].kind, "Notice");
-        EXPECT_EQ(told[1].text,
+        EXPECT_EQ(told[0].kind, "Notice");
+        EXPECT_EQ(told[0].text,
                   "The log \"" + Name() + "\" is no longer in its folder " + QFileInfo(log).absolutePath() +
                       " (removed, moved, or its disk unmounted) while it was open here. What the "
                       "log held is kept as " +
