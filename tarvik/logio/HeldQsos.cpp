@@ -19,8 +19,11 @@ const QByteArray kPrefix = "app_tarvik_";
 // The row's columns: one field per column, its kind in the name (integer, real, text, blob, null).
 const QByteArray kColumn = "app_tarvik_col_";
 
+// This program's own fields hold no '<' (percent-encoded), so that no text of a QSO (a note that
+// quotes a tag) can end a record early for the reader.
 void Field(QByteArray &out, const QByteArray &name, const QByteArray &value) {
-    out += '<' + name.toUpper() + ':' + QByteArray::number(value.size()) + '>' + value + ' ';
+    const QByteArray v = value.toPercentEncoding();
+    out += '<' + name.toUpper() + ':' + QByteArray::number(v.size()) + '>' + v + ' ';
 }
 
 QByteArray Kind(fw::SqlValue::Type t) {
@@ -135,7 +138,9 @@ std::vector<HeldQso> ReadHeldAdif(const QByteArray &bytes) {
                 continue;
             const QByteArray rest = name.mid(kColumn.size());
             const std::optional<fw::SqlValue> v =
-                rest.size() > 2 && rest.at(1) == '_' ? Read(rest.at(0), value) : std::nullopt;
+                rest.size() > 2 && rest.at(1) == '_'
+                    ? Read(rest.at(0), QByteArray::fromPercentEncoding(value))
+                    : std::nullopt;
             if (!v) {
                 whole = false;
                 break;
@@ -144,7 +149,7 @@ std::vector<HeldQso> ReadHeldAdif(const QByteArray &bytes) {
         }
         auto text = [&](const char *name) {
             const QByteArray *v = rec.Find((kPrefix + name).constData());
-            return v ? QString::fromUtf8(*v) : QString();
+            return v ? QString::fromUtf8(QByteArray::fromPercentEncoding(*v)) : QString();
         };
         h.logPath = text("log");
         h.call = text("call");
