@@ -300,4 +300,35 @@ TEST_F(LogReplaced, ALogWhoseDiskIsUnmountedUnderItIsKeptInTheDataFolder) {
     QFile::remove(copy);
 }
 
+// A serial contest whose log goes away while open (a pulled stick): the serial sent counts on
+// from the log's last one and the held ones, and so does the QSO number; put back and opened
+// again, the log holds every QSO once with the serial it was sent.
+TEST_F(LogReplaced, TheSerialCountsOnWhileTheLogIsGone) {
+    for (const char *call : {"K1AA", "K2AA", "K3AA"})
+        ASSERT_TRUE(Type(call));
+    ASSERT_EQ(w->Entry().EditNumTX->Text(), "004");
+    const QString opened = DBModul::DBfile.Path();
+    ASSERT_TRUE(QFile::rename(log, log + ".away"));
+    EXPECT_FALSE(Type("K5AA"));
+    Wait(1500); // told gone
+    EXPECT_FALSE(DBModul::DBisConnected);
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "005");
+    EXPECT_FALSE(Type("K6AA"));
+    EXPECT_FALSE(Type("K7AA"));
+    EXPECT_EQ(w->HeldQsos(), 3);
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "007");
+    EXPECT_EQ(w->Entry().StaticId->Text(), "7") << "the held QSOs count";
+    Told();
+
+    QFile::remove(log);
+    ASSERT_TRUE(QFile::rename(log + ".away", log)); // put back, and opened again
+    DBModul::DBInit(opened);
+    ASSERT_TRUE(DBModul::DBisConnected);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 10000));
+    EXPECT_EQ(
+        Sql(log,
+            "SELECT group_concat(callsign || ' ' || numtx, ', ') FROM (SELECT * FROM logbook ORDER BY id)"),
+        "K1AA 001, K2AA 002, K3AA 003, K5AA 004, K6AA 005, K7AA 006");
+}
+
 } // namespace
