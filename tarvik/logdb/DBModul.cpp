@@ -336,7 +336,7 @@ std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
     auto db = std::make_unique<fw::Database>(path);
     if (!ConnectLog(*db, path, problem))
         return nullptr;
-    db->SetBusyTimeout(kWindowBusyMs);
+    db->SetBusyTimeout(kWindowBusyMs, kWindowBusyHoldOffMs);
     return db;
 }
 

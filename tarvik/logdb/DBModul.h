@@ -157,7 +157,10 @@ void ReportLogError(const QString &error);
 // The text SQLite gives for another connection's lock.
 bool LockedText(const QString &error);
 // The longest the window's connection waits for another connection's lock (a keystroke's time).
+// Once a wait gave up, what meets the lock within the hold-off gives up at once: a lock held long
+// costs one such wait per hold-off, not one per statement of a keystroke.
 inline constexpr int kWindowBusyMs = 100;
+inline constexpr int kWindowBusyHoldOffMs = 500;
 
 // Closes the open log (program end, tests).
 void Close();
