@@ -31,7 +31,7 @@ public:
             return;
         p_.write(".timeout 10000\n" + begin + ";\n");
         if (begin.contains("IMMEDIATE"))
-            p_.write("INSERT INTO prefs(entry, value) VALUES('held by sqlite3', '1');\n");
+            p_.write("INSERT OR REPLACE INTO prefs(entry, value) VALUES('held by sqlite3', '1');\n");
         p_.write("SELECT 'holding';\n");
         QElapsedTimer t;
         t.start();
