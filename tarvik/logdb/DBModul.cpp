@@ -703,7 +703,8 @@ fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params) {
         return {};
     DBase->ClearError();
     fw::RecordSet rs = DBase->SQLSelect(sql, params);
-    if (!rs.IsValid() || DBase->Error())
+    // A read that meets another program's lock gives up without a box: the list stays as it was.
+    if ((!rs.IsValid() || DBase->Error()) && !LockedText(DBase->ErrorMessage()))
         ReportLogError(DBase->ErrorMessage().isEmpty() ? QStringLiteral("Database error")
                                                        : DBase->ErrorMessage());
     return rs;
@@ -747,9 +748,6 @@ bool LockedText(const QString &error) {
 }
 
 void ReportLogError(const QString &error) {
-    // Another program's lock: what met it gives up without a box (a QSO is held and says so).
-    if (LockedText(error))
-        return;
     const bool told = !damageTold.isEmpty() &&
                       (error == damageTold || error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
     if (!told)

@@ -201,11 +201,11 @@ bool HeldQueue::Push(HeldQso q) {
     return WriteDown();
 }
 
-bool HeldQueue::Erase(size_t index) {
+bool HeldQueue::Erase(size_t index, bool writeDown) {
     if (index >= items_.size())
         return true;
     items_.erase(items_.begin() + std::ptrdiff_t(index));
-    return WriteDown();
+    return !writeDown || WriteDown();
 }
 
 bool HeldQueue::WriteDown() {

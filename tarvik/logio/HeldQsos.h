@@ -51,7 +51,8 @@ public:
 
     // Each change is written down at once; false when no folder took it (WriteError says why).
     bool Push(HeldQso q);
-    bool Erase(size_t index);
+    // writeDown false: the caller writes the queue down once after several (WriteDown).
+    bool Erase(size_t index, bool writeDown = true);
     // A reason changed (nothing is written: the file keeps the QSO itself).
     HeldQso &At(size_t index) { return items_.at(index); }
 

@@ -66,7 +66,6 @@ bool WinMain::StoreHeldQsos() {
         return true;
     const bool open = saveui::LogOpen();
     const QString path = open ? DBModul::DBfile.Path() : QString();
-    int stored = 0;
     bool changed = false;
     for (size_t i = 0; i < size_t(held_.Size());) {
         logio::HeldQso &h = held_.At(i);
@@ -83,7 +82,7 @@ bool WinMain::StoreHeldQsos() {
                 break;
             }
             if (*there) {
-                held_.Erase(i);
+                held_.Erase(i, false);
                 changed = true;
                 continue;
             }
@@ -95,12 +94,15 @@ bool WinMain::StoreHeldQsos() {
             h.locked = w.locked;
             break; // the cause is still there: the later ones wait behind it
         }
-        held_.Erase(i);
-        ++stored;
+        // Written down once for all stored now: a crash before leaves them in the file, and the
+        // next start finds them in the log (earlier) and stores none twice.
+        held_.Erase(i, false);
         changed = true;
     }
-    if (changed)
+    if (changed) {
+        held_.WriteDown();
         HeldChanged();
+    }
     return std::none_of(held_.Items().begin(), held_.Items().end(),
                         [&](const logio::HeldQso &h) { return open && h.logPath == path; });
 }
