@@ -1,6 +1,7 @@
-// QSOs typed while the world beside the log goes wrong, in any order: the disk full, the sqlite3
-// program holding the log (BEGIN EXCLUSIVE, or IMMEDIATE with a write of its own) for a random
-// number of steps, the log moved away and back, the operator quitting (a last try) or the
+// QSOs typed while the world beside the log goes wrong, in any order: the disk full, the log's
+// folder read-only, the sqlite3 program holding the log (BEGIN EXCLUSIVE, or IMMEDIATE with a
+// write of its own) for a random number of steps, the log moved away and back, the operator
+// quitting (a last try) or the
 // program killed (nothing more) and started again, pauses of random length. The model is the
 // operator's: every QSO typed, in order, with the serial the TX field showed and the second of
 // its Return. Once every fault is cleared the log holds exactly those QSOs, once each, in typed
@@ -8,7 +9,8 @@
 // worth (a bound of 1.5 s against the 5-s waits of a busy connection); the serial shown never
 // goes back.
 //
-// HELD_SEEDS seeds (default 6, from HELD_FIRST), each of HELD_STEPS steps (default 30).
+// HELD_SEEDS seeds (default 6, from HELD_FIRST), each of HELD_STEPS steps (default 30);
+// HELD_VERBOSE prints each seed's story.
 #include "OperatorSupport.h"
 #include "SqliteHolder.h"
 
@@ -22,6 +24,7 @@
 #include <QElapsedTimer>
 
 #include <random>
+#include <sys/mount.h>
 
 namespace {
 
@@ -31,6 +34,21 @@ int HeldSetting(const char *name, int fallback) {
     bool ok = false;
     const int v = qEnvironmentVariableIntValue(name, &ok);
     return ok ? v : fallback;
+}
+
+// The folder read-only from now on for every new open (a read-only bind mount over it; what is
+// open stays as it was opened), until Writable.
+bool ReadOnly(const QString &folder) {
+    const QByteArray f = QFile::encodeName(folder);
+    if (::mount(f.constData(), f.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    if (::mount(nullptr, f.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0)
+        return true;
+    ::umount2(f.constData(), 0);
+    return false;
+}
+bool Writable(const QString &folder) {
+    return ::umount2(QFile::encodeName(folder).constData(), 0) == 0;
 }
 
 struct HeldTyped {
@@ -110,7 +128,7 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
         std::vector<HeldTyped> typed;
         std::unique_ptr<SqliteHolder> other;
         int lockSteps = 0;
-        bool full = false, moved = false;
+        bool full = false, moved = false, readOnly = false;
         QStringList story;
         for (int step = 0; step < steps; ++step) {
             const int roll = int(rng() % 100);
@@ -129,15 +147,24 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
                 EXPECT_LT(t.elapsed(), 1500) << q.call.toStdString() << ": " << story.join(' ').toStdString();
                 ASSERT_EQ(w->Entry().EditCall->Text(), "") << story.join(' ').toStdString();
                 typed.push_back(q);
-                story << q.call;
+                story << q.call + (w->HeldQsos() > 0 ? "(held)" : "");
+            } else if (roll < 55) {
+                if (readOnly)
+                    ASSERT_TRUE(Writable(disk.Path()));
+                else if (other || !ReadOnly(disk.Path())) // the other program's file stays its own
+                    continue;
+                readOnly = !readOnly;
+                story << (readOnly ? "read-only" : "writable");
             } else if (roll < 60) {
+                if (readOnly)
+                    continue;
                 if (full)
                     disk.Free();
                 else
                     ASSERT_TRUE(disk.Fill());
                 full = !full;
                 story << (full ? "full" : "room");
-            } else if (roll < 70 && !other) {
+            } else if (roll < 70 && !other && !readOnly) {
                 const bool exclusive = chance(50);
                 other = std::make_unique<SqliteHolder>(moved ? away : log,
                                                        exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
@@ -148,6 +175,8 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
                 lockSteps = 1 + int(rng() % 6);
                 story << (exclusive ? "exclusive" : "immediate");
             } else if (roll < 78) {
+                if (readOnly)
+                    continue;
                 ASSERT_TRUE(moved ? QFile::rename(away, log) : QFile::rename(log, away));
                 moved = !moved;
                 story << (moved ? "moved" : "back");
@@ -169,7 +198,11 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
                 story << QString("wait%1").arg(ms);
             }
         }
+        if (qEnvironmentVariableIsSet("HELD_VERBOSE"))
+            std::fprintf(stderr, "seed %d: %s\n", seed, qPrintable(story.join(' ')));
         other.reset();
+        if (readOnly)
+            ASSERT_TRUE(Writable(disk.Path()));
         if (full)
             disk.Free();
         if (moved)
