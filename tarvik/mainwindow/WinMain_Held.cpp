@@ -134,11 +134,12 @@ void WinMain::HeldChanged() {
 // A standing word in the status line while any QSO waits: how many, why, and where they are
 // written down when nowhere could take them. It stays as calls are typed.
 void WinMain::ShowHeldQsos() {
-    if (!heldShown_.isEmpty())
-        entry_->WithdrawStandingStatus(heldShown_);
-    heldShown_.clear();
-    if (held_.Empty())
+    if (held_.Empty()) {
+        if (!heldShown_.isEmpty())
+            entry_->WithdrawStandingStatus(heldShown_);
+        heldShown_.clear();
         return;
+    }
     const logio::HeldQso &first = held_.Items().front();
     QString why = first.locked ? QStringLiteral("the log is locked by another program") : first.reason;
     if (first.logPath != (saveui::LogOpen() ? DBModul::DBfile.Path() : lastLogPath_))
@@ -146,9 +147,15 @@ void WinMain::ShowHeldQsos() {
     // The count first and the newest call last: a line too narrow cuts the reason in between.
     if (!held_.WriteError().isEmpty())
         why = QStringLiteral("NOT written down: ") + held_.WriteError() + QStringLiteral("; ") + why;
-    heldShown_ = QStringLiteral("%1 to be stored (%2), the last %3")
-                     .arg(held_.Size() == 1 ? QStringLiteral("1 QSO waits") : Qsos(held_.Size()) + " wait",
-                          why, held_.Items().back().call);
+    const QString shown =
+        QStringLiteral("%1 to be stored (%2), the last %3")
+            .arg(held_.Size() == 1 ? QStringLiteral("1 QSO waits") : Qsos(held_.Size()) + " wait", why,
+                 held_.Items().back().call);
+    if (shown == heldShown_)
+        return; // what the status line shows of a typed call stays
+    if (!heldShown_.isEmpty())
+        entry_->WithdrawStandingStatus(heldShown_);
+    heldShown_ = shown;
     entry_->AddStandingStatus(heldShown_, entry::kRed);
 }
 

@@ -90,6 +90,10 @@ void WinMain::FollowLog() {
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { ListFollows(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { CounterFollows(e); }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) {
+        if (e.kind == EventKind::LogOpened) // the QSOs kept for this log count from now on
+            HeldChanged();
+    }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { StatisticsFollow(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) {
         if (ChangesQsos(e.kind))

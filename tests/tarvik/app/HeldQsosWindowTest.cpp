@@ -230,4 +230,36 @@ TEST_F(HeldQsosWindow, QuitWithQsosHeldLetsTheOperatorStay) {
     EXPECT_EQ(Rows(), 1);
 }
 
+// Nowhere takes the file (each place holds a folder under its name): the status line and the
+// quit say so, and the QSO waits all the same; once a place takes it, it is written down.
+TEST_F(HeldQsosWindow, AFileThatCannotBeWrittenDownIsSaid) {
+    testsupport::FullDisk disk(1024);
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    OpenLog(6, "Eu", "DL", disk.Path());
+    w->State().contest.Contest = "WPX";
+    Activate();
+    const QStringList places{HeldFile(), fw::Paths::DataFile(tarvik::logio::kHeldFileName),
+                             fw::Paths::RuntimeFile(tarvik::logio::kHeldFileName)};
+    for (const QString &place : places)
+        ASSERT_TRUE(QDir().mkpath(place));
+    ASSERT_TRUE(disk.Fill());
+    LogByKeys("K5AA", "2");
+    ASSERT_EQ(w->HeldQsos(), 1);
+    EXPECT_FALSE(w->HeldQsosWriteError().isEmpty());
+    EXPECT_TRUE(Status().contains("NOT written down: ")) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith("the last K5AA")) << Status().toStdString();
+    EXPECT_TRUE(app->PrepareQuit().contains("They could not be written down anywhere ("));
+    for (const QString &place : places)
+        ASSERT_TRUE(QDir(place).removeRecursively());
+    LogByKeys("K6AA", "2");
+    EXPECT_EQ(w->HeldQsosFile(), HeldFile());
+    EXPECT_FALSE(Status().contains("NOT written down")) << Status().toStdString();
+    QFile f(HeldFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tarvik::logio::ReadHeldAdif(f.readAll()).size(), 2u);
+    disk.Free();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 8000));
+    EXPECT_EQ(Rows(), 2);
+}
+
 } // namespace
