@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -784,10 +785,18 @@ void Database::SetErrorFromDb(int code) {
 }
 
 int Database::Busy(void *self, int tries) {
+    auto *db = static_cast<Database *>(self);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    if (db->busyHoldOffMs_ > 0 && db->gaveUpAtMs_ >= 0 && now - db->gaveUpAtMs_ < db->busyHoldOffMs_)
+        return 0;
     // Short waits first: a reader's lock on a log is held for a short read only.
     const int waitedUs = tries < 20 ? tries * 100 : 2000 + (tries - 20) * 1000;
-    if (waitedUs >= static_cast<Database *>(self)->busyTimeout_ * 1000)
+    if (waitedUs >= db->busyTimeout_ * 1000) {
+        db->gaveUpAtMs_ = now;
         return 0;
+    }
     sqlite3_sleep(0); // gives way
     const timespec pause{0, tries < 20 ? 100000L : 1000000L};
     nanosleep(&pause, nullptr);
@@ -1585,8 +1594,9 @@ bool Database::UseRollbackJournal() {
     return mode == QLatin1String("delete") && rollback_;
 }
 
-void Database::SetBusyTimeout(int ms) {
+void Database::SetBusyTimeout(int ms, int holdOffMs) {
     busyTimeout_ = ms;
+    busyHoldOffMs_ = holdOffMs;
 }
 
 bool Database::TableExists(const QString &table) {

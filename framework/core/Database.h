@@ -364,8 +364,10 @@ public:
     // Whether the connection's file is in rollback mode, as far as known here.
     bool IsRollback() const { return rollback_; }
     // Sets how long a statement waits for another connection's lock before it gives up
-    // (5000 ms on connect); the wait retries every fraction of a millisecond at first.
-    void SetBusyTimeout(int ms);
+    // (5000 ms on connect); the wait retries every fraction of a millisecond at first. With
+    // holdOffMs, a statement that meets a lock within holdOffMs of a wait that gave up gives up
+    // at once: a lock held long costs one wait, not one per statement.
+    void SetBusyTimeout(int ms, int holdOffMs = 0);
     // Gives back the memory of the pages the connection keeps of the file (after a read of the
     // whole file: later statements read what they need again).
     void ReleaseCache();
@@ -453,6 +455,8 @@ private:
     std::shared_ptr<StatementCache> statements_; // prepared statements done with, of this connection
     bool readOnly_ = false;
     int busyTimeout_ = 5000;
+    int busyHoldOffMs_ = 0;
+    std::int64_t gaveUpAtMs_ = -1; // steady clock, when a wait for a lock last gave up
     int errorCode_ = 0;
     QString errorMessage_;
 };

@@ -68,7 +68,9 @@ public:
     // socket and ends the program after a pause of 100 ms, from a timer (once the
     // operator has read why the preferences could not be saved, when they could not).
     // Returns that message; empty when they were saved.
-    QString PrepareQuit();
+    QString PrepareQuit(bool heldTold = false); // heldTold: the kept QSOs were told already
+    // The quit after any question: what could not be saved is told, then the program ends.
+    void QuitNow(bool heldTold);
     // The option states, the main window's position and the tool-window flags
     // written to the preferences file. False when the file could not be saved, with
     // the operator's message in *problem.

@@ -49,7 +49,28 @@ bool BandMapShowing() {
 // commands) run before the LAN socket closes and the program ends: the rest
 // of the quit is the next step, on a timer.
 bool App::_AblageBeenden_Action() {
-    const QString problem = PrepareQuit();
+    // QSOs that wait to be stored: the operator may stay until they are (after a last try).
+    if (QPointer<WinMain> w = WinMain::InstanceIfOpen(); w && (w->StoreHeldQsos(), w->HeldQsos() > 0)) {
+        const QString text =
+            w->HeldQsosText() +
+            QStringLiteral(
+                "\n\nStay, and they are stored within seconds once the log takes them (free the disk, end "
+                "the other program's hold on the log, or open the log again).\n\nQuit anyway?");
+        fw::MsgBoxAsync(
+            text, fw::MsgBoxYesNo | fw::MsgBoxCaution | fw::MsgBoxSecondDefault,
+            [this, w](int answer) {
+                if (answer == fw::AnswerYes)
+                    QuitNow(w && w->HeldQsos() > 0);
+            },
+            {}, w);
+        return true;
+    }
+    QuitNow(false);
+    return true;
+}
+
+void App::QuitNow(bool heldTold) {
+    const QString problem = PrepareQuit(heldTold);
     auto finish = [this] {
         QTimer::singleShot(kQuitPauseMs, this, [this] {
             if (WinMain *w = WinMain::InstanceIfOpen(); w && w->AutoLAN)
@@ -61,7 +82,6 @@ bool App::_AblageBeenden_Action() {
         finish();
     else
         fw::MsgBoxAsync(problem, fw::MsgBoxOK | fw::MsgBoxStop, [finish](int) { finish(); });
-    return true;
 }
 
 void App::Event_Signal() {
@@ -73,7 +93,7 @@ void App::Event_Signal() {
         w->AutoLAN->Close();
 }
 
-QString App::PrepareQuit() {
+QString App::PrepareQuit(bool heldTold) {
     QPointer<WinMain> w = WinMain::InstanceIfOpen();
     // The radio's automatic reports go off through the rig link's TxDeInit
     // sequence; without a radio link nothing is sent.
@@ -88,7 +108,7 @@ QString App::PrepareQuit() {
     SaveOptionStates(&problem);
     // QSOs kept because the log could not take them: a last try, and what is still not stored is
     // named whole, so that the operator can log it again.
-    if (w && (w->StoreHeldQsos(), w->HeldQsos() > 0))
+    if (w && (w->StoreHeldQsos(), w->HeldQsos() > 0) && !heldTold)
         problem = problem.isEmpty() ? w->HeldQsosText() : problem + "\n\n" + w->HeldQsosText();
     // The column widths go back into the definition file the open log loaded.
     if (w && w->State().contest.PluginContest)

@@ -147,20 +147,26 @@ std::int64_t Scoring::MakePoints(const QSO &q) const {
 bool Scoring::IsDupe(const QSO &q) const {
     const QString key = d->Definition() ? d->definition->RulesOfRow(d->ctx, DBModul::RowFromQso(q)).dupeKey
                                         : DupeKey(d->ctx, q.Callsign, q.Band, q.Mode);
+    if (d->HeldDupe(key, q.DateTime))
+        return true;
     if (d->loading)
         return d->IsDupeOfCallRows(key, q.Callsign, q.DateTime);
     return d->IsDupeAt(key, q.DateTime);
 }
 
 bool Scoring::Worked(const QString &workedKey) const {
-    return !workedKey.isEmpty() && d->worked.value(workedKey) > 0;
+    return !workedKey.isEmpty() && (d->worked.value(workedKey) > 0 || d->HeldWorked(workedKey));
 }
 
 bool Scoring::HasMarkGroup(int column, const QString &key) const {
     if (column < 0 || column > 1 || key.isEmpty())
         return false;
     const auto g = d->markGroups[column].constFind(key);
-    return g != d->markGroups[column].cend() && !g->members.empty();
+    return (g != d->markGroups[column].cend() && !g->members.empty()) || d->HeldMark(column, key);
+}
+
+void Scoring::SetHeld(std::vector<DBModul::LogRow> held) {
+    d->held = std::move(held);
 }
 
 void Scoring::SetEvents(LogEvents *events) {

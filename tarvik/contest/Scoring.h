@@ -106,6 +106,10 @@ public:
     // its mark is in the log.
     bool HasMarkGroup(int column, const QString &key) const;
 
+    // The QSOs that reached Return and wait to be stored, oldest first: the checks above count
+    // them as logged QSOs (dupes, multiplier marks, worked before); nothing else sees them.
+    void SetHeld(std::vector<DBModul::LogRow> held);
+
     // ---- after the log changed --------------------------------------------------------------
     // Reads the rows by id again after they were inserted, edited or deleted, works them into
     // their old and new groups and writes the rows whose dupe mark, points or multiplier

@@ -289,6 +289,13 @@ struct Scoring::Impl : ScoredLog {
 
     bool IsDupeAt(const QString &dupeKey, const QString &datetime) const;
     bool Opens(int column, const QString &key, const QString &datetime) const;
+    // The QSOs that reached Return and wait to be stored: the checks of a typed QSO count them as
+    // logged (the log's own evaluation never sees them).
+    std::vector<LogRow> held;
+    bool HeldDupe(const QString &dupeKey, const QString &datetime) const;
+    bool HeldMark(int column, const QString &key) const;
+    bool HeldExtra(const QString &key) const;
+    bool HeldWorked(const QString &workedKey) const;
     // The DX pedition check looks up entities worked per band and mode.
     bool KeepsWorkedEntities() const { return Builtin() && BuiltinRulesOf(ctx.Caps()).KeepsWorkedEntities(); }
     // q joins (true) or leaves the group of its multiplier that no column holds.

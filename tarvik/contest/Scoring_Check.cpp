@@ -70,14 +70,15 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
     // the log is read no mark is known yet: q gets none, and the scoring gives them once read.
     const LogRow row = DBModul::RowFromQso(q);
     const RowRules rules = d->RowRulesOf(row);
-    const bool dupe = !known || d->IsDupeAt(rules.dupeKey, q.DateTime);
+    const bool dupe =
+        !known || d->IsDupeAt(rules.dupeKey, q.DateTime) || d->HeldDupe(rules.dupeKey, q.DateTime);
     const std::array<ColumnRole, 2> role{d->roles.m1, d->roles.m2};
     std::array<QString *, 2> field{&q.m1, &q.m2};
     bool opened = false;
     for (int c = 0; c < 2; ++c) {
         switch (role[c]) {
         case ColumnRole::Mark:
-            if (!dupe && d->Opens(c, rules.mark[c].key, q.DateTime)) {
+            if (!dupe && d->Opens(c, rules.mark[c].key, q.DateTime) && !d->HeldMark(c, rules.mark[c].key)) {
                 *field[c] = rules.mark[c].value;
                 opened = true;
             } else {
@@ -95,7 +96,8 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
         }
     }
     // A multiplier no column holds is new as the marks are.
-    if (!dupe && !rules.extraKey.isEmpty() && d->extraGroups.value(rules.extraKey) == 0)
+    if (!dupe && !rules.extraKey.isEmpty() && d->extraGroups.value(rules.extraKey) == 0 &&
+        !d->HeldExtra(rules.extraKey))
         opened = true;
     if (!known || !builtin || !builtin->BandState())
         return q; // definition files and WPX leave the band state alone
@@ -111,7 +113,8 @@ QString Scoring::NewExchangeMultiplier(const QSO &q) const {
         return QString();
     const RowRules rules = d->RowRulesOf(DBModul::RowFromQso(q));
     if (rules.extraKey.isEmpty() || d->IsDupeAt(rules.dupeKey, q.DateTime) ||
-        d->extraGroups.value(rules.extraKey) > 0)
+        d->HeldDupe(rules.dupeKey, q.DateTime) || d->extraGroups.value(rules.extraKey) > 0 ||
+        d->HeldExtra(rules.extraKey))
         return QString();
     return rules.extraValue;
 }
@@ -155,6 +158,38 @@ void Scoring::CheckForAllBandMulti(const QString &value, const QString &secondVa
             worked = d->markOnBand[1].value(BandValueKey(secondValue, name)) > 0;
         multi[0][band] = worked ? 1 : 2;
     }
+}
+
+bool Scoring::Impl::HeldDupe(const QString &dupeKey, const QString &datetime) const {
+    for (const LogRow &h : held)
+        if (RowRulesOf(h).dupeKey == dupeKey &&
+            (datetime.isEmpty() || TimeKey(h.datetime).Compare(datetime) <= 0))
+            return true;
+    return false;
+}
+
+// A held dupe joins no multiplier group.
+bool Scoring::Impl::HeldMark(int column, const QString &key) const {
+    if (key.isEmpty() || column < 0 || column > 1)
+        return false;
+    for (const LogRow &h : held)
+        if (!Same(h.doub, QStringLiteral("double")) && RowRulesOf(h).mark[column].key == key)
+            return true;
+    return false;
+}
+
+bool Scoring::Impl::HeldExtra(const QString &key) const {
+    for (const LogRow &h : held)
+        if (!Same(h.doub, QStringLiteral("double")) && RowRulesOf(h).extraKey == key)
+            return true;
+    return false;
+}
+
+bool Scoring::Impl::HeldWorked(const QString &workedKey) const {
+    for (const LogRow &h : held)
+        if (RowRulesOf(h).workedKey == workedKey)
+            return true;
+    return false;
 }
 
 } // namespace tarvik

@@ -20,6 +20,8 @@ namespace tarvik::entry {
 namespace {
 
 void Report(const QString &error) {
+    if (DBModul::LockedText(error))
+        return; // another program's lock: the check gives up, the next keystroke reads again
     fw::ReportError(error.isEmpty() ? QStringLiteral("Database error") : error);
 }
 
@@ -107,7 +109,16 @@ void EntryChecks::CheckForAllBandMulti(const QString &x, const QString &y) {
     scoring_.CheckForAllBandMulti(x, y, state_.contest.Multi);
 }
 
+void EntryChecks::SetHeld(std::vector<DBModul::LogRow> held) {
+    held_ = held;
+    scoring_.SetHeld(std::move(held));
+}
+
 bool EntryChecks::HasQso(const QString &call, const QString &band, const QString &mode, bool anyMode) {
+    for (const DBModul::LogRow &h : held_)
+        if (h.callsign.compare(call, Qt::CaseInsensitive) == 0 && Same(h.band, band) &&
+            (anyMode || Same(h.mode, mode)))
+            return true;
     if (!LogOpen())
         return false;
     if (const std::shared_ptr<const CallTable> calls = LogCallsInMemory()) {

@@ -15,6 +15,7 @@
 #include "tarvik/entry/CallVault.h"
 #include "tarvik/entry/EntryLinks.h"
 #include "tarvik/logdb/EntryQueries.h"
+#include "tarvik/logdb/LogRow.h"
 
 #include "common/country/Records.h"
 
@@ -96,6 +97,10 @@ public:
 
     const std::shared_ptr<CallVault> &Vault() const { return vault_; }
 
+    // The QSOs that reached Return and wait to be stored: the dupe and multiplier checks count
+    // them as logged (the scoring's checks too).
+    void SetHeld(std::vector<DBModul::LogRow> held);
+
 private:
     void Follow(); // follows the log layer's connection
     // Works the changes waiting into the calls in memory: in place when no search holds them;
@@ -121,6 +126,7 @@ private:
     std::vector<Change> changes_;
     quint64 generation_ = 0;
     std::shared_ptr<CallVault> vault_ = std::make_shared<CallVault>();
+    std::vector<DBModul::LogRow> held_;
 };
 
 } // namespace tarvik::entry

@@ -336,6 +336,7 @@ std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
     auto db = std::make_unique<fw::Database>(path);
     if (!ConnectLog(*db, path, problem))
         return nullptr;
+    db->SetBusyTimeout(kWindowBusyMs, kWindowBusyHoldOffMs);
     return db;
 }
 
@@ -702,7 +703,8 @@ fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params) {
         return {};
     DBase->ClearError();
     fw::RecordSet rs = DBase->SQLSelect(sql, params);
-    if (!rs.IsValid() || DBase->Error())
+    // A read that meets another program's lock gives up without a box: the list stays as it was.
+    if ((!rs.IsValid() || DBase->Error()) && !LockedText(DBase->ErrorMessage()))
         ReportLogError(DBase->ErrorMessage().isEmpty() ? QStringLiteral("Database error")
                                                        : DBase->ErrorMessage());
     return rs;
@@ -738,6 +740,11 @@ void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
     DBisConnected = DBase != nullptr;
     if (DBase)
         ReportDamage(*DBase, path);
+}
+
+bool LockedText(const QString &error) {
+    return error == QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)) ||
+           error == QString::fromUtf8(sqlite3_errstr(SQLITE_LOCKED));
 }
 
 void ReportLogError(const QString &error) {

@@ -154,6 +154,13 @@ bool CreateSyncTable(const QString &logname, const QString &station);
 // Tells the operator of a failure on the open log, unless it is the damage told when the log
 // opened (SQLite's corruption error, or what its check found): that is told once per log.
 void ReportLogError(const QString &error);
+// The text SQLite gives for another connection's lock.
+bool LockedText(const QString &error);
+// The longest the window's connection waits for another connection's lock (a keystroke's time).
+// Once a wait gave up, what meets the lock within the hold-off gives up at once: a lock held long
+// costs one such wait per hold-off, not one per statement of a keystroke.
+inline constexpr int kWindowBusyMs = 100;
+inline constexpr int kWindowBusyHoldOffMs = 500;
 
 // Closes the open log (program end, tests).
 void Close();

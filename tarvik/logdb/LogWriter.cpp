@@ -83,7 +83,7 @@ std::vector<WriteResult> LogWriter::InsertMany(const std::vector<fw::DatabaseRec
     fw::Transaction tx(db_);
     if (!tx.IsActive()) {
         for (WriteResult &w : out)
-            w.error = ErrorText(db_);
+            w = {false, 0, ErrorText(db_), LockedOut(db_)};
         return out;
     }
     std::vector<LogEvent> stored;
@@ -97,8 +97,9 @@ std::vector<WriteResult> LogWriter::InsertMany(const std::vector<fw::DatabaseRec
     }
     if (!stored.empty() && !tx.Commit()) {
         const QString error = ErrorText(db_);
+        const bool locked = LockedOut(db_);
         for (WriteResult &w : out)
-            w = {false, 0, error};
+            w = {false, 0, error, locked};
         return out;
     }
     for (const LogEvent &e : stored)

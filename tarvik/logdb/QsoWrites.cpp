@@ -3,6 +3,8 @@
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/StoredValues.h"
 
+#include <sqlite3.h>
+
 namespace DBModul {
 
 namespace {
@@ -42,6 +44,23 @@ bool EnsureListIndexes(fw::Database &db) {
     return ok;
 }
 
+bool LockedOut(const fw::Database &db) {
+    return db.ErrorCode() == SQLITE_BUSY || db.ErrorCode() == SQLITE_LOCKED;
+}
+
+std::optional<bool> HoldsQso(fw::Database &db, const fw::DatabaseRecord &row) {
+    db.ClearError();
+    fw::RecordSet rs = db.SQLSelect(
+        QStringLiteral(
+            "SELECT 1 FROM logbook WHERE datetime = ?1 AND callsign = ?2 COLLATE NOCASE AND band = ?3 "
+            "AND mode = ?4 LIMIT 1"),
+        {row.Column(QStringLiteral("datetime")).trimmed(), row.Column(QStringLiteral("callsign")).trimmed(),
+         row.Column(QStringLiteral("band")).trimmed(), row.Column(QStringLiteral("mode")).trimmed()});
+    if (!rs.IsValid())
+        return std::nullopt;
+    return rs.RecordCount() > 0;
+}
+
 WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &given) {
     const fw::DatabaseRecord row = StoredRecord(given);
     WriteResult out;
@@ -53,6 +72,7 @@ WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &given) {
     fw::Transaction tx(db);
     if (!tx.IsActive()) {
         out.error = ErrorOf(db);
+        out.locked = LockedOut(db);
         return out;
     }
     // Past the greatest id SQLite gives none: a free one, so that the QSO is still stored.
@@ -64,11 +84,13 @@ WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &given) {
     }
     if (!db.InsertRecord(QStringLiteral("logbook"), free ? placed : row)) {
         out.error = ErrorOf(db);
+        out.locked = LockedOut(db);
         return out;
     }
     const std::int64_t id = db.LastRowID();
     if (!tx.Commit()) {
         out.error = ErrorOf(db);
+        out.locked = LockedOut(db);
         return out;
     }
     out.ok = true;

@@ -25,7 +25,13 @@ struct WriteResult {
     bool ok = false;
     std::int64_t id = 0; // the new row's id (InsertQso)
     QString error;       // the database's text when !ok
+    bool locked = false; // another connection's lock was in the way
 };
+
+// Another connection holds a lock in the way of db's last statement.
+bool LockedOut(const fw::Database &db);
+// The log holds a QSO with the row's time, call, band and mode; nullopt when it can't be read.
+std::optional<bool> HoldsQso(fw::Database &db, const fw::DatabaseRecord &row);
 
 // Inserts the QSO row into `logbook` and commits; the id of the stored row.
 WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &row);

@@ -92,18 +92,27 @@ std::optional<std::vector<DBModul::LogRow>> RowsWithoutCountry(fw::Database &db,
     return out;
 }
 
-int NextTxSerial(fw::Database &db, const std::optional<QString> &band) {
+int NextTxSerial(fw::Database &db, const std::optional<QString> &band, bool *read) {
+    if (read)
+        *read = false;
     if (!db.IsConnected())
         return 1;
     // A log without sent serials (the DX pedition's) has no numtx column: 1, and no message.
     fw::RecordSet cols = db.SQLSelect(QStringLiteral("SELECT 1 FROM pragma_table_info('logbook') "
                                                      "WHERE name = 'numtx'"));
-    if (!cols.IsValid() || cols.RecordCount() == 0)
+    if (!cols.IsValid())
         return 1;
+    if (read)
+        *read = true;
+    if (cols.RecordCount() == 0)
+        return 1;
+    db.ClearError();
     const fw::SqlValue v =
         band ? db.SQLScalar(QStringLiteral("SELECT max(CAST(numtx AS INTEGER)) FROM logbook WHERE band = ?1"),
                             {*band})
              : db.SQLScalar(QStringLiteral("SELECT max(CAST(numtx AS INTEGER)) FROM logbook"));
+    if (read)
+        *read = !db.Error();
     db.ClearError();
     const std::int64_t highest = v.IntegerValue();
     if (v.IsNull() || highest < 0 || highest >= 2147483647)

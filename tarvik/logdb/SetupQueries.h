@@ -46,8 +46,9 @@ std::optional<CallQrg> NewestQso(fw::Database &db);
 std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station);
 
 // One more than the highest sent serial (numtx read as a number), on one band or in the
-// whole log; 1 for an empty log and for a log without sent serials.
-int NextTxSerial(fw::Database &db, const std::optional<QString> &band);
+// whole log; 1 for an empty log and for a log without sent serials. read, where given, says
+// whether the log could be read (not locked, not gone).
+int NextTxSerial(fw::Database &db, const std::optional<QString> &band = std::nullopt, bool *read = nullptr);
 
 // The rows stored without a country (empty or NULL `dxcc`), in id order; nothing when they
 // cannot be read (*error then holds the database's text, when given).

@@ -17,6 +17,7 @@
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/core/MenuEnabling.h"
+#include "tarvik/logio/HeldQsos.h"
 #include "tarvik/mainwindow/ControlSpec.h"
 #include "tarvik/mainwindow/EntryPanel.h"
 #include "tarvik/rig/LostPorts.h"
@@ -467,11 +468,19 @@ public:
     void SavetoLog();
     // The kept QSOs (refused for a cause outside them), and storing them (true: none is left
     // for the open log).
-    int HeldQsos() const { return int(held_.size()); }
-    void HoldQso(const fw::DatabaseRecord &row, const QString &call, const QString &reason);
+    int HeldQsos() const { return held_.Size(); }
+    // locked: another connection's lock was in the way (tried again soon).
+    void HoldQso(const fw::DatabaseRecord &row, const QString &call, const QString &reason,
+                 bool locked = false);
     bool StoreHeldQsos();
     // Each kept QSO (time, call, band, mode, exchange) and why it waits; empty when none does.
     QString HeldQsosText() const;
+    // Where the kept QSOs are written down (an ADIF file Log > Import takes); empty when nowhere.
+    QString HeldQsosFile() const { return held_.FilePath(); }
+    // Why they could not be written down; empty when they were.
+    QString HeldQsosWriteError() const { return held_.WriteError(); }
+    // Takes in the QSOs an earlier run wrote down and did not store (at start).
+    void RestoreHeldQsos();
     void WinInit();
     // No log open: no score, and the status line says how to make or open one (until a log opens).
     void ShowNoLog();
@@ -708,15 +717,21 @@ private:
     // QSOs a Return could not store for a cause outside them (a full disk, a read-only log, the
     // log gone or replaced), oldest first: kept whole, each for the log it was typed for, and
     // stored before the next QSO once that log takes them (WinMain_Held.cpp).
-    struct HeldQso {
-        fw::DatabaseRecord row;
-        QString call, logPath, reason;
-    };
-    std::vector<HeldQso> held_;
+    logio::HeldQueue held_;
     QString lastLogPath_; // the log the entry line last stored into
     QString heldShown_;   // the status line's standing word on the kept QSOs
+    // What follows from the kept QSOs: the live checks, the QSO number, the word on screen and
+    // the next try.
+    void HeldChanged();
     void ShowHeldQsos();
     std::unique_ptr<QTimer> heldRetry_;
+    // The log's last sent serial and QSO count as last read (per band where serials are),
+    // counted on from while the log can't be read.
+    QString serialsOf_;
+    std::map<QString, int> lastSerial_; // by band, and "" for the whole log
+    void NoteSentSerial(const QString &band, const QString &numtx);
+    // The QSO number beside the call: the log's QSOs and the kept ones, and one.
+    void ShowQsoNumber();
 
     QStringList offered_; // the files OfferShipped asked about and that were not replaced
     std::vector<LogEvents::Subscription> following_;

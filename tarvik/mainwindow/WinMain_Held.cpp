@@ -1,97 +1,172 @@
 // QSOs that a Return could not store for a cause outside them (a full disk, a read-only log, the
-// log gone or replaced). Each is kept whole, as it was prepared for its log, and the entry line
-// is made ready for the next QSO as after a stored one: what is typed next is a new QSO, never
-// added to the kept one. The operator is told which QSO waits and why, in the status line and in
-// a notice that leaves the keyboard where it is. The kept QSOs are stored, oldest first and
-// before the next one, once their log takes them: at the next Return, or at the next try, a few
-// seconds apart, while any waits.
+// log gone or replaced, another program's lock). Each is kept whole, as it was prepared for its
+// log with its time of Return, in one queue that is written down at once (an ADIF file that
+// Log > Import takes), so that a quit, a kill or a crash loses none; the next run takes them in.
+// The entry line is made ready for the next QSO as after a stored one. The queue is what the
+// window shows of them: the next sent serial and the QSO number count them, the live dupe and
+// multiplier checks take them as logged, and a word in the status line says how many wait and
+// why (it takes no keys and covers nothing). They are stored, oldest first and before the next
+// one, once their log takes them: at the next Return, or at the next try (soon after a lock,
+// a few seconds apart otherwise).
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "tarvik/entry/EntryChecks.h"
 #include "tarvik/entry/EntryTexts.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
-#include "framework/gui/Dialogs.h"
+#include "framework/core/Paths.h"
+
+#include <QDir>
 
 namespace tarvik {
 
 namespace {
 
 constexpr int kRetryMs = 3000;
+constexpr int kLockRetryMs = 250;
 
-QString WaitingText(const QStringList &calls, const QString &reason) {
-    // The calls first: the status line is narrow.
-    return QStringLiteral("Kept, not stored yet: %1 (%2)").arg(calls.join(QStringLiteral(", ")), reason);
+QString Qsos(int n) {
+    return n == 1 ? QStringLiteral("1 QSO") : QString::number(n) + QStringLiteral(" QSOs");
+}
+
+// The program's own folders, in the order tried: its preferences, its data, its runtime folder.
+QStringList HeldFolders() {
+    return {fw::Paths::PreferencesFolder(), fw::Paths::DataFolder(), fw::Paths::RuntimeFolder()};
 }
 
 } // namespace
 
-void WinMain::HoldQso(const fw::DatabaseRecord &row, const QString &call, const QString &reason) {
-    const bool first = held_.empty();
-    held_.push_back({row, call.toUpper(), lastLogPath_, reason.trimmed()});
-    ShowHeldQsos();
-    if (first)
-        fw::Notice("The QSO with " + call.toUpper() + " was not stored in the log:\n" + reason.trimmed() +
-                       "\nIt is kept and stored as soon as the log takes it; go on logging.",
-                   this);
-    if (!heldRetry_) {
-        heldRetry_ = std::make_unique<QTimer>();
-        heldRetry_->setInterval(kRetryMs);
-        connect(heldRetry_.get(), &QTimer::timeout, this, [this] { StoreHeldQsos(); });
-    }
-    heldRetry_->start();
+void WinMain::RestoreHeldQsos() {
+    if (!held_.HasFolders())
+        held_.SetFolders(HeldFolders());
+    if (held_.Restore() > 0)
+        HeldChanged();
+}
+
+void WinMain::HoldQso(const fw::DatabaseRecord &row, const QString &call, const QString &reason,
+                      bool locked) {
+    if (!held_.HasFolders())
+        held_.SetFolders(HeldFolders());
+    logio::HeldQso h;
+    h.row = row;
+    h.call = call.toUpper();
+    h.logPath = lastLogPath_;
+    h.reason = reason.trimmed();
+    h.contestIdx = saveui::OwnerOf(state_).contestIdx;
+    h.locked = locked;
+    held_.Push(std::move(h));
+    HeldChanged();
 }
 
 bool WinMain::StoreHeldQsos() {
-    if (held_.empty())
+    if (held_.Empty())
         return true;
     const bool open = saveui::LogOpen();
     const QString path = open ? DBModul::DBfile.Path() : QString();
-    int stored = 0;
-    for (auto it = held_.begin(); it != held_.end();) {
-        if (!open || it->logPath != path) {
-            ++it;
+    bool changed = false;
+    for (size_t i = 0; i < size_t(held_.Size());) {
+        logio::HeldQso &h = held_.At(i);
+        if (!open || h.logPath != path) {
+            ++i;
             continue;
         }
-        const DBModul::WriteResult w = LogWrites().Insert(it->row);
+        // Written down by an earlier run that may have stored it before it could strike it out.
+        if (h.earlier) {
+            const std::optional<bool> there = DBModul::HoldsQso(*DBModul::DBase, h.row);
+            if (!there) {
+                h.reason = DBModul::DBase->ErrorMessage();
+                h.locked = DBModul::LockedOut(*DBModul::DBase);
+                break;
+            }
+            if (*there) {
+                held_.Erase(i, false);
+                changed = true;
+                continue;
+            }
+        }
+        const DBModul::WriteResult w = LogWrites().Insert(h.row);
         if (!w.ok) {
-            it->reason = w.error.trimmed();
+            changed = changed || h.reason != w.error.trimmed() || h.locked != w.locked;
+            h.reason = w.error.trimmed();
+            h.locked = w.locked;
             break; // the cause is still there: the later ones wait behind it
         }
-        it = held_.erase(it);
-        ++stored;
+        // Written down once for all stored now: a crash before leaves them in the file, and the
+        // next start finds them in the log (earlier) and stores none twice.
+        held_.Erase(i, false);
+        changed = true;
     }
-    const bool noneForThisLog =
-        std::none_of(held_.begin(), held_.end(), [&](const HeldQso &h) { return open && h.logPath == path; });
-    if (held_.empty() && heldRetry_)
-        heldRetry_->stop();
-    if (stored > 0)
-        ShowHeldQsos();
-    return noneForThisLog;
+    if (changed) {
+        held_.WriteDown();
+        HeldChanged();
+    }
+    return std::none_of(held_.Items().begin(), held_.Items().end(),
+                        [&](const logio::HeldQso &h) { return open && h.logPath == path; });
 }
 
-// A standing word in the status line while any QSO waits: it stays as calls are typed.
+void WinMain::HeldChanged() {
+    std::vector<DBModul::LogRow> rows;
+    const QString path = saveui::LogOpen() ? DBModul::DBfile.Path() : lastLogPath_;
+    for (const logio::HeldQso &h : held_.Items())
+        if (h.logPath == path)
+            rows.push_back(DBModul::RowFromRecord(h.row));
+    entry_->Checks().SetHeld(std::move(rows));
+    RecountQSOs();
+    ShowHeldQsos();
+    if (held_.Empty()) {
+        if (heldRetry_)
+            heldRetry_->stop();
+        return;
+    }
+    if (!heldRetry_) {
+        heldRetry_ = std::make_unique<QTimer>();
+        connect(heldRetry_.get(), &QTimer::timeout, this, [this] { StoreHeldQsos(); });
+    }
+    const bool locked = held_.Items().front().locked;
+    heldRetry_->setInterval(locked ? kLockRetryMs : kRetryMs);
+    if (!heldRetry_->isActive() || locked)
+        heldRetry_->start();
+}
+
+// A standing word in the status line while any QSO waits: how many, why, and where they are
+// written down when nowhere could take them. It stays as calls are typed.
 void WinMain::ShowHeldQsos() {
+    if (held_.Empty()) {
+        if (!heldShown_.isEmpty())
+            entry_->WithdrawStandingStatus(heldShown_);
+        heldShown_.clear();
+        return;
+    }
+    const logio::HeldQso &first = held_.Items().front();
+    QString why = first.locked ? QStringLiteral("the log is locked by another program") : first.reason;
+    if (first.logPath != (saveui::LogOpen() ? DBModul::DBfile.Path() : lastLogPath_))
+        why = QStringLiteral("for the log ") + QFileInfo(first.logPath).fileName();
+    // The count first and the newest call last: a line too narrow cuts the reason in between.
+    if (!held_.WriteError().isEmpty())
+        why = QStringLiteral("NOT written down: ") + held_.WriteError() + QStringLiteral("; ") + why;
+    const QString shown =
+        QStringLiteral("%1 to be stored (%2), the last %3")
+            .arg(held_.Size() == 1 ? QStringLiteral("1 QSO waits") : Qsos(held_.Size()) + " wait", why,
+                 held_.Items().back().call);
+    if (shown == heldShown_)
+        return; // what the status line shows of a typed call stays
     if (!heldShown_.isEmpty())
         entry_->WithdrawStandingStatus(heldShown_);
-    heldShown_.clear();
-    if (held_.empty())
-        return;
-    QStringList calls;
-    for (const HeldQso &h : held_)
-        calls << h.call;
-    heldShown_ = WaitingText(calls, held_.front().reason);
+    heldShown_ = shown;
     entry_->AddStandingStatus(heldShown_, entry::kRed);
 }
 
 QString WinMain::HeldQsosText() const {
-    if (held_.empty())
+    if (held_.Empty())
         return {};
-    QStringList lines{QStringLiteral("%1 QSO(s) typed could not be stored in the log (%2):")
-                          .arg(held_.size())
-                          .arg(held_.front().reason)};
-    for (const HeldQso &h : held_) {
+    const logio::HeldQso &first = held_.Items().front();
+    QStringList lines{QStringLiteral("%1 typed could not be stored in the log (%2):")
+                          .arg(Qsos(held_.Size()),
+                               first.locked ? QStringLiteral("locked by another program") : first.reason)};
+    for (const logio::HeldQso &h : held_.Items()) {
         QStringList parts;
         for (const char *column :
              {"datetime", "callsign", "band", "mode", "rsttx", "numtx", "rstrx", "numrx"})
@@ -99,6 +174,14 @@ QString WinMain::HeldQsosText() const {
                 parts << v;
         lines << parts.join(QLatin1Char(' '));
     }
+    if (!held_.FilePath().isEmpty())
+        lines << QString()
+              << QStringLiteral("They are written down in %1 (an ADIF file that Log > Import takes) and "
+                                "stored in the log when it is next opened here.")
+                     .arg(QDir::toNativeSeparators(held_.FilePath()));
+    else
+        lines << QString()
+              << QStringLiteral("They could not be written down anywhere (%1).").arg(held_.WriteError());
     return lines.join(QLatin1Char('\n'));
 }
 

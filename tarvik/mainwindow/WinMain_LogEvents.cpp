@@ -90,6 +90,10 @@ void WinMain::FollowLog() {
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { ListFollows(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { CounterFollows(e); }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) {
+        if (e.kind == EventKind::LogOpened) // the QSOs kept for this log count from now on
+            HeldChanged();
+    }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { StatisticsFollow(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) {
         if (ChangesQsos(e.kind))
@@ -154,6 +158,7 @@ void WinMain::CounterFollows(const LogEvent &e) {
     switch (e.kind) {
     case EventKind::QsoLogged:
         n += counted(e.qso) ? 1 : 0;
+        NoteSentSerial(e.qso.Band, e.qso.NumTX);
         break;
     case EventKind::QsoDeleted:
         n -= counted(e.qso) ? 1 : 0;
@@ -165,7 +170,7 @@ void WinMain::CounterFollows(const LogEvent &e) {
         return;
     }
     n = std::max<std::int64_t>(n, 0);
-    entry_->StaticId->SetText(QString::number(n + 1));
+    ShowQsoNumber();
 }
 
 } // namespace tarvik

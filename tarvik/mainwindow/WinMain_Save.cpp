@@ -89,7 +89,7 @@ void Store(WinMain &w, const logging::NewQso &n, const logging::EntryValues &e,
         stored = w.LogWrites().Insert(n.row);
     if (!stored.ok) {
         fw::Beep();
-        w.HoldQso(n.row, e.call, stored.error);
+        w.HoldQso(n.row, e.call, stored.error, stored.locked);
     }
 
     w.Entry().EditNumTX->SetText(logging::NextSentNumber(e.numTX, owner, Plugin::Model()));
@@ -188,17 +188,34 @@ void WinMain::ShowListLogRows(std::vector<QStringList> rows) {
 }
 
 void WinMain::RecountQSOs() {
-    if (!LogOpen())
-        return;
-    fw::Database &db = *DBModul::DBase;
-    db.ClearError();
-    const bool all = MenuMark("LogShowallop");
-    const std::int64_t n =
-        SetupQueries::QsoCount(db, all ? std::nullopt : std::optional<QString>(state_.own.station));
-    if (db.Error())
-        return; // the number shown stays
-    state_.lists.qsoCount = n;
-    entry_->StaticId->SetText(QString::number(n + 1));
+    if (LogOpen()) {
+        fw::Database &db = *DBModul::DBase;
+        db.ClearError();
+        const bool all = MenuMark("LogShowallop");
+        const std::int64_t n =
+            SetupQueries::QsoCount(db, all ? std::nullopt : std::optional<QString>(state_.own.station));
+        if (!db.Error()) // else the log's count stays as it was
+            state_.lists.qsoCount = n;
+    }
+    ShowQsoNumber();
+}
+
+void WinMain::ShowQsoNumber() {
+    const QString path = LogOpen() ? DBModul::DBfile.Path() : lastLogPath_;
+    const int held = held_.CountFor(
+        path, MenuMark("LogShowallop") ? std::nullopt : std::optional<QString>(state_.own.station));
+    entry_->StaticId->SetText(QString::number(state_.lists.qsoCount + held + 1));
+}
+
+void WinMain::NoteSentSerial(const QString &band, const QString &numtx) {
+    const QString path = LogOpen() ? DBModul::DBfile.Path() : lastLogPath_;
+    if (serialsOf_ != path) {
+        serialsOf_ = path;
+        lastSerial_.clear();
+    }
+    const int n = numtx.trimmed().toInt();
+    for (const QString &key : {band, QString()})
+        lastSerial_[key] = std::max(lastSerial_[key], n);
 }
 
 void WinMain::SavetoLog() {
@@ -251,14 +268,26 @@ void WinMain::SavetoLog() {
     });
 }
 
+// The log's greatest sent serial and the kept QSOs', and one. While the log can't be read (gone,
+// locked) the greatest this window last knew of it counts.
 int WinMain::GetNextTxNumber() {
-    if (!DBModul::DBisConnected || !DBModul::DBase)
-        return 1;
     // Per band in the VHF contest and in a definition contest that numbers each band.
     const bool perBand = state_.contest.Caps().serialPerBand ||
                          (state_.contest.PluginContest && Plugin::Model().SeparateNumbers);
-    return SetupQueries::NextTxSerial(*DBModul::DBase,
-                                      perBand ? std::optional<QString>(EntryBandText()) : std::nullopt);
+    const std::optional<QString> band = perBand ? std::optional<QString>(EntryBandText()) : std::nullopt;
+    const QString path = LogOpen() ? DBModul::DBfile.Path() : lastLogPath_;
+    if (serialsOf_ != path) {
+        serialsOf_ = path;
+        lastSerial_.clear();
+    }
+    int &known = lastSerial_[band.value_or(QString())];
+    if (LogOpen()) {
+        bool read = false;
+        const int next = SetupQueries::NextTxSerial(*DBModul::DBase, band, &read);
+        if (read)
+            known = next - 1;
+    }
+    return std::max(known, held_.MaxSerialFor(path, band)) + 1;
 }
 
 } // namespace tarvik

@@ -354,6 +354,8 @@ void WinMain::StartupSequence() {
     EnsureLogHost();
     // The files "beside the program" live in the user data folder, seeded from the shipped ones.
     fw::Paths::SeedDataFolder();
+    // QSOs an earlier run wrote down and did not store: stored once their log is open.
+    RestoreHeldQsos();
     AutoLAN->SendToSelf = false;
     state_.contest.statistic = -1;
     state_.entry.ExchangeKey = "+";

@@ -52,12 +52,14 @@ TEST_F(KeptQsos, QsosTypedOnAFullDiskAreKeptWholeAndStoredAtTheNextReturn) {
         EXPECT_EQ(Focus(), w->Entry().EditCall);
         EXPECT_EQ(w->Entry().EditCall->Text(), "") << "the entry line is ready for the next QSO";
         EXPECT_EQ(w->Entry().EditNumRX->Text(), "");
-        EXPECT_TRUE(w->Entry().StaticStatus->Text().contains(q.call))
+        EXPECT_TRUE(w->Entry().StaticStatus->Text().endsWith(QStringLiteral("the last ") + q.call))
             << w->Entry().StaticStatus->Text().toStdString();
     }
     EXPECT_EQ(Logged(), QStringList{"DL1AAA 001"});
     EXPECT_EQ(w->HeldQsos(), 5);
-    EXPECT_EQ(Notices(), 1) << "told once, in a notice that takes no keys";
+    EXPECT_EQ(Notices(), 0) << "told in the status line: no box covers the entry line";
+    EXPECT_TRUE(w->Entry().StaticStatus->Text().startsWith("5 QSOs wait to be stored ("))
+        << w->Entry().StaticStatus->Text().toStdString();
     EXPECT_TRUE(w->Entry().StaticStatus->Text().contains("full"))
         << w->Entry().StaticStatus->Text().toStdString();
 
@@ -100,12 +102,14 @@ TEST_F(KeptQsos, QuitNamesEachQsoStillKept) {
     LogByKeys("OK2ABC", "28");
     ASSERT_EQ(w->HeldQsos(), 2);
     const QStringList told = app->PrepareQuit().split('\n');
-    ASSERT_GE(told.size(), 3) << told.join(" | ").toStdString();
-    EXPECT_TRUE(told[told.size() - 3].startsWith("2 QSO(s) typed could not be stored in the log ("))
-        << told.join(" | ").toStdString();
-    EXPECT_TRUE(told[told.size() - 2].contains(" HA1FDB 20m CW ")) << told[told.size() - 2].toStdString();
-    EXPECT_TRUE(told[told.size() - 2].endsWith(" 008")) << told[told.size() - 2].toStdString();
-    EXPECT_TRUE(told.back().contains(" OK2ABC 20m CW ")) << told.back().toStdString();
+    qsizetype head = 0;
+    while (head < told.size() && !told[head].startsWith("2 QSOs typed could not be stored in the log ("))
+        ++head;
+    ASSERT_GE(told.size(), head + 5) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told[head + 1].contains(" HA1FDB 20m CW ")) << told[head + 1].toStdString();
+    EXPECT_TRUE(told[head + 1].endsWith(" 008")) << told[head + 1].toStdString();
+    EXPECT_TRUE(told[head + 2].contains(" OK2ABC 20m CW ")) << told[head + 2].toStdString();
+    EXPECT_TRUE(told[head + 4].startsWith("They are written down in ")) << told[head + 4].toStdString();
 
     disk.Free(); // with room, the last try stores them and the quit has nothing to tell of them
     EXPECT_FALSE(app->PrepareQuit().contains("could not be stored"));

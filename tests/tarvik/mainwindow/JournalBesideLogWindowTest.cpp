@@ -249,16 +249,17 @@ TEST_F(JournalBesideLog, WhatCannotBeMovedAsideIsToldOnce) {
     unblock.join();
     EXPECT_LT(ms, 2000) << "Return waited on the journal";
     told = Told();
-    ASSERT_EQ(told.size(), 2u) << "the timer's notice once, and the kept QSOs' once";
+    ASSERT_EQ(told.size(), 1u) << "the timer's notice once; the kept QSOs' word is in the status line";
     EXPECT_EQ(told[0].kind, "Notice");
     EXPECT_TRUE(
         told[0].text.contains(Name() + "-journal is a named pipe (fifo). It could not be moved aside"))
         << told[0].text.toStdString();
     EXPECT_TRUE(told[0].text.contains("no QSO can be stored in the log while it lies there"));
-    EXPECT_EQ(told[1].kind, "Notice");
-    EXPECT_TRUE(told[1].text.startsWith("The QSO with DL8REF was not stored in the log:\n\"" + Name() +
-                                        "-journal\" beside \"" + Name() + "\" is a named pipe (fifo)"))
-        << told[1].text.toStdString();
+    EXPECT_TRUE(w->State().entry.status.startsWith("2 QSOs wait to be stored (\"" + Name() +
+                                                   "-journal\" beside \"" + Name() +
+                                                   "\" is a named pipe (fifo)"))
+        << w->State().entry.status.toStdString();
+    EXPECT_TRUE(w->State().entry.status.endsWith("the last DL9REF")) << w->State().entry.status.toStdString();
     EXPECT_EQ(w->Entry().EditCall->Text(), "") << "ready for the next QSO";
     EXPECT_EQ(w->HeldQsos(), 2);
     ASSERT_TRUE(QFile::remove(log + "-journal"));

@@ -97,15 +97,13 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     EXPECT_EQ(w->Entry().EditCall->Text(), "") << "the entry line is ready for the next QSO";
     Wait(1500);
     const std::vector<fw::DialogRecord> told = Told();
-    ASSERT_EQ(told.size(), 2u);
+    ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
+    EXPECT_EQ(w->State().entry.status,
+              "1 QSO waits to be stored (\"" + Name() +
+                  "\" was replaced by another file while it was open here: nothing is written to it "
+                  "until it is opened again.), the last DL6FF");
     EXPECT_EQ(told[0].kind, "Notice");
     EXPECT_EQ(told[0].text,
-              "The QSO with DL6FF was not stored in the log:\n\"" + Name() +
-                  "\" was replaced by another file while it was open here: nothing is written to it "
-                  "until it is opened again.\nIt is kept and stored as soon as the log takes it; go on "
-                  "logging.");
-    EXPECT_EQ(told[1].kind, "Notice");
-    EXPECT_EQ(told[1].text,
               "The log \"" + Name() +
                   "\" was replaced by another file while it was open here (a restore or a sync tool?). "
                   "The logger opened the file now under that name. What the log held is kept as " +
@@ -167,14 +165,14 @@ TEST_F(LogReplaced, ALogPutBackInPlaceFromAnEarlierCopyIsToldAndWhatItLostKept) 
         EXPECT_EQ(w->HeldQsos(), 1);
         Wait(1500);
         const std::vector<fw::DialogRecord> told = Told();
-        ASSERT_EQ(told.size(), 2u);
-        EXPECT_EQ(told[0].text,
-                  "The QSO with DL7GG was not stored in the log:\n\"" + Name() +
+        ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
+        EXPECT_EQ(w->State().entry.status,
+                  "1 QSO waits to be stored (\"" + Name() +
                       "\" went back to an earlier state while it was open here (an earlier copy "
                       "put back over it): nothing is written to it until it is opened "
-                      "again.\nIt is kept and stored as soon as the log takes it; go on logging.");
-        EXPECT_EQ(told[1].kind, "Notice");
-        const QString &notice = told[1].text;
+                      "again.), the last DL7GG");
+        EXPECT_EQ(told[0].kind, "Notice");
+        const QString &notice = told[0].text;
         EXPECT_TRUE(
             notice.startsWith("The log \"" + Name() +
                               "\" went back to an earlier state while it was open here (an earlier copy "
@@ -235,15 +233,14 @@ TEST_F(LogReplaced, ALogGoneFromItsFolderIsToldAsGoneAndKept) {
         EXPECT_FALSE(Type("DL6FF"));
         Wait(1500);
         const std::vector<fw::DialogRecord> told = Told();
-        ASSERT_EQ(told.size(), 2u);
-        EXPECT_EQ(told[0].text,
-                  "The QSO with DL6FF was not stored in the log:\n\"" + Name() +
-                      "\" is no longer in its folder (removed, moved, or its disk unmounted) while "
-                      "it was open here: nothing is written to it.\nIt is kept and stored as soon as "
-                      "the log takes it; go on logging.");
+        ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
+        EXPECT_TRUE(w->State().entry.status.startsWith("1 QSO waits to be stored ("))
+            << w->State().entry.status.toStdString();
+        EXPECT_TRUE(w->State().entry.status.endsWith("the last DL6FF"))
+            << w->State().entry.status.toStdString();
         const QString copy = log + (moved ? ".replaced2" : ".replaced");
-        EXPECT_EQ(told[1].kind, "Notice");
-        EXPECT_EQ(told[1].text,
+        EXPECT_EQ(told[0].kind, "Notice");
+        EXPECT_EQ(told[0].text,
                   "The log \"" + Name() + "\" is no longer in its folder " + QFileInfo(log).absolutePath() +
                       " (removed, moved, or its disk unmounted) while it was open here. What the "
                       "log held is kept as " +
@@ -301,6 +298,37 @@ TEST_F(LogReplaced, ALogWhoseDiskIsUnmountedUnderItIsKeptInTheDataFolder) {
         QDir(stick.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty())
         << "nothing in the mount point";
     QFile::remove(copy);
+}
+
+// A serial contest whose log goes away while open (a pulled stick): the serial sent counts on
+// from the log's last one and the held ones, and so does the QSO number; put back and opened
+// again, the log holds every QSO once with the serial it was sent.
+TEST_F(LogReplaced, TheSerialCountsOnWhileTheLogIsGone) {
+    for (const char *call : {"K1AA", "K2AA", "K3AA"})
+        ASSERT_TRUE(Type(call));
+    ASSERT_EQ(w->Entry().EditNumTX->Text(), "004");
+    const QString opened = DBModul::DBfile.Path();
+    ASSERT_TRUE(QFile::rename(log, log + ".away"));
+    EXPECT_FALSE(Type("K5AA"));
+    Wait(1500); // told gone
+    EXPECT_FALSE(DBModul::DBisConnected);
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "005");
+    EXPECT_FALSE(Type("K6AA"));
+    EXPECT_FALSE(Type("K7AA"));
+    EXPECT_EQ(w->HeldQsos(), 3);
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "007");
+    EXPECT_EQ(w->Entry().StaticId->Text(), "7") << "the held QSOs count";
+    Told();
+
+    QFile::remove(log);
+    ASSERT_TRUE(QFile::rename(log + ".away", log)); // put back, and opened again
+    DBModul::DBInit(opened);
+    ASSERT_TRUE(DBModul::DBisConnected);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 10000));
+    EXPECT_EQ(
+        Sql(log,
+            "SELECT group_concat(callsign || ' ' || numtx, ', ') FROM (SELECT * FROM logbook ORDER BY id)"),
+        "K1AA 001, K2AA 002, K3AA 003, K5AA 004, K6AA 005, K7AA 006");
 }
 
 } // namespace

@@ -201,15 +201,15 @@ TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
         w->Entry().EditCall->SetText("W1AW");
         w->Entry().EditNumRX->SetText(QString(40, '9'));
         w->SavetoLog();
-        ASSERT_EQ(fw::DialogScript::Shown().size(), 1u) << limit;
-        EXPECT_EQ(fw::DialogScript::Last().kind, "Notice") << "told without a box that takes the keys";
-        EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("The QSO with W1AW was not stored in the log:"))
-            << limit;
+        EXPECT_EQ(fw::DialogScript::Shown().size(), 0u) << limit << ": told without a box";
+        EXPECT_TRUE(w->State().entry.status.startsWith("1 QSO waits to be stored ("))
+            << w->State().entry.status.toStdString();
+        EXPECT_TRUE(w->State().entry.status.endsWith("the last W1AW")) << limit;
         EXPECT_EQ(w->HeldQsos(), 1);
         EXPECT_EQ(w->Entry().EditCall->Text(), "") << "ready for the next QSO";
         EXPECT_EQ(w->Entry().EditNumRX->Text(), "");
         EXPECT_EQ(w->Entry().EditNumTX->Text(), "014") << "013 went with the kept QSO";
-        EXPECT_EQ(w->Entry().StaticId->Text(), "2");
+        EXPECT_EQ(w->Entry().StaticId->Text(), "3") << "the kept QSO counts";
         EXPECT_EQ(Column("callsign"), QStringList{"K1ABC"});
         EXPECT_TRUE(logEvents->calls.isEmpty()) << logEvents->calls.join(", ").toStdString();
         DBModul::DBase->SQLExecute("PRAGMA query_only = 0");

@@ -1,0 +1,265 @@
+// The QSOs a Return could not store, through the operator's window: another program's lock (the
+// sqlite3 program holding it) holds each QSO at once with its time of Return and never stalls
+// the window; the held QSOs are written down so that a run that ends without storing them (a
+// kill) loses none, and the next run stores each exactly once; the serial and the QSO number
+// count them while the log is gone; the live checks count them as the log will; Quit with QSOs
+// held lets the operator stay.
+#include "OperatorSupport.h"
+#include "SqliteHolder.h"
+
+#include "tests/common/FullDisk.h"
+
+#include "tarvik/logio/HeldQsos.h"
+
+#include "framework/core/Paths.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+namespace {
+
+using apptest::SqliteHolder;
+
+class HeldQsosWindow : public apptest::OperatorTest {
+protected:
+    void TearDown() override {
+        QFile::remove(HeldFile());
+        OperatorTest::TearDown();
+    }
+    static QString HeldFile() { return fw::Paths::PreferencesFile(tarvik::logio::kHeldFileName); }
+    // The log's rows, oldest first: time, call, sent serial.
+    QStringList Logged(const QString &extra = {}) {
+        QStringList out;
+        fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT datetime, callsign, numtx FROM logbook " +
+                                                     extra + " ORDER BY id");
+        for (; !rs.AtEOF(); rs.MoveNext())
+            out << rs.Field(0).StringValue() + " " + rs.Field(1).StringValue() + " " +
+                       rs.Field(2).StringValue();
+        return out;
+    }
+    QString Status() { return w->State().entry.status; }
+    // The log's stamp of "now" as a Return takes it.
+    static QString Now() { return QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd hh:mm:ss"); }
+    // A restart after a kill: the window goes without a quit (nothing stored, nothing asked); the
+    // next run's window takes in what was written down.
+    void Restart() {
+        const int band = w->Entry().PopBand->ListIndex();
+        tarvik::WinMain::ReleaseInstance();
+        w = &tarvik::WinMain::Instance();
+        w->Entry().Checks().Vault()->SetPath(dir.filePath("Callvault.rsd"));
+        w->Entry().SetEntryLinks(&links);
+        w->State().contest.ContestIdx = 6;
+        w->State().contest.Contest = "WPX";
+        w->State().own.station = "Station 1";
+        w->Entry().PopBand->SetListIndex(band);
+        w->Show();
+        Activate();
+        w->RestoreHeldQsos();
+    }
+};
+
+TEST_F(HeldQsosWindow, AnotherProgramsLockHoldsEachQsoAtOnceWithItsTimeOfReturn) {
+    for (const char *begin : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+        SCOPED_TRACE(begin);
+        OpenLog(6);
+        w->State().contest.Contest = "WPX";
+        Activate();
+        w->Entry().EditNumTX->SetText("001");
+        SqliteHolder other(DBModul::DBfile.Path(), begin);
+        ASSERT_TRUE(other.Holding());
+        QStringList expected;
+        for (const char *call : {"DL1AA", "DL2BB", "DL3CC", "DL4DD", "DL5EE"}) {
+            SCOPED_TRACE(call);
+            const QString before = Now();
+            QElapsedTimer t;
+            t.start();
+            LogByKeys(call, "7");
+            EXPECT_LT(t.elapsed(), 2000) << "the Return waited on the other program's lock";
+            const QString serial = QString::number(expected.size() + 1).rightJustified(3, '0');
+            const QString after = Now();
+            expected << before + " " + call + " " + serial; // checked against the stored time below
+            Q_UNUSED(after);
+            EXPECT_EQ(w->Entry().EditCall->Text(), "") << "ready for the next QSO";
+            EXPECT_EQ(Focus(), w->Entry().EditCall);
+        }
+        EXPECT_EQ(w->HeldQsos(), 5);
+        EXPECT_TRUE(Status().startsWith("5 QSOs wait to be stored (the log is locked by another program)"))
+            << Status().toStdString();
+        EXPECT_TRUE(Status().endsWith("the last DL5EE")) << Status().toStdString();
+        EXPECT_EQ(w->Entry().EditNumTX->Text(), "006") << "the held QSOs' serials count";
+        EXPECT_EQ(w->Entry().StaticId->Text(), "6") << "and the QSO number";
+        EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Last().text.toStdString();
+
+        other.Release();
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 5000));
+        EXPECT_LT(t.elapsed(), 2000) << "stored soon after the lock went";
+        const QStringList logged = Logged("WHERE callsign LIKE 'DL%'");
+        ASSERT_EQ(logged.size(), expected.size());
+        for (int i = 0; i < logged.size(); ++i) {
+            // The time of Return: the second the key came, or the next one.
+            const QDateTime want = QDateTime::fromString(expected[i].left(19), "yyyy-MM-dd hh:mm:ss");
+            const QDateTime got = QDateTime::fromString(logged[i].left(19), "yyyy-MM-dd hh:mm:ss");
+            EXPECT_GE(got, want) << logged[i].toStdString();
+            EXPECT_LE(got, want.addSecs(1)) << logged[i].toStdString() << " was stored with a later time";
+            EXPECT_EQ(logged[i].mid(20), expected[i].mid(20));
+        }
+        EXPECT_EQ(Status(), "") << "the word goes once none waits";
+    }
+}
+
+TEST_F(HeldQsosWindow, HeldQsosOutliveAKillAndAreStoredOnceAtTheNextStart) {
+    testsupport::FullDisk disk(1024);
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    OpenLog(6, "Eu", "DL", disk.Path());
+    w->State().contest.Contest = "WPX";
+    Activate();
+    w->Entry().EditNumTX->SetText("001");
+    LogByKeys("DL1AAA", "1");
+    ASSERT_TRUE(disk.Fill());
+    for (const char *call : {"K5AA", "K6AA", "K7AA"})
+        LogByKeys(call, "2");
+    ASSERT_EQ(w->HeldQsos(), 3);
+    EXPECT_EQ(w->HeldQsosFile(), HeldFile());
+    EXPECT_TRUE(w->HeldQsosWriteError().isEmpty());
+    {
+        QFile f(HeldFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(tarvik::logio::ReadHeldAdif(f.readAll()).size(), 3u);
+    }
+
+    Restart(); // killed: nothing stored on the way out
+    EXPECT_EQ(w->HeldQsos(), 3) << "taken in from the file";
+    disk.Free();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 8000));
+    QStringList calls;
+    for (const QString &row : Logged())
+        calls << row.section(' ', 2);
+    EXPECT_EQ(calls, (QStringList{"DL1AAA 001", "K5AA 002", "K6AA 003", "K7AA 004"}));
+    EXPECT_FALSE(QFile::exists(HeldFile())) << "none waits: the file goes";
+
+    // Killed after a QSO was stored and before the file lost it: the next start finds it in the
+    // log and stores it no second time; what the log lacks is stored.
+    tarvik::logio::HeldQso stored, lacking;
+    stored.row.Column("datetime", Logged().back().left(19));
+    stored.row.Column("callsign", "K7AA");
+    stored.row.Column("band", "20m");
+    stored.row.Column("mode", "CW");
+    stored.row.Column("numtx", "004");
+    stored.logPath = DBModul::DBfile.Path();
+    stored.call = "K7AA";
+    lacking = stored;
+    lacking.row.Column("callsign", "K8AA");
+    lacking.row.Column("numtx", "005");
+    lacking.call = "K8AA";
+    {
+        QFile f(HeldFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tarvik::logio::HeldAdif({stored, lacking}));
+    }
+    Restart();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 8000));
+    calls.clear();
+    for (const QString &row : Logged())
+        calls << row.section(' ', 2);
+    EXPECT_EQ(calls, (QStringList{"DL1AAA 001", "K5AA 002", "K6AA 003", "K7AA 004", "K8AA 005"}));
+    Restart();
+    EXPECT_EQ(w->HeldQsos(), 0);
+}
+
+// The oracle is the log itself: a typed call shows, with a QSO held, what it shows once that QSO
+// is stored.
+TEST_F(HeldQsosWindow, TheLiveChecksCountTheHeldQsosAsTheLogWill) {
+    testsupport::FullDisk disk(1024);
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    OpenLog(tarvik::kWWDX, "Eu", "DL", disk.Path());
+    w->State().contest.Contest = "CQWW";
+    Activate();
+    // What the live check shows of a typed call (not the standing word on the held QSOs).
+    auto shown = [&](const QString &call) {
+        w->Entry().EditCall->SetText(call);
+        const QString s = (Status().contains(" to be stored (") ? QString() : Status()) +
+                          (w->State().entry.dupe ? " (dupe)" : "");
+        w->Entry().EditCall->SetText({});
+        return s;
+    };
+    const QString fresh = shown("EA3BBB");
+    EXPECT_TRUE(fresh.contains("Multi")) << fresh.toStdString();
+    ASSERT_TRUE(disk.Fill());
+    w->Entry().EditCall->SetFocus();
+    Type("EA1AAA");
+    Press(Qt::Key_Tab);
+    Type("14");
+    Press(Qt::Key_Return);
+    ASSERT_EQ(w->HeldQsos(), 1);
+    const QString sameHeld = shown("EA1AAA"), prefixHeld = shown("EA3BBB");
+    EXPECT_TRUE(sameHeld.endsWith("(dupe)")) << sameHeld.toStdString();
+    EXPECT_FALSE(prefixHeld.contains("Multi") || prefixHeld.contains("needed")) << prefixHeld.toStdString();
+    disk.Free();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 8000));
+    EXPECT_EQ(shown("EA1AAA"), sameHeld);
+    EXPECT_EQ(shown("EA3BBB"), prefixHeld);
+}
+
+TEST_F(HeldQsosWindow, QuitWithQsosHeldLetsTheOperatorStay) {
+    testsupport::FullDisk disk(1024);
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    OpenLog(6, "Eu", "DL", disk.Path());
+    w->State().contest.Contest = "WPX";
+    Activate();
+    ASSERT_TRUE(disk.Fill());
+    LogByKeys("K5AA", "2");
+    ASSERT_EQ(w->HeldQsos(), 1);
+    fw::DialogScript::ClearShown();
+    fw::DialogScript::Push("No");
+    ASSERT_TRUE(app->_AblageBeenden_Action());
+    ASSERT_EQ(fw::DialogScript::Shown().size(), 1u);
+    const fw::DialogRecord asked = fw::DialogScript::Last();
+    EXPECT_TRUE(asked.text.contains(" K5AA 20m CW ")) << asked.text.toStdString();
+    EXPECT_TRUE(
+        asked.text.contains("written down in " + HeldFile() + " (an ADIF file that Log > Import takes)"))
+        << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains("Stay, and they are stored within seconds")) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.endsWith("Quit anyway?"));
+    EXPECT_EQ(asked.buttons, (QStringList{"Yes", "No"}));
+    fw::DoEvents(300);
+    EXPECT_TRUE(w->TimerClock->Mode() != fw::Timer::ModeOff) << "the program goes on";
+    disk.Free();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 8000));
+    EXPECT_EQ(Rows(), 1);
+}
+
+// Nowhere takes the file (each place holds a folder under its name): the status line and the
+// quit say so, and the QSO waits all the same; once a place takes it, it is written down.
+TEST_F(HeldQsosWindow, AFileThatCannotBeWrittenDownIsSaid) {
+    testsupport::FullDisk disk(1024);
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    OpenLog(6, "Eu", "DL", disk.Path());
+    w->State().contest.Contest = "WPX";
+    Activate();
+    const QStringList places{HeldFile(), fw::Paths::DataFile(tarvik::logio::kHeldFileName),
+                             fw::Paths::RuntimeFile(tarvik::logio::kHeldFileName)};
+    for (const QString &place : places)
+        ASSERT_TRUE(QDir().mkpath(place));
+    ASSERT_TRUE(disk.Fill());
+    LogByKeys("K5AA", "2");
+    ASSERT_EQ(w->HeldQsos(), 1);
+    EXPECT_FALSE(w->HeldQsosWriteError().isEmpty());
+    EXPECT_TRUE(Status().contains("NOT written down: ")) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith("the last K5AA")) << Status().toStdString();
+    EXPECT_TRUE(app->PrepareQuit().contains("They could not be written down anywhere ("));
+    for (const QString &place : places)
+        ASSERT_TRUE(QDir(place).removeRecursively());
+    LogByKeys("K6AA", "2");
+    EXPECT_EQ(w->HeldQsosFile(), HeldFile());
+    EXPECT_FALSE(Status().contains("NOT written down")) << Status().toStdString();
+    QFile f(HeldFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tarvik::logio::ReadHeldAdif(f.readAll()).size(), 2u);
+    disk.Free();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 8000));
+    EXPECT_EQ(Rows(), 2);
+}
+
+} // namespace
