@@ -459,19 +459,20 @@ private:
     };
     QHash<QString, SyncAnswer> syncAnswered_;
     int unaskedAnswers_ = 0;
-    qint64 invalidRecords_ = 0;      // partners' records refused as malformed
-    qint64 outOfBounds_ = 0;         // stamps, counts and ranges beyond the bounds
-    QSet<QString> boundsTold_;       // members (ip) whose values out of bounds the operator heard of
-    QSet<QString> laterTold_;        // members (ip) whose change not taken now the operator heard of
-    QSet<QString> waitTold_;         // partners (tables) whose refusal of an entry the operator heard of
-    QHash<QString, qint64> overCap_; // changes refused for want of room, by partner station
-    QSet<QString> overCapTold_;      // and the partners the operator heard of
-    QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of
-    QSet<QString> olderBuildTold_;   // partners (their tables) the operator heard run an older build
-    QHash<QString, int> ownLacked_;  // own QSOs a partner (its table) sent that this log lacked
-    QHash<QString, int> passedOn_;   // entries of the burst being applied queued for partners (tables)
-    RequestBudget strangerRequests_; // requests from addresses that are no members, together
-    QSet<QString> syncQuestions_;    // stations (ip) whose sync request the operator is asked now
+    qint64 invalidRecords_ = 0;       // partners' records refused as malformed
+    qint64 outOfBounds_ = 0;          // stamps, counts and ranges beyond the bounds
+    QSet<QString> boundsTold_;        // members (ip) whose values out of bounds the operator heard of
+    QSet<QString> laterTold_;         // members (ip) whose change not taken now the operator heard of
+    QSet<QString> waitTold_;          // partners (tables) whose refusal of an entry the operator heard of
+    QHash<QString, qint64> overCap_;  // changes refused for want of room, by partner station
+    QSet<QString> overCapTold_;       // and the partners the operator heard of
+    QSet<QString> rejectTold_;        // partners (ip + table) whose rejection the operator heard of
+    QSet<QString> olderBuildTold_;    // partners (their tables) the operator heard run an older build
+    QHash<QString, int> ownLacked_;   // own QSOs a partner (its table) sent that this log lacked
+    QHash<QString, int> passedOn_;    // entries of the burst being applied queued for partners (tables)
+    QHash<QString, int> queuedLocal_; // entries of the local change being written, by partner (table)
+    RequestBudget strangerRequests_;  // requests from addresses that are no members, together
+    QSet<QString> syncQuestions_;     // stations (ip) whose sync request the operator is asked now
     // Members (ip + table) whose lost pairing the operator was asked of or told of, and their
     // addresses and tables alone: each is asked of once.
     QSet<QString> lostAsked_;
