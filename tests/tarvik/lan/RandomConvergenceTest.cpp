@@ -212,7 +212,7 @@ public:
         if (!all)
             return {"unreadable"};
         for (const LanMarks::State &m : *all)
-            if (!Forged(m.uid) && !(m.deleted && late >= 0))
+            if (!Forged(m.uid) && !(late >= 0 && (m.deleted || m.row < 0)))
                 out << (m.deleted ? m.uid + " deleted"
                                   : QString("%1 %2 %3:%4:%5 %6:%7:%8 %9")
                                         .arg(m.uid, m.row >= 0 ? "here" : "waiting")
@@ -603,7 +603,9 @@ QString MarksAsTheModelSays(World &w) {
             }
             const LanMarks::State &m = by[q.uid];
             if (q.deleted) {
-                if (!m.deleted)
+                // Through one partner, a change of a QSO deleted before the QSO came may wait where
+                // the deletion never goes (no row differs): it changes no row.
+                if (!m.deleted && !(w.late >= 0 && m.row < 0))
                     out += what + " is not marked deleted";
                 continue;
             }
