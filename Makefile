@@ -44,11 +44,11 @@ test: build
 	  cmake -DDIR=$(abspath $(BUILD))/Testing/skipped -P $(CURDIR)/cmake/SkippedTests.cmake; exit $$status
 
 # The seeded LAN convergence test with many more seeds, in JOBS runs side by side:
-# make lan-seeds SEEDS=20000
+# make lan-seeds SEEDS=20000 [FIRST=10001]
 SEEDS ?= 10000
 lan-seeds: build
 	cd $(BUILD) && seq 0 $$(($(JOBS) - 1)) | xargs -P $(JOBS) -I{} sh -c \
-	  'QT_QPA_PLATFORM=offscreen LAN_FIRST=$$(({} * $(SEEDS) / $(JOBS) + 1)) LAN_SEEDS=$$(($(SEEDS) / $(JOBS))) \
+	  'QT_QPA_PLATFORM=offscreen LAN_FIRST=$$(({} * $(SEEDS) / $(JOBS) + $(or $(FIRST),1))) LAN_SEEDS=$$(($(SEEDS) / $(JOBS))) \
 	   ./tests/test_lan --gtest_brief=1 --gtest_filter=RandomConvergence.*'
 
 # Every benchmark runs, also after one that failed; then the failed ones are named.

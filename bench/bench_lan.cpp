@@ -52,13 +52,20 @@
 //                                  50,000 QSOs
 //   partner_qso_cpu_ms_50k_in_order      the logger's CPU (every thread) per partner QSO there,
 //   partner_qso_cpu_ms_50k_out_of_order  stamped after the newest of the log, and ten minutes before
+//   lan_team3_entries_per_qso_50k  three stations, each paired with the two others, each holding the
+//                                  same 50,000 QSOs, on a LAN in memory without loss: each logs a QSO
+//                                  every 1-5 s in turns, 150 in all, what the first sends the third
+//                                  held up for about a minute meanwhile; the entries the three queued
+//                                  (for both partners: 2 at least) per QSO logged, until every log
+//                                  holds all of them and every queue is empty (-1: they never did)
 // "--instructions" is the counted run alone (under callgrind); "--late-joiner" the late joiner's run
-// alone; "--team" the logger's window of the
+// alone; "--team3" the three stations' alone; "--team" the logger's window of the
 // team (LanTeam.h), which with BENCH_STALLS set names each stall over 30 ms and each partner QSO.
 
 #include "bench/LanSyncCost.h"
 #include "bench/LanTeam.h"
 
+#include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/LanSocket.h"
 #include "tarvik/lan/station/LanStation.h"
 
@@ -85,6 +92,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <random>
 
 using namespace tarvik::lan;
 
@@ -314,6 +322,97 @@ Team RunTeam(int port) {
     return out;
 }
 
+// Three stations of one team's log of `size` QSOs (LanTeam.h), each paired with the others, on a LAN
+// in memory: the entries they queue per QSO logged (lan_team3_entries_per_qso_50k).
+double Team3EntriesPerQso(int size) {
+    QTemporaryDir dir;
+    const QStringList names{bench::kTeamStation, "S2", "S3"};
+    QStringList logs;
+    for (const QString &n : names)
+        logs << dir.filePath(QString(n).remove(' ') + ".rsd");
+    if (!bench::MakeContestLog(logs[0], tarvik::kWWDX, size))
+        return -1;
+    {
+        fw::Database db(logs[0]);
+        if (!db.Connect() || !bench::KnownToTheLan(db))
+            return -1;
+        for (int i = 1; i < 3; ++i)
+            if (!db.SQLExecute(QStringLiteral("VACUUM INTO ?1"), {logs[i]}))
+                return -1;
+    }
+    for (int i = 0; i < 3; ++i) {
+        fw::Database db(logs[i]);
+        if (!db.Connect())
+            return -1;
+        for (int j = 0; j < 3; ++j) {
+            const QString log = QFileInfo(logs[j]).fileName(), table = DBModul::SyncTableName(names[j], log);
+            if (j != i && (!SyncQueries::CreateSyncTable(db, table, log, names[j]) ||
+                           !SyncQueries::SetPartnerAddress(db, table, QString("10.0.0.%1").arg(j + 1))))
+                return -1;
+        }
+    }
+    tarvik::lan::FakeTime time;
+    tarvik::lan::FakeNetwork net(time, 7);
+    struct Node {
+        std::unique_ptr<Transport> transport;
+        std::unique_ptr<tarvik::lan::Clock> clock;
+        std::unique_ptr<LanStation> station;
+    };
+    std::vector<Node> nodes(3);
+    for (int i = 0; i < 3; ++i) {
+        Node &n = nodes[size_t(i)];
+        n.transport = net.Join(QString("10.0.0.%1").arg(i + 1));
+        n.clock = time.MakeClock();
+        LanStation::Config c;
+        c.name = names[i];
+        c.logPath = logs[i];
+        c.contestIdx = tarvik::kWWDX;
+        c.durable = false;
+        LanLink::Settings settings;
+        settings.wallClock = [&time] { return 1710583200000 + time.Now(); };
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, settings);
+        n.station->Link().Init();
+    }
+    const auto partners = [&] {
+        return std::all_of(nodes.begin(), nodes.end(),
+                           [](Node &n) { return n.station->Link().Partners().size() == 2; });
+    };
+    const auto queued = [&] {
+        qint64 n = 0;
+        for (Node &node : nodes) // the ids each partner's queue gave
+            for (const QString &table : SyncQueries::SyncTables(node.station->Db()).value_or(QStringList()))
+                n += node.station->Db()
+                         .SQLScalar("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?1",
+                                    {table})
+                         .IntegerValue();
+        return n;
+    };
+    const auto settled = [&] {
+        const QStringList first = LogRows(nodes[0].station->Db());
+        return std::all_of(nodes.begin(), nodes.end(), [&](Node &n) {
+            return n.station->Queued() == 0 && LogRows(n.station->Db()) == first;
+        });
+    };
+    if (!time.RunUntil(partners, 120000) || !time.RunUntil(settled, 120000))
+        return -1;
+    time.Advance(20000); // the digests went and were compared
+    const qint64 before = queued();
+    const int qsos = bench::Sized(150, 15);
+    std::mt19937 rnd(11);
+    for (int i = 0; i < qsos; ++i) {
+        // For a while what the first station sends the third is on its way long (a busy link, a
+        // send-all before it): the second holds it, and its digest and the third's differ.
+        if (i == qsos / 3 || i == qsos / 3 + qsos / 8)
+            net.CutLink("10.0.0.1", "10.0.0.3", i == qsos / 3);
+        nodes[size_t(i % 3)].station->LogQso(QString("K%1T%2").arg(i % 3).arg(i), Time(40000 + i), "20m",
+                                             "CW", "5");
+        time.Advance(1000 + rnd() % 4000);
+    }
+    if (!time.RunUntil(settled, 600000))
+        return -1;
+    return double(queued() - before) / qsos;
+}
+
 // Resident memory of the process in MB.
 double RssMb() {
     QFile f("/proc/self/status");
@@ -506,6 +605,11 @@ int main(int argc, char **argv) {
     if (argc == 2 && QByteArray(argv[1]) == "--instructions")
         return bench::SyncCounted(kCountedQsos) ? 0 : 1;
     const int port = 40000 + int(getpid() % 20000);
+    if (argc == 2 && QByteArray(argv[1]) == "--team3") {
+        const double team3 = Team3EntriesPerQso(bench::kLogSize);
+        std::printf("lan_team3_entries_per_qso_50k: %.2f\n", team3);
+        return team3 > 0 ? 0 : 1;
+    }
     if (argc == 2 && QByteArray(argv[1]) == "--late-joiner") {
         const double lateJoiner = RunLateJoiner(port + 8);
         std::printf("lan_late_joiner_one_partner_10k_s: %.1f\n", lateJoiner);
@@ -527,6 +631,9 @@ int main(int argc, char **argv) {
         std::printf("partner_qso_cpu_ms_50k_in_order: %.2f\n", team.at("cpu_in_order_ms"));
         std::printf("partner_qso_cpu_ms_50k_out_of_order: %.2f\n", team.at("cpu_out_of_order_ms"));
     }
+    std::fflush(stdout);
+    const double team3 = Team3EntriesPerQso(bench::kLogSize);
+    std::printf("lan_team3_entries_per_qso_50k: %.2f\n", team3);
     std::fflush(stdout);
     const Team teamRun = RunTeam(port + 6);
     double burstCommits = 0;
@@ -563,7 +670,7 @@ int main(int argc, char **argv) {
     return clean > 0 && teamRun.perSecond > 0 && digest1k > 0 && digest50k > 0 && digest200k > 0 &&
                    team.count("stall_ms") && lossy > 0 && cleanKey > 0 && lossyKey > 0 &&
                    flood.logged == kFloodQsos && longIds.logged > 0 && longIds.reached == longIds.logged &&
-                   lateJoiner > 0
+                   lateJoiner > 0 && team3 > 0
                ? 0
                : 1;
 }

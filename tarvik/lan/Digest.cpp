@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cctype>
+
 namespace tarvik::lan {
 
 namespace {
@@ -84,6 +87,56 @@ std::optional<Digest> ParseDigest(const QString &text) {
         d.push_back(v);
     }
     return d;
+}
+
+namespace {
+
+std::optional<quint64> Hex(const QString &p) {
+    const auto digit = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
+    if (p.isEmpty() || p.size() > 16 || !std::all_of(p.begin(), p.end(), digit))
+        return std::nullopt;
+    bool ok = false;
+    const quint64 v = p.toULongLong(&ok, 16);
+    return ok ? std::optional(v) : std::nullopt;
+}
+
+} // namespace
+
+QString PartTermsText(const PartTerms &t) {
+    QStringList terms;
+    terms.reserve(qsizetype(t.terms.size()));
+    for (const quint64 v : t.terms)
+        terms << QString::number(v, 16);
+    return QString::number(t.part) + QLatin1Char(t.answer ? '=' : ':') + terms.join(QLatin1Char(','));
+}
+
+std::optional<PartTerms> ParsePartTerms(const QString &text) {
+    qsizetype colon = 0;
+    while (colon < text.size() && text.at(colon).isDigit())
+        ++colon;
+    if (colon < 1 || colon > 2 || colon >= text.size() ||
+        (text.at(colon) != QLatin1Char(':') && text.at(colon) != QLatin1Char('=')))
+        return std::nullopt;
+    bool ok = false;
+    PartTerms out;
+    out.answer = text.at(colon) == QLatin1Char('=');
+    out.part = text.left(colon).toInt(&ok);
+    if (!ok || out.part < 0 || out.part >= kDigestParts)
+        return std::nullopt;
+    const QString rest = text.mid(colon + 1);
+    if (rest.isEmpty())
+        return out;
+    const QStringList terms = rest.split(QLatin1Char(','));
+    if (terms.size() > kMostTerms)
+        return std::nullopt;
+    out.terms.reserve(size_t(terms.size()));
+    for (const QString &p : terms) {
+        const auto v = Hex(p);
+        if (!v)
+            return std::nullopt;
+        out.terms.push_back(*v);
+    }
+    return out;
 }
 
 } // namespace tarvik::lan

@@ -54,4 +54,18 @@ QString DigestIdentity(const QString &uid, const QString &datetime, const QStrin
 QString DigestText(const Digest &d);
 std::optional<Digest> ParseDigest(const QString &text);
 
+// The terms of one part of the digest, QSO by QSO (what each of its rows adds), for a partner whose
+// digest differs there: it sends back the QSOs whose terms are not among them, no others. As it
+// travels: the part, ":" (or "=" for the answer to the other's terms), the terms in hexadecimal
+// joined by ","; ParsePartTerms takes only that.
+struct PartTerms {
+    int part = 0;
+    bool answer = false;
+    std::vector<quint64> terms;
+};
+// The most terms of one part a message carries (what one datagram holds): a part with more goes whole.
+inline constexpr int kMostTerms = 3500;
+QString PartTermsText(const PartTerms &t);
+std::optional<PartTerms> ParsePartTerms(const QString &text);
+
 } // namespace tarvik::lan

@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvik::lan {
 
@@ -690,6 +691,9 @@ void LanLink::QueueLocal(const LogEvent &e) {
     if (!SyncQueries::Enqueue(*db, *tables, kind, value, &failed, &error))
         Report(QStringLiteral("The change could not be queued for %1: %2")
                    .arg(failed.join(QStringLiteral(", ")), error));
+    for (const QString &table : *tables)
+        if (!failed.contains(table))
+            ++queuedLocal_[table];
 }
 
 qint64 LanLink::WallNow() const {
@@ -793,8 +797,11 @@ void LanLink::AfterLocal(const LogEvent &e) {
     if (e.kind != LogEvent::Kind::QsoLogged && e.kind != LogEvent::Kind::QsoEdited &&
         e.kind != LogEvent::Kind::QsoDeleted && e.kind != LogEvent::Kind::NoteAdded)
         return;
+    // The entries the change queued (a change that changes nothing the LAN sends queued none).
+    const QHash<QString, int> queued = std::exchange(queuedLocal_, {});
     for (Partner &p : partners_) {
-        p.queue->Enqueued(1);
+        if (const int n = queued.value(p.info.table); n > 0)
+            p.queue->Enqueued(n);
         Kick(p);
     }
 }

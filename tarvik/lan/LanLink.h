@@ -233,6 +233,9 @@ private:
             std::pair<quint64, quint64> parts;
             qint64 sentAt = -1;
             std::pair<quint64, quint64> sent;
+            // When this log's terms of the part went to it (PartTerms), and the two parts then.
+            qint64 termsAt = -1;
+            std::pair<quint64, quint64> termsSent;
         };
         std::map<int, Differed> differed;
         ResendBudget resends;
@@ -245,6 +248,7 @@ private:
             qint64 at = 0;
         };
         std::optional<Probe> probe;
+        bool takesTerms = false; // it sent the terms of a part: its build answers them
         Digest digestSent;       // this log's digest as it went to it last
         bool digestSoon = false; // this log's digest goes to it once what was sent again is taken
     };
@@ -348,7 +352,9 @@ private:
     // made last, as a new pairing sends them; parts: those of the digest's parts, without the note
     // that marks the log sent again), queued for the table's partner; the count, or -1 when the log
     // cannot be read.
-    int QueueAllAgain(const QString &table, bool own, const QSet<int> *parts = nullptr);
+    // rows: these rows only, with the deletions and waiting changes of the parts (none when empty).
+    int QueueAllAgain(const QString &table, bool own, const QSet<int> *parts = nullptr,
+                      const std::vector<std::int64_t> *rows = nullptr);
     // Digests: this log's goes to each partner while nothing is on its way to it; a partner's is
     // compared with this log's, and what this log holds of a part that differed twice alike goes
     // to that partner.
@@ -371,6 +377,19 @@ private:
     void SendDigests(qint64 now);
     void SendDigest(Partner &p, const Digest &d, qint64 now);
     void CompareDigest(Member &m, const QString &text);
+    // Where a few parts of two digests differ, each partner sends the other the terms of such a part
+    // (at most once in kTermsAgainMs while the two parts stay as they were), and answers the other's
+    // with the QSOs whose terms are not among them and the part's deletions and waiting changes:
+    // what goes again is what differs. A partner of an earlier
+    // build, which answers no terms, gets the whole part as before.
+    static constexpr int kTermsAgainMs = 20000;
+    void SendTerms(Partner &p, int part, bool reply);
+    void CompareTerms(Member &m, const QString &text);
+    // A QSO whose change came from its maker lately is on its way from the maker to the maker's other
+    // partners too: for kOnItsWayMs it is no difference to answer.
+    static constexpr int kOnItsWayMs = 20000;
+    bool OnItsWay(const QString &uid, const QString &to, qint64 now) const;
+    void TookFromMaker(const QString &uid, const QString &maker, qint64 now);
     // How soon the answer to a pairing check counts as the member's own, and how far ahead (at
     // random) the question that proves a member names itself goes.
     static constexpr int kProofWindowMs = 1000;
@@ -459,17 +478,20 @@ private:
     };
     QHash<QString, SyncAnswer> syncAnswered_;
     int unaskedAnswers_ = 0;
-    qint64 invalidRecords_ = 0;      // partners' records refused as malformed
-    qint64 outOfBounds_ = 0;         // stamps, counts and ranges beyond the bounds
-    QSet<QString> boundsTold_;       // members (ip) whose values out of bounds the operator heard of
-    QSet<QString> laterTold_;        // members (ip) whose change not taken now the operator heard of
-    QSet<QString> waitTold_;         // partners (tables) whose refusal of an entry the operator heard of
-    QHash<QString, qint64> overCap_; // changes refused for want of room, by partner station
-    QSet<QString> overCapTold_;      // and the partners the operator heard of
-    QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of
-    QSet<QString> olderBuildTold_;   // partners (their tables) the operator heard run an older build
-    QHash<QString, int> ownLacked_;  // own QSOs a partner (its table) sent that this log lacked
-    QHash<QString, int> passedOn_;   // entries of the burst being applied queued for partners (tables)
+    qint64 invalidRecords_ = 0;       // partners' records refused as malformed
+    qint64 outOfBounds_ = 0;          // stamps, counts and ranges beyond the bounds
+    QSet<QString> boundsTold_;        // members (ip) whose values out of bounds the operator heard of
+    QSet<QString> laterTold_;         // members (ip) whose change not taken now the operator heard of
+    QSet<QString> waitTold_;          // partners (tables) whose refusal of an entry the operator heard of
+    QHash<QString, qint64> overCap_;  // changes refused for want of room, by partner station
+    QSet<QString> overCapTold_;       // and the partners the operator heard of
+    QSet<QString> rejectTold_;        // partners (ip + table) whose rejection the operator heard of
+    QSet<QString> olderBuildTold_;    // partners (their tables) the operator heard run an older build
+    QHash<QString, int> ownLacked_;   // own QSOs a partner (its table) sent that this log lacked
+    QHash<QString, int> passedOn_;    // entries of the burst being applied queued for partners (tables)
+    QHash<QString, int> queuedLocal_; // entries of the local change being written, by partner (table)
+    // The QSOs (LAN ids) whose latest change came from their maker within kOnItsWayMs: when, and the maker.
+    QHash<QString, std::pair<qint64, QString>> fromMaker_;
     RequestBudget strangerRequests_; // requests from addresses that are no members, together
     QSet<QString> syncQuestions_;    // stations (ip) whose sync request the operator is asked now
     // Members (ip + table) whose lost pairing the operator was asked of or told of, and their

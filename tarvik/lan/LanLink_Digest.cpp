@@ -144,6 +144,9 @@ void LanLink::CompareDigest(Member &m, const QString &text) {
             p->probe.reset();
     }
     std::vector<int> due; // parts that differed twice alike and may go
+    // Few parts unlike (a change on its way, or one that reached one station only): the terms of such
+    // a part go, and only what differs comes back; to a partner of an earlier build, the first time.
+    const bool few = unlike <= kDigestParts / 4;
     for (int i = 0; i < kDigestParts; ++i) {
         const std::pair<quint64, quint64> parts{(*mine)[size_t(i)], (*theirs)[size_t(i)]};
         if (parts.first == parts.second) {
@@ -158,7 +161,17 @@ void LanLink::CompareDigest(Member &m, const QString &text) {
         Partner::Differed &d = was->second;
         const bool again = d.parts == parts;
         d.parts = parts;
-        if (again && parts != d.sent && (d.sentAt < 0 || now - d.sentAt >= settings_.resendWhileMs))
+        if (!again)
+            continue;
+        if (few && (p->takesTerms || d.termsAt < 0)) {
+            if (d.termsAt < 0 || parts != d.termsSent || now - d.termsAt >= kTermsAgainMs) {
+                d.termsAt = now;
+                d.termsSent = parts;
+                SendTerms(*p, i, false);
+            }
+            continue;
+        }
+        if (parts != d.sent && (d.sentAt < 0 || now - d.sentAt >= settings_.resendWhileMs))
             due.push_back(i);
     }
     if (due.empty() || (!own && !MayResend(*p, now)))
@@ -188,6 +201,71 @@ void LanLink::CompareDigest(Member &m, const QString &text) {
         p->digestSoon = p->probe.has_value(); // its next digest tells whether it took them
         Kick(*p);
     }
+}
+
+void LanLink::SendTerms(Partner &p, int part, bool answer) {
+    fw::Database *db = host_.Log();
+    const auto rows = db ? LanMarks::RowsOfPart(*db, part) : std::nullopt;
+    if (!rows || rows->size() > size_t(kMostTerms))
+        return; // a part too big for its terms goes whole when it differs again
+    PartTerms t{part, answer, {}};
+    t.terms.reserve(rows->size());
+    for (const LanMarks::CountedRow &r : *rows)
+        t.terms.push_back(r.term);
+    transport_.SendTo(p.info.ip, kPartTerms, PartTermsText(t));
+}
+
+// The partner's terms of a part: this log sends what it holds there that they lack (a QSO, or its
+// later values), but what is on its way to it from the QSO's maker, with the part's deletions and
+// waiting changes. The terms of this log's part go
+// back once when the two differ, so that the partner does the same.
+void LanLink::CompareTerms(Member &m, const QString &text) {
+    Partner *p = FindPartner(m.ip);
+    fw::Database *db = host_.Log();
+    const auto theirs = ParsePartTerms(text);
+    if (!p || !db || !theirs)
+        return;
+    p->takesTerms = true;
+    // What is on its way goes first (the digests tell what differs then); a log that may be older
+    // than what it acknowledged is judged by its answer first (it gets all of this log then).
+    if (!QuietWith(*p) || olderSince_.contains(p->info.table))
+        return;
+    const auto rows = LanMarks::RowsOfPart(*db, theirs->part);
+    if (!rows)
+        return;
+    const qint64 now = Now();
+    const QSet<quint64> held(theirs->terms.begin(), theirs->terms.end());
+    QSet<quint64> mine;
+    std::vector<std::int64_t> send;
+    for (const LanMarks::CountedRow &r : *rows) {
+        mine.insert(r.term);
+        if (!held.contains(r.term) && !OnItsWay(r.uid, p->info.station, now))
+            send.push_back(r.row);
+    }
+    const bool lacks = std::any_of(held.begin(), held.end(), [&](quint64 t) { return !mine.contains(t); });
+    if (!theirs->answer && (lacks || !send.empty()))
+        SendTerms(*p, theirs->part, true);
+    if ((send.empty() && !lacks) || !MayResend(*p, now))
+        return;
+    const QSet<int> part{theirs->part};
+    const int queued = QueueAllAgain(p->info.table, false, &part, &send);
+    if (queued > 0) {
+        SpendResend(*p, queued, now);
+        Kick(*p);
+    }
+}
+
+bool LanLink::OnItsWay(const QString &uid, const QString &to, qint64 now) const {
+    const auto it = fromMaker_.constFind(uid);
+    return it != fromMaker_.constEnd() && now - it->first < kOnItsWayMs &&
+           it->second.compare(to, Qt::CaseInsensitive) != 0;
+}
+
+void LanLink::TookFromMaker(const QString &uid, const QString &maker, qint64 now) {
+    if (fromMaker_.size() >= 4096) // a while's worth: what is older is on its way no more
+        fromMaker_.removeIf([&](const auto &e) { return now - e.value().first >= kOnItsWayMs; });
+    if (fromMaker_.size() < 4096)
+        fromMaker_.insert(uid, {now, maker});
 }
 
 bool LanLink::MayResend(Partner &p, qint64 now) {

@@ -445,7 +445,8 @@ Rowless RowlessEntries(const std::vector<LanMarks::State> &states, const QString
 
 } // namespace
 
-int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *parts) {
+int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *parts,
+                           const std::vector<std::int64_t> *rows) {
     fw::Database *db = host_.Log();
     Partner *p = PartnerOfTable(table);
     if (!db)
@@ -467,15 +468,17 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
         queued += int(values.size());
         return true;
     };
+    const auto *named = rows;
     const auto queueRows = [&](std::vector<RowTexts> &&rows) {
         fw::Transaction tx(*db); // the ids given to rows that had none, with their entries
-        const auto records = StampedRecords(*db, rows, own, parts);
+        const auto records = StampedRecords(*db, rows, own, named ? nullptr : parts);
         return tx.IsActive() && records && enqueue(EntryKind::AddQSO, *records) && tx.Commit();
     };
     bool ok = true;
-    if (parts) {
-        // The rows of the parts, as the digest counted them.
-        const auto ids = LanMarks::RowsInParts(*db, std::vector<int>(parts->begin(), parts->end()));
+    if (parts || rows) {
+        // The rows named, or those of the parts, as the digest counted them.
+        const auto ids = rows ? std::optional(*rows)
+                              : LanMarks::RowsInParts(*db, std::vector<int>(parts->begin(), parts->end()));
         ok = ok && ids;
         for (size_t i = 0; ok && i < ids->size(); i += kQueuedPiece) {
             const std::vector<std::int64_t> piece(
@@ -487,12 +490,13 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
     } else {
         ok = ok && SyncQueries::EachQsoPiece(*db, kQueuedPiece, queueRows);
     }
-    ok = ok && LanMarks::EachRowless(*db, kQueuedPiece, [&](std::vector<LanMarks::State> &&states) {
-             const Rowless r = RowlessEntries(states, host_.Station(), own, parts);
-             return enqueue(EntryKind::DeleteQSO, r.deleted) && enqueue(EntryKind::EditQSO, r.edits) &&
-                    enqueue(EntryKind::AddNote, r.notes);
-         });
-    if (ok && !own && !parts)
+    ok = ok && ((rows && (!parts || parts->isEmpty())) ||
+                LanMarks::EachRowless(*db, kQueuedPiece, [&](std::vector<LanMarks::State> &&states) {
+                    const Rowless r = RowlessEntries(states, host_.Station(), own, parts);
+                    return enqueue(EntryKind::DeleteQSO, r.deleted) && enqueue(EntryKind::EditQSO, r.edits) &&
+                           enqueue(EntryKind::AddNote, r.notes);
+                }));
+    if (ok && !own && !parts && !rows)
         if (const auto marker = ResentMarker(*db))
             ok = enqueue(EntryKind::AddNote, {*marker});
     if (p)

@@ -264,6 +264,9 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     case kDigest:
         CompareDigest(m, text);
         return;
+    case kPartTerms:
+        CompareTerms(m, text);
+        return;
     default:
         return; // 6, 7 and numbers not in use
     }
@@ -549,9 +552,16 @@ void LanLink::ApplyPending() {
                 Kick(*p);
             }
         QSet<QString> sources;
-        for (const Applier::Received &r : burst)
+        for (size_t i = 0; i < burst.size(); ++i) {
+            const Applier::Received &r = burst[i];
             if (r.stamp && r.stamp->number > 0)
                 sources.insert(r.source);
+            // Its maker's own change: on its way to the maker's other partners too.
+            if (const Partner *p = PartnerOfTable(r.source);
+                p && r.stamp && outcomes[i].result == Applied::Done && !r.stamp->uid.isEmpty() &&
+                r.stamp->stamp.station.compare(p->info.station, Qt::CaseInsensitive) == 0)
+                TookFromMaker(r.stamp->uid, p->info.station, Now());
+        }
         for (const QString &source : std::as_const(sources))
             NotePeer(source, Now());
     }

@@ -37,7 +37,8 @@ enum Command : int {
     kDeleteQso = 16,
     kEditQso = 17,
     kAddNote = 18,
-    kDigest = 19, // what the log holds (Digest.h); a build before it reads no such command
+    kDigest = 19,    // what the log holds (Digest.h); a build before it reads no such command
+    kPartTerms = 20, // what the log holds of one part of its digest, QSO by QSO (Digest.h)
     kReject = 99,
 };
 

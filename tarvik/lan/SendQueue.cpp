@@ -89,6 +89,10 @@ void SendQueue::Pump(SendContext &c) {
         inflight_.push_back(std::move(f));
         endMarkSent_ = false;
     }
+    // Dry: the count is the table's (a change counted that queued nothing, or rolled back, would
+    // otherwise keep the queue busy for good).
+    if (inflight_.empty() && ready_.empty() && pending_ > 0)
+        pending_ = std::max(0, SyncQueries::PendingCount(*c.db, table_) - int(done_.size()));
     if (inflight_.empty() && ready_.empty() && !endMarkSent_) {
         c.transport.SendTo(ip_, kAddQso, kEndMark);
         endMarkSent_ = true;

@@ -1240,6 +1240,25 @@ std::optional<std::vector<std::int64_t>> RowsInParts(fw::Database &db, const std
     return out;
 }
 
+std::optional<std::vector<CountedRow>> RowsOfPart(fw::Database &db, int part) {
+    std::vector<CountedRow> out;
+    if (!TablesThere(db))
+        return out;
+    if (!Ensure(db))
+        return std::nullopt;
+    fw::Statement st =
+        Prepared(db, QStringLiteral("SELECT row, uid, dlo, dhi FROM lanqso WHERE dpart = ?1 AND "
+                                    "dpart >= 0 AND row IS NOT NULL ORDER BY row"));
+    if (!st.IsValid() || !st.Bind(1, part))
+        return std::nullopt;
+    while (st.Step())
+        out.push_back(
+            {st.ColumnInt(0), st.ColumnText(1), quint64(st.ColumnInt(2)) + (quint64(st.ColumnInt(3)) << 32)});
+    if (st.Error())
+        return std::nullopt;
+    return out;
+}
+
 bool Uncount(fw::Database &db, std::int64_t row) {
     if (!TablesThere(db))
         return true;

@@ -298,6 +298,13 @@ std::optional<int> CountTerms(fw::Database &db, int limit,
 std::optional<std::vector<quint64>> DigestSums(fw::Database &db);
 // The logbook rows counted in these parts, in id order (rows that wait to be counted are none).
 std::optional<std::vector<std::int64_t>> RowsInParts(fw::Database &db, const std::vector<int> &parts);
+// The logbook rows counted in a part, each with its LAN id and its term (what it adds to the part).
+struct CountedRow {
+    std::int64_t row = 0;
+    QString uid;
+    quint64 term = 0;
+};
+std::optional<std::vector<CountedRow>> RowsOfPart(fw::Database &db, int part);
 // The logbook row's values changed: its term waits to be counted again.
 bool Uncount(fw::Database &db, std::int64_t row);
 // What tells whether a log's rows changed since: the connection and its file, what the connection

@@ -385,4 +385,28 @@ TEST_F(Digests, TriggersAnotherBuildMadeAreReplacedByTheirSqlNotOnlyTheirNames) 
     Alike("followed");
 }
 
+// The terms of a part travel as the part and its terms; only that text is taken.
+TEST(PartTermsText, TravelsAndRefusesWhatNoStationWrites) {
+    using tarvik::lan::ParsePartTerms;
+    using tarvik::lan::PartTerms;
+    const PartTerms t{63, false, {0, 1, 0xffffffffffffffffull, 0x1234}};
+    const auto back = ParsePartTerms(tarvik::lan::PartTermsText(t));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->part, 63);
+    EXPECT_FALSE(back->answer);
+    EXPECT_EQ(back->terms, t.terms);
+    const auto answer = ParsePartTerms("5=");
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->answer && answer->part == 5 && answer->terms.empty());
+    for (const char *bad : {"", ":", "64:1", "-1:1", "+1:1", "1", "1;2", "1:x", "1:1,,2", "1:-1", "1:+1",
+                            "1:12345678901234567", "123:1", " 1:1", "1: 1"})
+        EXPECT_FALSE(ParsePartTerms(bad)) << bad;
+    QStringList many;
+    for (int i = 0; i <= tarvik::lan::kMostTerms; ++i)
+        many << "1";
+    EXPECT_FALSE(ParsePartTerms("1:" + many.join(',')));
+    many.removeLast();
+    EXPECT_TRUE(ParsePartTerms("1:" + many.join(',')));
+}
+
 } // namespace digesttest

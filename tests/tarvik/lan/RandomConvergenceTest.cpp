@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -162,10 +163,12 @@ public:
         }
         return false;
     }
+    // Every station has registered each it paired with (every other when `paired` is empty).
     bool AllRegistered() {
         for (int a = 0; a < Count(); ++a)
             for (int b = 0; b < Count(); ++b)
-                if (a != b && !Registered(a, b))
+                if (a != b && (paired.empty() || paired.count({std::min(a, b), std::max(a, b)})) &&
+                    !Registered(a, b))
                     return false;
         return true;
     }
@@ -203,13 +206,13 @@ public:
     // What each station's LAN marks say of each QSO: its id, and that it was deleted (by
     // whichever station: every deletion wins) or that it is here with the stamps of its values
     // and note; sorted. Marks of a stranger's deletions are left out.
-    static QStringList Marks(LanStation &s) {
+    QStringList Marks(LanStation &s) const {
         QStringList out;
         const auto all = LanMarks::All(s.Db());
         if (!all)
             return {"unreadable"};
         for (const LanMarks::State &m : *all)
-            if (!Forged(m.uid))
+            if (!Forged(m.uid) && !(late >= 0 && (m.deleted || m.row < 0)))
                 out << (m.deleted ? m.uid + " deleted"
                                   : QString("%1 %2 %3:%4:%5 %6:%7:%8 %9")
                                         .arg(m.uid, m.row >= 0 ? "here" : "waiting")
@@ -435,7 +438,12 @@ public:
     std::mt19937_64 ids; // the QSOs' LAN ids
     std::vector<Node> nodes;
     std::vector<ModelQso> qsos;
-    std::map<QString, int> byUid; // LAN id -> model QSO
+    std::map<QString, int> byUid;         // LAN id -> model QSO
+    std::set<std::pair<int, int>> paired; // the pairs of stations that paired (empty: every pair)
+    // A station that pairs through one partner (-1: none): it holds the marks of deletions of the
+    // QSOs that reached it only, and the others of those that reached them (its partner sends the
+    // deletions of rows it holds).
+    int late = -1;
 };
 
 // The columns of a QSO's row the model says, by name: what the station logged (a call of K, as
@@ -589,12 +597,15 @@ QString MarksAsTheModelSays(World &w) {
             const QString what =
                 QString("\n  %1: %2 of %3 (%4, %5)").arg(s.Cfg().name, q.datetime, q.trcvr, q.call, q.uid);
             if (!by.contains(q.uid)) {
-                out += what + " has no mark";
+                if (!q.deleted || w.late < 0)
+                    out += what + " has no mark";
                 continue;
             }
             const LanMarks::State &m = by[q.uid];
             if (q.deleted) {
-                if (!m.deleted)
+                // Through one partner, a change of a QSO deleted before the QSO came may wait where
+                // the deletion never goes (no row differs): it changes no row.
+                if (!m.deleted && !(w.late >= 0 && m.row < 0))
                     out += what + " is not marked deleted";
                 continue;
             }
@@ -626,6 +637,84 @@ QString MarksAsTheModelSays(World &w) {
 constexpr qint64 kDrainMs = 300000;
 
 constexpr qint64 kHour = 3600000;
+
+// The run is over: every station holds the same rows (every column, marks included) within the
+// healing time, each QSO as the rule says, the digest and score its rows give; nobody was told of a
+// change dropped, nor that a log not put back (restored: the stations whose log was) is older.
+QString Settled(World &w, const QSet<QString> &restored) {
+    if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained() && w.SameLogs() && w.SameMarks(); },
+                         400000, 50)) {
+        QStringList columns; // every column of every row against station 0's
+        for (int i = 1; i < w.Count(); ++i) {
+            columns << lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(),
+                                                  w.nodes[size_t(i)].name);
+            const QStringList first = w.Marks(w.At(0)), other = w.Marks(w.At(i));
+            for (const QString &m : first)
+                if (!other.contains(m))
+                    columns << QString("mark only at %1, not at %2: %3")
+                                   .arg(w.nodes[0].name, w.nodes[size_t(i)].name, m);
+            for (const QString &m : other)
+                if (!first.contains(m))
+                    columns << QString("mark at %1, not at %2: %3")
+                                   .arg(w.nodes[size_t(i)].name, w.nodes[0].name, m);
+        }
+        return QString(
+                   "the logs did not become the same (registered %1, drained %2, rows alike %3, marks alike "
+                   "%4):%5\n  %6%7")
+            .arg(w.AllRegistered())
+            .arg(w.Drained())
+            .arg(w.SameLogs())
+            .arg(w.SameMarks())
+            .arg(w.Differences(), columns.join("\n  "), ResolveOpen(w) + MarksAsTheModelSays(w));
+    }
+    // Every column of every row alike (matched by key), and the rule, QSO by QSO.
+    QString out;
+    for (int i = 1; i < w.Count(); ++i)
+        for (const QString &d :
+             lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(), w.nodes[size_t(i)].name))
+            out += "\n  " + d;
+    out += ResolveOpen(w);
+    out += RowsAsTheModelSays(w);
+    out += MarksAsTheModelSays(w);
+    // The digest each log keeps is the one its rows give, alike everywhere.
+    const auto firstDigest = lantest::KeptDigest(w.At(0).Db());
+    for (int i = 0; i < w.Count(); ++i) {
+        const auto kept = lantest::KeptDigest(w.At(i).Db()), whole = lantest::WholeDigest(w.At(i).Db());
+        if (!kept || !whole || *kept != *whole || kept != firstDigest)
+            out += QString("\n  the digest %1 keeps is not the one its rows give, or not %2's")
+                       .arg(w.nodes[size_t(i)].name, w.nodes[0].name);
+    }
+    // The score each station shows is the one its log gives, alike everywhere.
+    for (int i = 0; i < w.Count(); ++i) {
+        tarvik::Scoring fresh;
+        if (!fresh.Open(w.At(i).Db(), w.At(i).Score().Context())) {
+            out += QString("\n  the log of %1 cannot be scored").arg(w.nodes[size_t(i)].name);
+            continue;
+        }
+        const auto shown = w.At(i).Score().TotalPoints().score, given = fresh.TotalPoints().score;
+        if (shown != given || shown != w.At(0).Score().TotalPoints().score)
+            out += QString("\n  %1 shows the score %2, its log gives %3, %4 shows %5")
+                       .arg(w.nodes[size_t(i)].name)
+                       .arg(shown)
+                       .arg(given)
+                       .arg(w.nodes[0].name)
+                       .arg(w.At(0).Score().TotalPoints().score);
+        fresh.Close();
+    }
+    // No change was dropped from a queue.
+    for (const Node &n : w.nodes)
+        for (const QString &t : n.told + n.station->told)
+            if (t.contains("dropped"))
+                out += QString("\n  %1 was told: %2").arg(n.name, t);
+    // Only a log put back from a copy is older than what it sent and acknowledged.
+    static const QRegularExpression older("The log of the station '([^']*)' is older");
+    for (const Node &n : w.nodes)
+        for (const QString &t : n.told + n.station->told)
+            if (const auto m = older.match(t); m.hasMatch() && !restored.contains(m.captured(1)))
+                out += QString("\n  %1 was told that the log of %2 is older, but it was not put back")
+                           .arg(n.name, m.captured(1));
+    return out.isEmpty() ? out : "not as the rule says:" + out;
+}
 
 // One seed: what failed, empty when it ended as the rule says.
 QString RunSeed(unsigned seed, int steps) {
@@ -872,86 +961,99 @@ QString RunSeed(unsigned seed, int steps) {
     if (far) // the clocks set alike, as far ahead as one ran: every stamp given is taken everywhere
         for (Node &n : w.nodes)
             n.offset = maxOffset;
-    if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained() && w.SameLogs() && w.SameMarks(); },
-                         400000, 50)) {
-        QStringList columns; // every column of every row against station 0's
-        for (int i = 1; i < w.Count(); ++i) {
-            columns << lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(),
-                                                  w.nodes[size_t(i)].name);
-            const QStringList first = World::Marks(w.At(0)), other = World::Marks(w.At(i));
-            for (const QString &m : first)
-                if (!other.contains(m))
-                    columns << QString("mark only at %1, not at %2: %3")
-                                   .arg(w.nodes[0].name, w.nodes[size_t(i)].name, m);
-            for (const QString &m : other)
-                if (!first.contains(m))
-                    columns << QString("mark at %1, not at %2: %3")
-                                   .arg(w.nodes[size_t(i)].name, w.nodes[0].name, m);
-        }
-        return QString(
-                   "the logs did not become the same (registered %1, drained %2, rows alike %3, marks alike "
-                   "%4):%5\n  %6%7")
-            .arg(w.AllRegistered())
-            .arg(w.Drained())
-            .arg(w.SameLogs())
-            .arg(w.SameMarks())
-            .arg(w.Differences(), columns.join("\n  "), ResolveOpen(w) + MarksAsTheModelSays(w));
-    }
-    // Every column of every row alike (matched by key), and the rule, QSO by QSO.
-    QString out;
-    for (int i = 1; i < w.Count(); ++i)
-        for (const QString &d :
-             lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(), w.nodes[size_t(i)].name))
-            out += "\n  " + d;
-    out += ResolveOpen(w);
-    out += RowsAsTheModelSays(w);
-    out += MarksAsTheModelSays(w);
-    // The digest each log keeps is the one its rows give, alike everywhere.
-    const auto firstDigest = lantest::KeptDigest(w.At(0).Db());
-    for (int i = 0; i < w.Count(); ++i) {
-        const auto kept = lantest::KeptDigest(w.At(i).Db()), whole = lantest::WholeDigest(w.At(i).Db());
-        if (!kept || !whole || *kept != *whole || kept != firstDigest)
-            out += QString("\n  the digest %1 keeps is not the one its rows give, or not %2's")
-                       .arg(w.nodes[size_t(i)].name, w.nodes[0].name);
-    }
-    // The score each station shows is the one its log gives, alike everywhere.
-    for (int i = 0; i < w.Count(); ++i) {
-        tarvik::Scoring fresh;
-        if (!fresh.Open(w.At(i).Db(), w.At(i).Score().Context())) {
-            out += QString("\n  the log of %1 cannot be scored").arg(w.nodes[size_t(i)].name);
-            continue;
-        }
-        const auto shown = w.At(i).Score().TotalPoints().score, given = fresh.TotalPoints().score;
-        if (shown != given || shown != w.At(0).Score().TotalPoints().score)
-            out += QString("\n  %1 shows the score %2, its log gives %3, %4 shows %5")
-                       .arg(w.nodes[size_t(i)].name)
-                       .arg(shown)
-                       .arg(given)
-                       .arg(w.nodes[0].name)
-                       .arg(w.At(0).Score().TotalPoints().score);
-        fresh.Close();
-    }
-    // No change was dropped from a queue.
-    for (const Node &n : w.nodes)
-        for (const QString &t : n.told + n.station->told)
-            if (t.contains("dropped"))
-                out += QString("\n  %1 was told: %2").arg(n.name, t);
-    // Only a log put back from a copy is older than what it sent and acknowledged.
-    static const QRegularExpression older("The log of the station '([^']*)' is older");
-    for (const Node &n : w.nodes)
-        for (const QString &t : n.told + n.station->told)
-            if (const auto m = older.match(t); m.hasMatch() && !restored.contains(m.captured(1)))
-                out += QString("\n  %1 was told that the log of %2 is older, but it was not put back")
-                           .arg(n.name, m.captured(1));
-    return out.isEmpty() ? out : "not as the rule says:" + out;
+    return Settled(w, restored);
 }
 
-TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
+// One seed of a team whose fourth station pairs through one partner only: S1-S3 paired with each
+// other, and S4, once all have logged a while, with S1 alone; all four go on logging, editing,
+// noting and deleting, on a network that loses, doubles and reorders, without a key. The run ends as
+// the rule says without a restart: what S2 and S3 make reaches S4 through S1's log, and S4's reaches
+// them.
+QString RunThroughOnePartner(unsigned seed, int steps) {
+    World w(seed);
+    for (int i = 0; i < 3; ++i) {
+        w.Add(QString("S%1").arg(i + 1));
+        w.nodes.back().offset = qint64(w.Pick(11) - 5) * 60000;
+    }
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b) {
+            w.paired.insert({a, b});
+            if (!w.Pair(a, b))
+                return QString("S%1 and S%2 did not pair").arg(a + 1).arg(b + 1);
+        }
+    w.net.rates.loss = seed % 3 == 0 ? 0 : 0.3 * w.Chance();
+    w.net.rates.duplicate = 0.05;
+    w.net.rates.reorder = 0.2;
+    w.net.rates.maxExtraMs = 400;
+    int second = 0, calls = 0;
+    const auto newCall = [&] { return QString("K%1Y%2").arg(seed % 10).arg(++calls); };
+    const int joinAt = steps / 4 + w.Pick(std::max(1, steps / 4));
+    for (int step = 0; step < steps; ++step) {
+        if (step == joinAt) {
+            w.late = 3;
+            w.Add("S4");
+            w.nodes.back().offset = qint64(w.Pick(11) - 5) * 60000;
+            w.paired.insert({0, 3});
+            if (!w.Pair(3, 0))
+                return "S4 and S1 did not pair";
+        }
+        const int stations = w.Count();
+        // Each station logs now and then between the changes (a contest's rate).
+        for (int i = 0; i < stations; ++i)
+            if (w.Pick(3) == 0)
+                w.Log(i, newCall(), ++second);
+        const int s = w.Pick(stations);
+        const int what = w.Pick(100);
+        if (what < 40) {
+            w.Log(s, newCall(), ++second);
+        } else if (what < 60) {
+            // Several stations edit one of the first QSOs at once, each as it holds it now.
+            for (int k = 0, n = 2 + w.Pick(stations - 1); k < n; ++k) {
+                const int t = (s + k) % stations;
+                const auto [id, q] = w.AnyRow(w.At(t), true);
+                if (q)
+                    w.Edit(t, id, q, newCall());
+            }
+        } else if (what < 72) {
+            const auto [id, q] = w.AnyRow(w.At(s));
+            if (q)
+                w.Edit(s, id, q, newCall());
+        } else if (what < 76) {
+            // An edit that changes nothing the LAN sends (the call the station holds now).
+            const auto [id, q] = w.AnyRow(w.At(s));
+            if (q) {
+                fw::DatabaseRecord r;
+                r.Column("callsign", w.At(s)
+                                         .Db()
+                                         .SQLScalar("SELECT callsign FROM logbook WHERE id = ?1",
+                                                    {static_cast<long long>(id)})
+                                         .StringValue());
+                w.At(s).EditQso(id, r);
+            }
+        } else if (what < 86) {
+            const auto [id, q] = w.AnyRow(w.At(s));
+            if (q)
+                w.Note(s, id, q, QString("note %1").arg(step));
+        } else {
+            const auto [id, q] = w.AnyRow(w.At(s));
+            if (q)
+                w.Delete(s, id, q);
+        }
+        w.time.Advance(200 + w.Pick(2000));
+    }
+    w.net.rates.loss = std::min(w.net.rates.loss, 0.1);
+    return Settled(w, {});
+}
+
+// The seeds of a run as the environment says (LAN_SEED, LAN_SEEDS scaled by `share` of the seeds of
+// the main run, LAN_FIRST, LAN_PART), each run; the failed ones told.
+void RunSeeds(int defaultCount, double share, QString (*run)(unsigned seed, int steps)) {
     QHashSeed::setDeterministicGlobalSeed(); // a seed runs alike every time
     const int one = qEnvironmentVariableIntValue("LAN_SEED");
-    const int count = one                                      ? 1
-                      : qEnvironmentVariableIsSet("LAN_SEEDS") ? qEnvironmentVariableIntValue("LAN_SEEDS")
-                                                               : 1000;
+    const int count = one ? 1
+                      : qEnvironmentVariableIsSet("LAN_SEEDS")
+                          ? std::max(1, int(qEnvironmentVariableIntValue("LAN_SEEDS") * share))
+                          : defaultCount;
     const int steps = qEnvironmentVariableIsSet("LAN_STEPS") ? qEnvironmentVariableIntValue("LAN_STEPS") : 24;
     const int first = qEnvironmentVariableIsSet("LAN_FIRST") ? qEnvironmentVariableIntValue("LAN_FIRST") : 1;
     // LAN_PART=k/n runs the k-th of n equal shares of those seeds (ctest runs the shares side by side).
@@ -966,7 +1068,7 @@ TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
     int failed = 0;
     for (int i = from; i < to; ++i) {
         const unsigned seed = one ? unsigned(one) : unsigned(first + i);
-        const QString problem = RunSeed(seed, steps);
+        const QString problem = run(seed, steps);
         if (!problem.isEmpty()) {
             ++failed;
             ADD_FAILURE()
@@ -975,6 +1077,14 @@ TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
         }
     }
     EXPECT_EQ(failed, 0) << failed << " of " << to - from << " seeds failed";
+}
+
+TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
+    RunSeeds(1000, 1.0, RunSeed);
+}
+
+TEST(RandomConvergence, AStationPairedThroughOnePartnerEndsWithTheTeamsLog) {
+    RunSeeds(100, 0.1, RunThroughOnePartner);
 }
 
 } // namespace randomlan

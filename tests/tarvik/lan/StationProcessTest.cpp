@@ -549,25 +549,30 @@ protected:
         ASSERT_TRUE(Hub({"ip", "link", "add", bridge, "type", "bridge", "mcast_snooping", "0"}));
         ASSERT_TRUE(Hub({"ip", "link", "set", bridge, "up"}));
         for (int i = 0; i < 3; ++i) {
-            const QString ns = tag + QString::number(i);
-            ASSERT_TRUE(Run({"ip", "netns", "add", ns}));
-            made << ns;
-            const QString link = tag + QString("p%1").arg(i);
-            ASSERT_TRUE(
-                Hub({"ip", "link", "add", link, "type", "veth", "peer", "name", "eth0", "netns", ns}));
-            ASSERT_TRUE(Hub({"ip", "link", "set", link, "master", bridge}));
-            ASSERT_TRUE(Hub({"ip", "link", "set", link, "up"}));
-            ASSERT_TRUE(In(i, {"ip", "addr", "add", QString("10.77.0.%1/16").arg(i + 1), "dev", "eth0"}));
-            ASSERT_TRUE(In(i, {"ip", "link", "set", "eth0", "up"}));
-            ASSERT_TRUE(In(i, {"ip", "link", "set", "lo", "up"}));
-            ASSERT_TRUE(In(i, {"ip", "route", "add", "224.0.0.0/4", "dev", "eth0"}));
-            ASSERT_TRUE(In(i, {"nft", "add", "table", "inet", "lossy"}));
-            ASSERT_TRUE(In(i, {"nft", "add", "chain", "inet", "lossy", "input",
-                               "{ type filter hook input priority 0 ; policy accept ; }"}));
-            ASSERT_TRUE(In(i, {"nft", "add", "rule", "inet", "lossy", "input", "udp", "dport",
-                               QString::number(this->port), "numgen", "random", "mod", "10", "<",
-                               QString::number(lossTenths), "drop"}));
+            AddSpace(i);
+            if (HasFatalFailure())
+                return;
         }
+    }
+    // Namespace i on the bridge, at 10.77.0.(i+1), losing lossTenths of the datagrams it receives.
+    void AddSpace(int i) {
+        const QString ns = tag + QString::number(i);
+        ASSERT_TRUE(Run({"ip", "netns", "add", ns}));
+        made << ns;
+        const QString link = tag + QString("p%1").arg(i);
+        ASSERT_TRUE(Hub({"ip", "link", "add", link, "type", "veth", "peer", "name", "eth0", "netns", ns}));
+        ASSERT_TRUE(Hub({"ip", "link", "set", link, "master", tag + "br"}));
+        ASSERT_TRUE(Hub({"ip", "link", "set", link, "up"}));
+        ASSERT_TRUE(In(i, {"ip", "addr", "add", QString("10.77.0.%1/16").arg(i + 1), "dev", "eth0"}));
+        ASSERT_TRUE(In(i, {"ip", "link", "set", "eth0", "up"}));
+        ASSERT_TRUE(In(i, {"ip", "link", "set", "lo", "up"}));
+        ASSERT_TRUE(In(i, {"ip", "route", "add", "224.0.0.0/4", "dev", "eth0"}));
+        ASSERT_TRUE(In(i, {"nft", "add", "table", "inet", "lossy"}));
+        ASSERT_TRUE(In(i, {"nft", "add", "chain", "inet", "lossy", "input",
+                           "{ type filter hook input priority 0 ; policy accept ; }"}));
+        ASSERT_TRUE(In(i, {"nft", "add", "rule", "inet", "lossy", "input", "udp", "dport",
+                           QString::number(this->port), "numgen", "random", "mod", "10", "<",
+                           QString::number(lossTenths), "drop"}));
     }
     void TearDown() override {
         procs.clear();
@@ -1031,6 +1036,69 @@ TEST_F(Namespaces, ALateJoinerGetsItsPartnersQsosOfAnotherAtTheLinksPace) {
     std::printf("lan_late_joiner_400_s: %.1f\n", joined.elapsed() / 1000.0);
     std::fflush(stdout);
     ASSERT_TRUE(Converged(60000)) << Diag();
+}
+
+// Four stations without a key: S0-S2 paired with each other, S3 with S0 alone, once the others
+// logged a while. All four log, edit their own calls, note and delete (a seeded order) while S3
+// pairs and after; every log ends with every QSO of the team, without a restart.
+TEST_F(Namespaces, AStationPairedThroughOnePartnerGetsTheWholeTeamWhileAllLog) {
+    AddSpace(3);
+    ASSERT_FALSE(HasFatalFailure());
+    MakeInNamespaces(4, [](int) { return QStringList{}; });
+    P(3).Kill();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") == 2; }, 20000)) << Diag();
+    ASSERT_TRUE(PairUntil(ips, 0, 1, 1, 1, 2000)) << Diag();
+    ASSERT_TRUE(PairUntil(ips, 0, 2, 2, 1, 2000)) << Diag();
+    ASSERT_TRUE(PairUntil(ips, 1, 2, 2, 2, 2000)) << Diag();
+    std::mt19937 rnd(5);
+    std::vector<int> next(4, 0);
+    // The QSOs of each station not deleted: their number and call now.
+    std::vector<std::vector<std::pair<int, QString>>> alive(4);
+    const auto key = [](int s, const std::pair<int, QString> &q) {
+        return QString("%1 %2 %3 CW").arg(Stamp(s * 1000 + q.first), q.second, Band(q.first));
+    };
+    const auto op = [&](int s) {
+        const int what = int(rnd() % 10);
+        auto &mine = alive[size_t(s)];
+        if (what < 5 || mine.size() < 3) {
+            const int n = next[size_t(s)]++;
+            mine.push_back({n, QString("K%1Q%2").arg(s).arg(n)});
+            ASSERT_TRUE(P(s).One("log " + key(s, mine.back()) + " " + QString::number(n)).startsWith("id "));
+            return;
+        }
+        const size_t k = rnd() % mine.size();
+        if (what < 7) {
+            ASSERT_EQ(P(s).One("note " + key(s, mine[k]) + QString(" note %1").arg(rnd() % 1000)), "ok");
+        } else if (what < 9) {
+            const QString call = QString("K%1Q%2E%3").arg(s).arg(mine[k].first).arg(rnd() % 100);
+            ASSERT_EQ(P(s).One("edit " + key(s, mine[k]) + " " + call), "ok");
+            mine[k].second = call;
+        } else {
+            ASSERT_EQ(P(s).One("delete " + key(s, mine[k])), "ok");
+            mine.erase(mine.begin() + std::ptrdiff_t(k));
+        }
+    };
+    for (int round = 0; round < 120; ++round) {
+        if (round == 30) {
+            ASSERT_TRUE(P(3).Start());
+            ASSERT_TRUE(WaitFor([&] { return P(3).StateValue("members") == 3; }, 20000)) << Diag();
+            ASSERT_TRUE(PairUntil(ips, 3, 0, 1, 3, 2000)) << Diag();
+        }
+        for (int s = 0; s < (round < 30 ? 3 : 4); ++s) {
+            op(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        QThread::msleep(50);
+    }
+    int total = 0;
+    for (const auto &a : alive)
+        total += int(a.size());
+    ASSERT_TRUE(Converged(150000)) << Diag();
+    const QStringList first = P(0).Ask("rows");
+    EXPECT_EQ(first.size(), total + 1) << Diag();
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(P(s).StateValue("pending"), 0) << s;
 }
 
 // S1's log put back from a copy taken before S0 and S1 paired, with the team's key: S0 still syncs
