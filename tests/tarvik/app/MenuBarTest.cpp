@@ -340,8 +340,8 @@ TEST_F(MenuBarTable, TheMainWindowDrawsTheBar) {
     QStringList titles;
     for (QAction *a : qbar->actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Log", "&QSO", "&TRCVR", "&CW", "&RTTY", "BP&SK", "&Voice",
-                                   "&Window", "&Memory", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Log", "&QSO", "&TRCVR", "&CW", "&RTTY", "BP&SK",
+                                   "&Voice", "&Window", "&Memory", "&Help"}));
 }
 
 } // namespace
