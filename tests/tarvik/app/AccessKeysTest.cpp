@@ -4,9 +4,12 @@
 // character become text. The QSO typed next is the QSO typed, nothing glued to it.
 #include "OperatorSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 namespace {
 
@@ -48,6 +51,19 @@ TEST_F(AccessKeys, AltAndALetterOpensItsMenuOrNothingAndTypesNothing) {
         menus[a->text().at(amp + 1).toUpper()] = a->text();
     }
     ASSERT_EQ(menus.size(), 12);
+    // The README names the same letters.
+    QFile readme(QDir(qEnvironmentVariable("TARVIK_TEST_DATA")).filePath("../../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype from = text.indexOf("Every menu opens with Alt and its underlined letter:");
+    ASSERT_GE(from, 0);
+    QMap<QChar, QString> listed;
+    const QString paragraph = text.mid(from, text.indexOf(";", from) - from).replace('\n', ' ');
+    for (const QRegularExpressionMatch &m : QRegularExpression("(\\w+) `Alt\\+(\\w)`").globalMatch(paragraph))
+        listed[m.captured(2).at(0)] = m.captured(1);
+    ASSERT_EQ(listed.size(), 12);
+    for (auto it = menus.cbegin(); it != menus.cend(); ++it)
+        EXPECT_EQ(listed.value(it.key()), QString(it.value()).remove('&')) << "Alt+" << it.key().toLatin1();
     struct Field {
         const char *what;
         std::function<fw::TextField *()> field;
