@@ -10,8 +10,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
@@ -115,8 +113,6 @@ protected:
         case QEvent::Hide:
             if (w->isWindow() && IsBox(w) && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
                 BoxGone();
-            if (qobject_cast<QMenu *>(w))
-                QTimer::singleShot(0, this, [] { LeaveMenuBar(); });
             break;
         default:
             break;
@@ -125,16 +121,6 @@ protected:
     }
 
 private:
-    // A menu bar left with the keyboard once its menu closed (opened by its access key and closed
-    // with Escape, say) gives it back to the field it took it from, as its own Escape does.
-    static void LeaveMenuBar() {
-        auto *bar = qobject_cast<QMenuBar *>(QApplication::focusWidget());
-        if (!bar || QApplication::activePopupWidget())
-            return;
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(bar, &escape);
-    }
-
     // The operator clicked into a window: it has the keyboard now.
     void Clicked(QWidget *top) {
         if (IsBox(top) || BoxUp())

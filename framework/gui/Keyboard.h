@@ -14,9 +14,7 @@
 //   keyboard to without a click (a window manager that focuses new windows, or the next window
 //   when one goes) gives it back to the home, which keeps the field it had.
 // Whatever the rule: Alt with a key that types a character is a command (a menu's access key, a
-// menu item's key) and never text; a text control that nothing takes it for drops it. A menu
-// opened from the menu bar and closed again leaves the bar: the keyboard goes back to the field
-// it came from, and what is typed next goes there.
+// menu item's key) and never text; a text control that nothing takes it for drops it.
 #pragma once
 
 #include <QPointer>

@@ -121,12 +121,20 @@ TEST_F(AccessKeys, AltEqwxTypesNoCall) {
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), "&Log");
-    ASSERT_TRUE(qobject_cast<QMenuBar *>(Focus())) << "the bar took the keyboard for its menus";
     QTest::keyClick(menu, Qt::Key_Escape);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     Type("k1abc");
     EXPECT_EQ(w->Entry().EditCall->Text(), "K1ABC") << "the letters go into the call field, not the menu bar";
+
+    // Alt pressed and let go alone (an Alt+Tab begun, a slip): the letters typed next are the call's.
+    w->Entry().EditCall->SetText({});
+    QTest::keyClick(Focus(), Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    Type("k2abc");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu opened by the letters";
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
+    EXPECT_EQ(w->Entry().EditCall->Text(), "K2ABC");
 }
 
 // A field that is no control of the program's (a file dialog's name field, say) takes no Alt

@@ -329,6 +329,11 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 QString keys;
                 for (int n = pick(3) + 1; n > 0; --n) {
                     const char letter = kLetters[pick(int(std::size(kLetters)) - 1)];
+                    if (pick(4) == 0) { // Alt alone, let go
+                        keys += QStringLiteral("(Alt)");
+                        ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "alt"}));
+                        continue;
+                    }
                     keys += QChar(letter);
                     ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", QString("alt+%1").arg(letter)}));
                     testsupport::PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }, 300);
@@ -353,8 +358,10 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 const QString topTitle = top ? top->Title() : QString();
                 ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+alt+h"}));
                 if (top)
-                    EXPECT_TRUE(testsupport::PumpUntil([&] { return !top || top->IsClosed(); }, 5000))
-                        << "the window on top, " << topTitle.toStdString() << ", is closed";
+                    EXPECT_TRUE(testsupport::PumpUntil(
+                        [&] { return !top || top->IsClosed() || !top->isVisible(); }, 5000))
+                        << "the window on top, " << topTitle.toStdString()
+                        << ", is closed (the Band Map hides)";
                 testsupport::PumpUntil([] { return false; }, 100);
                 for (const QPointer<fw::Window> &o : others)
                     EXPECT_TRUE(o && !o->IsClosed() && o->isVisible()) << "only the one on top closes";
