@@ -376,18 +376,41 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 }
                 const char *const answers[] = {"Yes", "No", "", "x"};
                 const QString answer = answers[pick(4)];
+                // A window over the list: the operator brings the main window to the front first.
+                QAbstractItemView *view = w->ListLog;
+                const QPoint middle = view->viewport()->mapToGlobal(view->viewport()->rect().center());
+                if (QApplication::widgetAt(middle) != view->viewport()) {
+                    ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+alt+m"}));
+                    testsupport::PumpUntil([&] { return QApplication::widgetAt(middle) == view->viewport(); },
+                                           3000);
+                }
                 ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+e"}));
                 ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 1; }, 5000));
                 const int from = std::max(0, w->ListLog->ListIndex());
                 const QString id = w->RecentRows().Cell(from, 0), was = w->RecentRows().Cell(from, 2);
-                // Another row in sight.
-                std::vector<int> inSight;
-                for (int r = 0; r < w->ListLog->ListCount(); ++r)
-                    if (r != from && w->ListLog->viewport()->rect().contains(
-                                         w->ListLog->visualRect(w->ListLog->model()->index(r, 2)).center()))
-                        inSight.push_back(r);
-                ASSERT_FALSE(inSight.empty());
-                const int to = inSight[size_t(pick(int(inSight.size())))];
+                // Another row in sight, with no window over it (a notice of QSOs kept may lie there).
+                const auto centre = [view](int r) {
+                    return view->viewport()->mapToGlobal(
+                        view->visualRect(view->model()->index(r, 2)).center());
+                };
+                const auto free = [&] {
+                    std::vector<int> rows;
+                    for (int r = 0; r < w->ListLog->ListCount(); ++r)
+                        if (r != from &&
+                            view->viewport()->rect().contains(
+                                view->visualRect(view->model()->index(r, 2)).center()) &&
+                            QApplication::widgetAt(centre(r)) == view->viewport())
+                            rows.push_back(r);
+                    return rows;
+                };
+                const std::vector<int> rows = free();
+                if (rows.empty()) {
+                    what = "(edit page: no row to click in sight)";
+                    ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Escape"}));
+                    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 0; }, 5000));
+                    break;
+                }
+                const int to = rows[size_t(pick(int(rows.size())))];
                 const QString toCall = w->RecentRows().Cell(to, 2);
                 const QString changed = QString("N%1CHG").arg(qso % 10);
                 ASSERT_TRUE(testsupport::PumpUntil(
@@ -395,28 +418,7 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 ASSERT_TRUE(XdoNow({"type", "--delay", "10", changed.toLower()}));
                 ASSERT_TRUE(testsupport::PumpUntil([&] { return w->EditEditCall->Text() == changed; }, 5000));
                 what = QString("edit page %1 -> %2 over a change, answered \"%3\"").arg(was, toCall, answer);
-                QAbstractItemView *view = w->ListLog;
-                const QPoint at =
-                    view->viewport()->mapToGlobal(view->visualRect(view->model()->index(to, 2)).center());
-                // A window over the list: the operator brings the main window to the front first.
-                if (QApplication::widgetAt(at) != view->viewport()) {
-                    ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+alt+m"}));
-                    testsupport::PumpUntil([&] { return QApplication::widgetAt(at) == view->viewport(); },
-                                           3000);
-                }
-                // A notice left over the list (the disk was full) the operator closes by its title bar.
-                if (QWidget *over = QApplication::widgetAt(at); over && over != view->viewport()) {
-                    if (auto *notice = qobject_cast<QMessageBox *>(over->window());
-                        notice && !notice->isModal()) {
-                        notice->close();
-                        testsupport::PumpUntil([&] { return QApplication::widgetAt(at) == view->viewport(); },
-                                               3000);
-                    }
-                }
-                ASSERT_EQ(QApplication::widgetAt(at), view->viewport())
-                    << "the row is in sight; there: "
-                    << (QApplication::widgetAt(at) ? QApplication::widgetAt(at)->metaObject()->className()
-                                                   : "nothing");
+                const QPoint at = centre(to);
                 ASSERT_EQ(w->EditEditCall->Text(), changed);
                 const auto answered = AnswerQuestion(answer);
                 ASSERT_TRUE(

@@ -192,7 +192,9 @@ TEST_F(ToolWindowKeys, CloseTakesTheLookWindowInFrontWhileTheCallFieldKeepsTheKe
     QPointer<fw::Window> log = tarvik::WinLog::IfOpen();
     ASSERT_NE(log, nullptr);
     apptest::ClickInto(log);
-    Activate();
+    ASSERT_EQ(fw::Window::Of(Focus()), log);
+    Press(Qt::Key_M, Qt::ControlModifier | Qt::AltModifier); // back to the main window
+    Settle();
     ASSERT_EQ(Focus(), w->Entry().EditCall);
     Press(Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
     Settle();
