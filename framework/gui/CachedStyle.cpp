@@ -301,6 +301,13 @@ void CachedStyle::drawControl(ControlElement element, const QStyleOption *option
         QProxyStyle::drawControl(element, option, painter, widget);
 }
 
+int CachedStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                           QStyleHintReturn *returnData) const {
+    if (hint == SH_MenuBar_AltKeyNavigation)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 void CachedStyle::Install() {
     if (!qobject_cast<CachedStyle *>(QApplication::style()))
         QApplication::setStyle(new CachedStyle(QStyleFactory::create(QApplication::style()->name())));

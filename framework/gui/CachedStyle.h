@@ -9,7 +9,9 @@
 // style's own and holds at most kCacheBytes, the drawings used last: a list whose range grows with every QSO
 // leaves a new state behind with each one. At a pixel ratio that is not whole (1.25, 1.5) the frame of a
 // list or text area is drawn on the whole device pixels around its rows, heading and scroll bars, which
-// would otherwise be painted over it. Everything else is the base style's.
+// would otherwise be painted over it. Alt pressed and let go alone leaves the keyboard where it is (a menu
+// bar does not take it for its letters: what is typed next goes into the field); Alt with a menu's letter
+// opens that menu. Everything else is the base style's.
 
 #include <QByteArray>
 #include <QCache>
@@ -36,6 +38,8 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
 
     // Makes it the application's style, over the style the application has, unless it is already.
     static void Install();

@@ -1,6 +1,7 @@
 #include "framework/gui/Control.h"
 
 #include "framework/core/ShownText.h"
+#include "framework/gui/Keyboard.h"
 #include "framework/gui/Window.h"
 
 #include <QAbstractScrollArea>
@@ -191,10 +192,12 @@ void Control::TypeText(const QString &text) {
 }
 
 bool Control::HandleKeyPress(QKeyEvent *e) {
-    if (!KeyDown)
-        return false;
-    Key k{e->key(), e->text(), e->modifiers()};
-    if (KeyDown(k)) {
+    if (KeyDown && KeyDown(Key{e->key(), e->text(), e->modifiers()})) {
+        e->accept();
+        return true;
+    }
+    // Alt with a character is a command; what no handler took is no text either.
+    if (keyboard::IsAltTyping(*e) && keyboard::TakesText(self_)) {
         e->accept();
         return true;
     }

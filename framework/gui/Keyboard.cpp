@@ -1,12 +1,19 @@
 #include "framework/gui/Keyboard.h"
 
+#include "framework/gui/Control.h"
 #include "framework/gui/Window.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 namespace fw::keyboard {
 
@@ -28,12 +35,18 @@ public:
     KeyboardRule *rule = nullptr;
     QPointer<QWidget> home;
     QPointer<QWidget> comingBack;
+    std::vector<QPointer<Window>> order; // front first
     QElapsedTimer clock;
     qint64 settleUntil = -1;
 
     Guard() { clock.start(); }
 
     bool Settling() const { return clock.elapsed() < settleUntil; }
+
+    void ToFront(Window *w) {
+        std::erase_if(order, [w](const QPointer<Window> &o) { return !o || o == w; });
+        order.insert(order.begin(), w);
+    }
     void StartSettling() { settleUntil = clock.elapsed() + kSettleMs; }
 
     QWidget *Target() const {
@@ -75,9 +88,20 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override {
-        if (!rule || !o->isWidgetType())
+        if (!o->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(o);
+        // The framework's controls drop Alt typing once their own key handler has passed on it.
+        if (e->type() == QEvent::KeyPress && IsAltTyping(*static_cast<QKeyEvent *>(e)) && TakesText(w) &&
+            !dynamic_cast<Control *>(w)) {
+            e->accept();
+            return true;
+        }
+        if (e->type() == QEvent::WindowActivate && w->isWindow())
+            if (auto *win = dynamic_cast<Window *>(w))
+                ToFront(win);
+        if (!rule)
+            return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
             Clicked(w->window());
@@ -160,6 +184,37 @@ QWidget *Home() {
     return g && g->rule ? g->Target() : nullptr;
 }
 
+std::vector<Window *> FrontOrder() {
+    std::vector<Window *> out;
+    if (Guard *g = TheGuard())
+        for (const QPointer<Window> &w : g->order)
+            if (w && Usable(w) && !IsBox(w))
+                out.push_back(w);
+    // Windows shown before anything was told, in the order they were activated.
+    for (Window *w : Window::OpenWindows())
+        if (Usable(w) && !IsBox(w) && std::find(out.begin(), out.end(), w) == out.end())
+            out.push_back(w);
+    return out;
+}
+
+bool IsAltTyping(const QKeyEvent &e) {
+    const Qt::KeyboardModifiers mods = e.modifiers();
+    if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    const QString text = e.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+bool TakesText(const QWidget *w) {
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *area = qobject_cast<const QTextEdit *>(w))
+        return !area->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return !plain->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox *>(w) != nullptr;
+}
+
 bool IsBox(const QWidget *top) {
     if (!top)
         return false;
@@ -185,7 +240,10 @@ bool ShowTakes(const Window &w) {
 
 void Shown(Window &w, bool took) {
     Guard *g = TheGuard();
-    if (!g || !g->rule)
+    if (!g)
+        return;
+    g->ToFront(&w);
+    if (!g->rule)
         return;
     if (took && !IsBox(&w))
         g->home = &w;

@@ -13,10 +13,15 @@
 // - for a while after a window showed or closed or a box went, a window the desktop hands the
 //   keyboard to without a click (a window manager that focuses new windows, or the next window
 //   when one goes) gives it back to the home, which keeps the field it had.
+// Whatever the rule: Alt with a key that types a character is a command (a menu's access key, a
+// menu item's key) and never text; a text control that nothing takes it for drops it.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
+#include <vector>
+
+class QKeyEvent;
 
 namespace fw {
 
@@ -40,6 +45,16 @@ KeyboardRule *Rule();
 // The window that has the keyboard for the operator's typing (the rule's fallback when the home
 // went); null without a rule.
 QWidget *Home();
+
+// The program's windows on the screen (shown, not minimised, no boxes), front first: the order
+// in which they were shown, brought to the front or activated, newest first. A window that shows
+// without the keyboard is in front of the others all the same.
+std::vector<Window *> FrontOrder();
+
+// Alt (without Ctrl or Meta) with a key that types a character: never typed into a field.
+bool IsAltTyping(const QKeyEvent &e);
+// A widget that takes typed text (an editable line, text area or plain-text area).
+bool TakesText(const QWidget *w);
 
 // A box, a popup or a tool tip: never the keyboard's home.
 bool IsBox(const QWidget *top);

@@ -209,6 +209,8 @@ void App::AddMenuHandlers() {
     };
     for (const auto &[name, handler] : table)
         AddMenuHandler(QString::fromLatin1(name), [this, h = handler] { return (this->*h)(); });
+    AddMenuHandler(QStringLiteral("WindowClose"),
+                   [this](fw::MenuItem &item) { return _WindowClose_Action(item); });
     // The ten band entries share one name; the handler takes the chosen entry's index.
     AddMenuHandler(menus::kAdditionalBandMap,
                    [this](fw::MenuItem &item) { return _WindowAdditionalBandMap_Action(item.Index()); });

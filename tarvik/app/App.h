@@ -84,6 +84,7 @@ public:
     bool _WindowDirDistTable_Action();
     bool _WindowDXCCsinGrayline_Action();
     bool _WindowMainLogging_Action();
+    bool _WindowClose_Action(fw::MenuItem &item);
     bool _WindowTerminal_Action();
     bool _WindowDXSpots_Action();
     bool _WindowCalls_Action();

@@ -37,6 +37,7 @@
 
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
+#include "framework/gui/Keyboard.h"
 
 namespace tarvik {
 
@@ -129,6 +130,23 @@ bool App::_WindowMainLogging_Action() {
     WinMain::Instance().Show();
     WinMain::Instance().Entry().EditCall->SetFocus();
     return true;
+}
+
+// The main window keeps the keyboard while the operator looks at the other windows: with it in
+// front, Close closes the window in front of the others (the one shown or brought to the front
+// last) as that window's own Close does, where that window offers it.
+bool App::_WindowClose_Action(fw::MenuItem &item) {
+    const fw::Window *main = fw::Window::MainWindow();
+    for (fw::Window *win : fw::keyboard::FrontOrder()) {
+        if (win == main || !win->HasMenuHandler(item.Name()))
+            continue;
+        item.SetEnabled(true);
+        win->Event_EnableMenuItems();
+        const bool offered = item.Enabled();
+        fw::MenuBar::Instance().UpdateEnabled();
+        return offered && win->HandleMenu(item);
+    }
+    return false;
 }
 
 // The spot list, only while the cluster terminal is open.

@@ -1,6 +1,10 @@
 // The logger's one menu bar as data: twelve menus, their entries in order with
 // caption, kind, shortcut and automatic enabling.
 //
+// A caption marks its access key with "&": each menu has its own letter, none on a letter that
+// an item's Alt key (Alt+B, Alt+D, Alt+I) or the entry line's Alt+P stands on; within a menu an
+// item's letter leads to it alone (the Window menu has more items than letters).
+//
 // Shortcuts are written with the Linux key names ("Ctrl+Alt+L", "Meta+M"), as the
 // README lists them. Keys the Auto CQ, Transmit and
 // Receive items of the different modes share are marked shared: only the item

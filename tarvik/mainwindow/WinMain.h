@@ -553,6 +553,11 @@ protected:
 
 private:
     void Rate(int start);
+    // The edit page (WinMain_Edit.cpp): a row filled in, and another QSO chosen while the page
+    // holds a change not saved (the page keeps its QSO and asks).
+    void ShowOnEditPage(const ListRows &rows, int row, bool opening);
+    bool KeepUnsavedEdit(int row);
+    void AnswerUnsavedEdit(int answer, const QString &shownId, const QString &chosenId);
     void LayoutInit(int contest);
     void AnalyseCmd(const QString &command);
     void MakeColorsTable(int dbRange);
@@ -758,6 +763,7 @@ private:
     void ShowOnOff();
     bool fillingEdit_ = false;          // the edit page fills its fields (the mode pop-up keeps the reports)
     bool keepEditPage_ = false;         // the recent list comes anew under an edit under way
+    QStringList editShown_;             // the edit page's values as filled in or last saved
     const void *listIndexed_ = nullptr; // the log connection whose list indexes were checked
     // What the last reload of the newest QSOs read: the connection, its file, all stations or
     // which one; cleared when other rows are shown.

@@ -112,6 +112,17 @@ static void FillEditPage(WinMain &w, bool &filling, const ListRows &list, int r,
     filling = false;
 }
 
+// The edit page's values, field by field (the pop-ups by their index).
+static QStringList EditPageValues(const WinMain &w) {
+    QStringList v;
+    for (const fw::TextField *f :
+         {w.EditEditId, w.EditEditDateTime, w.EditEditCall, w.EditEditrstTX, w.EditEditNumTX, w.EditEditrstRX,
+          w.EditEditNumRX, w.EditEditCQ, w.EditEditStation, w.EditEditOp})
+        v << f->Text();
+    v << QString::number(w.PopEditBand->ListIndex()) << QString::number(w.PopEditMode->ListIndex());
+    return v;
+}
+
 static void EmptyEditFields(WinMain &w, bool all) {
     for (fw::TextField *f : {w.EditEditCall, w.EditEditDateTime, w.EditEditId, w.EditEditrstTX})
         f->SetText({});
@@ -139,7 +150,8 @@ void WinMain::ListLog_Change() {
     const int r = ListLog->ListIndex();
     const bool editing = PagePanel1->Value() == 1;
     if (editing && r >= 0) {
-        FillEditPage(*this, fillingEdit_, recent_, r, false);
+        if (!KeepUnsavedEdit(r))
+            ShowOnEditPage(recent_, r, false);
         return;
     }
     if (editing && !Entry().ListHistory->Visible()) {
@@ -152,6 +164,55 @@ void WinMain::ListLog_Change() {
     EmptyEditFields(*this, editing);
     if (!editing)
         Rate(r);
+}
+
+void WinMain::ShowOnEditPage(const ListRows &rows, int row, bool opening) {
+    FillEditPage(*this, fillingEdit_, rows, row, opening);
+    editShown_ = EditPageValues(*this);
+}
+
+// Another QSO chosen while the page holds a change not saved: the page and the list's selection
+// keep the QSO changed, and the operator is asked whether the change is saved first.
+bool WinMain::KeepUnsavedEdit(int row) {
+    const QString shownId = EditEditId->Text();
+    const QString chosenId = recent_.Cell(row, 0);
+    if (shownId.isEmpty() || chosenId == shownId || EditPageValues(*this) == editShown_)
+        return false;
+    const int back = recent_.RowOf(shownId);
+    if (back < 0)
+        return false; // the QSO the page showed is no longer listed
+    keepEditPage_ = true;
+    ListLog->SetListIndex(back);
+    keepEditPage_ = false;
+    QPointer<WinMain> self(this);
+    fw::MsgBoxAsync(
+        QStringLiteral("The QSO with %1 was changed. Save the change before you go to another QSO?")
+            .arg(recent_.Cell(back, 2)),
+        fw::MsgBoxYesNoCancel | fw::MsgBoxQuestion,
+        [self, shownId, chosenId](int answer) {
+            if (self)
+                self->AnswerUnsavedEdit(answer, shownId, chosenId);
+        },
+        {}, this);
+    return true;
+}
+
+void WinMain::AnswerUnsavedEdit(int answer, const QString &shownId, const QString &chosenId) {
+    if (answer == fw::AnswerCancel || PagePanel1->Value() != 1 || EditEditId->Text() != shownId)
+        return; // the page stays with its change, or it went meanwhile
+    if (answer == fw::AnswerYes) {
+        PushSave_Action();
+        if (PagePanel1->Value() == 1 && EditPageValues(*this) != editShown_)
+            return; // not saved: the page keeps the change and says why
+    } else {
+        editShown_ = EditPageValues(*this); // the change is dropped
+    }
+    const int row = recent_.RowOf(chosenId);
+    if (row < 0)
+        return;
+    ListLog->SetListIndex(row);
+    if (PagePanel1->Value() != 1)
+        PagePanel1->SetValue(1); // the save of the newest QSO left the page: the QSO chosen is shown
 }
 
 // The list sorts itself after this; its rows take the same order.
@@ -174,7 +235,7 @@ void WinMain::PagePanel1_Change() {
             EmptyEditFields(*this, true);
             PushSave->SetEnabled(false);
         } else {
-            FillEditPage(*this, fillingEdit_, source.rows, std::max(0, src->ListIndex()), true);
+            ShowOnEditPage(source.rows, std::max(0, src->ListIndex()), true);
         }
         KeyboardToCall();
         return;
@@ -301,6 +362,7 @@ void WinMain::PushSave_Action() {
         fw::MsgBox(w.error);
         break;
     case DBModul::RowWrite::Written:
+        editShown_ = EditPageValues(*this);
         break;
     }
     src->SetFocus();

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -123,6 +124,58 @@ TEST_F(KeyboardRule, WithoutARuleAWindowShownTakesTheKeyboard) {
     look.Show();
     EXPECT_TRUE(Settled([&] { return Active() == &look; }));
     look.Close();
+}
+
+} // namespace
+
+namespace {
+
+// The windows in front, front first: one shown (with the keyboard or not) or shown again comes to
+// the front, so does one activated; hidden and closed ones are left out, boxes too.
+TEST_F(KeyboardRule, TheOrderInFrontFollowsShowsAndActivations) {
+    Looking a, b;
+    a.resize(100, 80);
+    b.resize(100, 80);
+    const auto order = [] { return fw::keyboard::FrontOrder(); };
+    a.Show();
+    b.Show();
+    ASSERT_TRUE(Settled([&] { return Active() == &main; }));
+    EXPECT_EQ(order(), (std::vector<fw::Window *>{&b, &a, &main})) << "shown without the keyboard, in front";
+    a.Show(); // open already: brought to the front
+    EXPECT_EQ(order(), (std::vector<fw::Window *>{&a, &b, &main}));
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(Settled([&] { return Active() == &b; }));
+    EXPECT_EQ(order().front(), &b);
+    a.Hide();
+    b.Close();
+    ASSERT_TRUE(Settled([&] { return Active() == &main; }));
+    EXPECT_EQ(order(), (std::vector<fw::Window *>{&main}));
+}
+
+// Alt with a character is never text in a field, whichever kind: the program's fields, text areas
+// and a plain Qt field; Alt with a key a handler takes still reaches that handler.
+TEST_F(KeyboardRule, AltWithACharacterIsNeverTyped) {
+    auto *area = new fw::TextArea(&main, 10, 70, 100, 40);
+    auto *plain = new QLineEdit(&main);
+    QString handled;
+    other->KeyDown = [&](const fw::Key &k) {
+        if (!k.Alt() || k.code != Qt::Key_P)
+            return false;
+        handled += "Alt+P";
+        return true;
+    };
+    for (QWidget *field : std::initializer_list<QWidget *>{call, other, area, plain}) {
+        field->setFocus();
+        for (Qt::Key key : {Qt::Key_L, Qt::Key_P, Qt::Key_7, Qt::Key_Slash})
+            QTest::keyClick(field, key, Qt::AltModifier);
+        QTest::keyClick(field, Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier);
+        QTest::keyClicks(field, "ab");
+    }
+    EXPECT_EQ(call->Text(), "ab");
+    EXPECT_EQ(other->Text(), "ab");
+    EXPECT_EQ(area->toPlainText(), "ab");
+    EXPECT_EQ(plain->text(), "ab");
+    EXPECT_EQ(handled, "Alt+P") << "the field's own key handler sees Alt keys first";
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // Whatever the operator did before (a window opened by its key or menu, one closed by its title
-// bar, the terminal visited and left with Escape, a box answered any way, the edit page left or
-// its delete question cancelled, a refused Return, a full disk), the QSO typed next at once is a
-// new QSO. Random sequences of such actions, each followed by a QSO typed with xdotool, on an X
+// bar or by Window > Close, the terminal visited and left with Escape, a box answered any way,
+// the edit page left or its delete question cancelled, another QSO chosen there over a change
+// not saved, Alt and letters pressed, a refused Return, a full disk), the QSO typed next at once
+// is a new QSO. Random sequences of such actions, each followed by a QSO typed with xdotool, on an X
 // server with openbox (which gives new windows the keyboard), against a model: the log gains
 // exactly that QSO, or, the disk full, keeps it and stores it once there is room; no row stored
-// before changes in any column; the keyboard is back in the call field.
+// before changes in any column; the keyboard is back in the call field. Window > Close closes the
+// window the window manager stacks on top of the logger's others (its own stacking, read with
+// xprop), and only that one.
 // KEYS_SEEDS seeds (default 16, from KEYS_FIRST), each of KEYS_STEPS actions (default 10); KEYS_VERBOSE
 // prints each action.
 #include "OperatorSupport.h"
@@ -17,11 +20,13 @@
 #include "tests/common/FullDisk.h"
 #include "tests/common/XServer.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -81,6 +86,21 @@ protected:
         return out;
     }
     static QString CallOf(const QString &row) { return row.section('|', 2, 2); }
+    // The logger's windows other than the main one that are on the screen, as the window manager
+    // stacks them, top first.
+    std::vector<fw::Window *> StackedTools() {
+        QProcess xprop;
+        xprop.start(QStandardPaths::findExecutable("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+        xprop.waitForFinished(5000);
+        const QString list = QString::fromUtf8(xprop.readAllStandardOutput());
+        std::vector<fw::Window *> out;
+        for (const QRegularExpressionMatch &m : QRegularExpression("0x[0-9a-f]+").globalMatch(list))
+            for (fw::Window *win : fw::Window::OpenWindows())
+                if (win != w && win->isVisible() && !win->IsBox() && !win->isMinimized() &&
+                    win->winId() == m.captured(0).toULongLong(nullptr, 16))
+                    out.insert(out.begin(), win);
+        return out;
+    }
 
     // Answers the box that comes up (once it has the keyboard) one of three ways: Escape, its
     // cancel button clicked, or its title bar's close.
@@ -106,6 +126,32 @@ protected:
                         return;
                     }
             }
+            box->close();
+        });
+        poll->start(20);
+        return answered;
+    }
+    // Answers the question that comes up with its button of that caption ("" : Escape, "x": its
+    // title bar's close).
+    static std::shared_ptr<bool> AnswerQuestion(const QString &button) {
+        auto answered = std::make_shared<bool>(false);
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, button, answered] {
+            QWidget *box = BoxUp();
+            if (!box || QApplication::activeWindow() != box)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            *answered = true;
+            if (button.isEmpty()) {
+                Xdo({"key", "--clearmodifiers", "Escape"});
+                return;
+            }
+            for (QPushButton *b : box->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text().remove('&') == button) {
+                    b->click();
+                    return;
+                }
             box->close();
         });
         poll->start(20);
@@ -199,7 +245,7 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
         const auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
         for (int step = 0; step < steps; ++step) {
             QString what;
-            switch (pick(10)) {
+            switch (pick(13)) {
             case 0:
             case 1: {
                 const char *key = kLookKeys[pick(int(std::size(kLookKeys)))];
@@ -274,6 +320,123 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 EXPECT_FALSE(w->Entry().StaticStatus->Text().isEmpty()) << "refused in words";
                 EXPECT_EQ(w->Entry().EditCall->Text(), "K1REF") << "its text kept";
                 ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+w"}));
+                break;
+            }
+            case 10: {
+                // Letters that open a menu, and letters that stand on nothing; Escape closes a
+                // menu opened. B, D and I open windows (above); P leads into the partial-call list.
+                static const char kLetters[] = "acefghjklmnoqrstuvwxyz";
+                QString keys;
+                for (int n = pick(3) + 1; n > 0; --n) {
+                    const char letter = kLetters[pick(int(std::size(kLetters)) - 1)];
+                    if (pick(4) == 0) { // Alt alone, let go
+                        keys += QStringLiteral("(Alt)");
+                        ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "alt"}));
+                        continue;
+                    }
+                    keys += QChar(letter);
+                    ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", QString("alt+%1").arg(letter)}));
+                    testsupport::PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }, 300);
+                    if (QApplication::activePopupWidget()) {
+                        ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Escape"}));
+                        ASSERT_TRUE(testsupport::PumpUntil(
+                            [] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+                    }
+                }
+                what = "Alt and " + keys;
+                testsupport::PumpUntil([] { return false; }, 50);
+                EXPECT_EQ(w->Entry().EditCall->Text(), "") << "Alt typed no letter";
+                break;
+            }
+            case 11: {
+                const std::vector<fw::Window *> stacked = StackedTools();
+                what = QString("Window > Close with %1 windows open").arg(stacked.size());
+                std::vector<QPointer<fw::Window>> others;
+                for (size_t i = 1; i < stacked.size(); ++i)
+                    others.emplace_back(stacked[i]);
+                QPointer<fw::Window> top = stacked.empty() ? nullptr : stacked.front();
+                const QString topTitle = top ? top->Title() : QString();
+                ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+alt+h"}));
+                if (top)
+                    EXPECT_TRUE(testsupport::PumpUntil(
+                        [&] { return !top || top->IsClosed() || !top->isVisible(); }, 5000))
+                        << "the window on top, " << topTitle.toStdString()
+                        << ", is closed (the Band Map hides)";
+                testsupport::PumpUntil([] { return false; }, 100);
+                for (const QPointer<fw::Window> &o : others)
+                    EXPECT_TRUE(o && !o->IsClosed() && o->isVisible()) << "only the one on top closes";
+                EXPECT_TRUE(w->isVisible() && !w->IsClosed());
+                break;
+            }
+            case 12: {
+                // The edit page's call typed over, another row clicked, the question answered.
+                if (full || !waiting.isEmpty() || w->ListLog->ListCount() < 2) {
+                    what = "(no edit: the disk is full or the log short)";
+                    break;
+                }
+                const char *const answers[] = {"Yes", "No", "", "x"};
+                const QString answer = answers[pick(4)];
+                // A window over the list: the operator brings the main window to the front first.
+                QAbstractItemView *view = w->ListLog;
+                const QPoint middle = view->viewport()->mapToGlobal(view->viewport()->rect().center());
+                if (QApplication::widgetAt(middle) != view->viewport()) {
+                    ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+alt+m"}));
+                    testsupport::PumpUntil([&] { return QApplication::widgetAt(middle) == view->viewport(); },
+                                           3000);
+                }
+                ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+e"}));
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 1; }, 5000));
+                const int from = std::max(0, w->ListLog->ListIndex());
+                const QString id = w->RecentRows().Cell(from, 0), was = w->RecentRows().Cell(from, 2);
+                // Another row in sight, with no window over it (a notice of QSOs kept may lie there).
+                const auto centre = [view](int r) {
+                    return view->viewport()->mapToGlobal(
+                        view->visualRect(view->model()->index(r, 2)).center());
+                };
+                const auto free = [&] {
+                    std::vector<int> rows;
+                    for (int r = 0; r < w->ListLog->ListCount(); ++r)
+                        if (r != from &&
+                            view->viewport()->rect().contains(
+                                view->visualRect(view->model()->index(r, 2)).center()) &&
+                            QApplication::widgetAt(centre(r)) == view->viewport())
+                            rows.push_back(r);
+                    return rows;
+                };
+                const std::vector<int> rows = free();
+                if (rows.empty()) {
+                    what = "(edit page: no row to click in sight)";
+                    ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Escape"}));
+                    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 0; }, 5000));
+                    break;
+                }
+                const int to = rows[size_t(pick(int(rows.size())))];
+                const QString toCall = w->RecentRows().Cell(to, 2);
+                const QString changed = QString("N%1CHG").arg(qso % 10);
+                ASSERT_TRUE(testsupport::PumpUntil(
+                    [&] { return QApplication::focusWidget() == w->EditEditCall; }, 5000));
+                ASSERT_TRUE(XdoNow({"type", "--delay", "10", changed.toLower()}));
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return w->EditEditCall->Text() == changed; }, 5000));
+                what = QString("edit page %1 -> %2 over a change, answered \"%3\"").arg(was, toCall, answer);
+                const QPoint at = centre(to);
+                ASSERT_EQ(w->EditEditCall->Text(), changed);
+                const auto answered = AnswerQuestion(answer);
+                ASSERT_TRUE(
+                    XdoNow({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return *answered && BoxUp() == nullptr; }, 15000))
+                    << what.toStdString()
+                    << (BoxUp() ? " a box is up: " + BoxUp()->windowTitle().toStdString() : "");
+                testsupport::PumpUntil([] { return false; }, 100);
+                fw::RecordSet rs =
+                    DBModul::DBase->SQLSelect("SELECT callsign FROM logbook WHERE id = ?", {id.toLongLong()});
+                ASSERT_FALSE(rs.AtEOF());
+                const bool saved = answer == "Yes";
+                EXPECT_EQ(rs.Field(0).StringValue(), saved ? changed : was) << what.toStdString();
+                EXPECT_EQ(w->PagePanel1->Value(), 1);
+                const bool switched = answer == "Yes" || answer == "No";
+                EXPECT_EQ(w->EditEditCall->Text(), switched ? toCall : changed) << what.toStdString();
+                ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Escape"}));
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 0; }, 5000));
                 break;
             }
             case 9:

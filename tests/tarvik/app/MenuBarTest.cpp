@@ -18,141 +18,141 @@ struct ExpectedMenu {
 // clang-format off
 const std::vector<ExpectedMenu> kBar = {
     {"AblageMenu", "&File", {
-        "AblageAbout | About... |  | A",
-        "AblagePreferences | Preferences... | Ctrl+, | A",
-        "AblageBeenden | Quit | Ctrl+Q | A",
-        "FileLANReset | LAN Reset |  | A",
+        "AblageAbout | &About... |  | A",
+        "AblagePreferences | &Preferences... | Ctrl+, | A",
+        "AblageBeenden | &Quit | Ctrl+Q | A",
+        "FileLANReset | &LAN Reset |  | A",
     }},
-    {"Edit", "Edit", {
-        "EditUndo | Undo | Ctrl+Z | -",
+    {"Edit", "&Edit", {
+        "EditUndo | &Undo | Ctrl+Z | -",
         "UntitledMenu11 | - |  | A",
-        "EditCut | Cut | Ctrl+X | -",
-        "EditCopy | Copy | Ctrl+C | -",
-        "EditPaste | Paste | Ctrl+V | -",
-        "EditClear | Delete | Ctrl+Alt+Z | -",
+        "EditCut | Cu&t | Ctrl+X | -",
+        "EditCopy | &Copy | Ctrl+C | -",
+        "EditPaste | &Paste | Ctrl+V | -",
+        "EditClear | &Delete | Ctrl+Alt+Z | -",
     }},
-    {"LogMenu", "Log", {
-        "LogNew | New... |  | A",
-        "LogOpen | Open... | Ctrl+O | A",
-        "LogExport | Export... |  | A",
-        "LogImport | Import... |  | A",
-        "LogMerge | Sync with Log... |  | -",
-        "LogDonotsyncLog | Do not sync Log... |  | A",
+    {"LogMenu", "&Log", {
+        "LogNew | &New... |  | A",
+        "LogOpen | &Open... | Ctrl+O | A",
+        "LogExport | &Export... |  | A",
+        "LogImport | &Import... |  | A",
+        "LogMerge | &Sync with Log... |  | -",
+        "LogDonotsyncLog | &Do not sync Log... |  | A",
         "UntitledMenu10 | - |  | A",
-        "LogClearmasks | Clear masks | Ctrl+W | A",
-        "LogResetColumnsWidth | Reset Columns Widths |  | -",
-        "LogShowMacroButtons | Show Macro Buttons |  | A",
+        "LogClearmasks | &Clear masks | Ctrl+W | A",
+        "LogResetColumnsWidth | &Reset Columns Widths |  | -",
+        "LogShowMacroButtons | Show &Macro Buttons |  | A",
         "UntitledMenu8 | - |  | A",
-        "LogEntersendsMessagesESM | Enter sends Messages | Meta+M | A",
-        "LogSearchandPounce | Search and Pounce | Meta+S | A",
-        "LogAllowDupes | Allow Dupes |  | A",
+        "LogEntersendsMessagesESM | Enter sends Messa&ges | Meta+M | A",
+        "LogSearchandPounce | Search and &Pounce | Meta+S | A",
+        "LogAllowDupes | &Allow Dupes |  | A",
         "UntitledSeparator6 | - |  | A",
-        "LogSpeakcallcheckresult | Speak Call Check Result |  | A",
+        "LogSpeakcallcheckresult | Spea&k Call Check Result |  | A",
         "UntitledSeparator3 | - |  | A",
-        "Logup | 150 up | Ctrl++ | -",
-        "Logdown | 150 down | Ctrl+- | -",
-        "LogLogatsametime | Log at same time | Ctrl+Alt+L | A",
+        "Logup | 150 &up | Ctrl++ | -",
+        "Logdown | 150 do&wn | Ctrl+- | -",
+        "LogLogatsametime | &Log at same time | Ctrl+Alt+L | A",
         "UntitledMenu7 | - |  | A",
-        "LogFullMultiCheck | Full Multi Check |  | -",
-        "LogShowallop | Show all TRCVRs | Ctrl+A | A",
-        "LogShowprev | Show prev. QSOs |  | A",
-        "LogShowSimilarly | Similarly Call Check |  | A",
-        "LogResetrstto599afterlogging | Reset rst to 599 after logging |  | A",
+        "LogFullMultiCheck | &Full Multi Check |  | -",
+        "LogShowallop | S&how all TRCVRs | Ctrl+A | A",
+        "LogShowprev | Show pre&v. QSOs |  | A",
+        "LogShowSimilarly | Similarl&y Call Check |  | A",
+        "LogResetrstto599afterlogging | Reset rs&t to 599 after logging |  | A",
         "UntitledMenu6 | - |  | A",
-        "LogRXQTC | RX QTC... | Ctrl+Alt+R | -",
-        "LogTXQTC | TX QTC... | Ctrl+Alt+T | -",
+        "LogRXQTC | R&X QTC... | Ctrl+Alt+R | -",
+        "LogTXQTC | TX &QTC... | Ctrl+Alt+T | -",
     }},
-    {"QSOMenu", "QSO", {
-        "QSOEdit | Edit... | Ctrl+E | A",
-        "QSODelete | Delete... | Ctrl+Meta+D | -",
-        "QSONote | Note... | Ctrl+N | -",
+    {"QSOMenu", "&QSO", {
+        "QSOEdit | &Edit... | Ctrl+E | A",
+        "QSODelete | &Delete... | Ctrl+Meta+D | -",
+        "QSONote | &Note... | Ctrl+N | -",
         "UntitledSeparator7 | - |  | A",
-        "QSOSpotlastQSO | Spot last QSO |  | -",
-        "QSOQSOtoMemoryPad | Add to Memory Pad | Ctrl+Alt++ | A",
-        "QSOAddtoBandMap | Add to Band Map | Meta+B | -",
-        "QSOAutoFillBandMap | Auto Fill Band Map |  | A",
-        "QSOTakeOverBandMap | Take Over from Band Map |  | A",
+        "QSOSpotlastQSO | &Spot last QSO |  | -",
+        "QSOQSOtoMemoryPad | Add to &Memory Pad | Ctrl+Alt++ | A",
+        "QSOAddtoBandMap | Add to &Band Map | Meta+B | -",
+        "QSOAutoFillBandMap | &Auto Fill Band Map |  | A",
+        "QSOTakeOverBandMap | &Take Over from Band Map |  | A",
     }},
-    {"Mode", "TRCVR", {
-        "TRCVRResetTRCVR | Reset TRCVR |  | A",
+    {"Mode", "&TRCVR", {
+        "TRCVRResetTRCVR | &Reset TRCVR |  | A",
         "UntitledSeparator0 | - |  | A",
-        "TRCVRResetmicroKeyer | microKeyer Reset |  | A",
-        "TRCVRmicroKeyerPrefs | microKeyer Prefs... | Ctrl+Alt+, | A",
+        "TRCVRResetmicroKeyer | micro&Keyer Reset |  | A",
+        "TRCVRmicroKeyerPrefs | microKeyer &Prefs... | Ctrl+Alt+, | A",
         "UntitledMenu5 | - |  | A",
-        "BandUp | Band up | Ctrl+U | A",
-        "BandDown | Band down | Ctrl+D | A",
-        "CW | CW | Ctrl+M | A",
-        "TRCVRRTTY | RTTY | Ctrl+F | A",
-        "SSB | SSB | Ctrl+S | A",
+        "BandUp | Band &up | Ctrl+U | A",
+        "BandDown | Band &down | Ctrl+D | A",
+        "CW | &CW | Ctrl+M | A",
+        "TRCVRRTTY | R&TTY | Ctrl+F | A",
+        "SSB | &SSB | Ctrl+S | A",
         "UntitledMenu4 | - |  | A",
-        "ControlKeyboardMode | Keyboard Mode | Ctrl+K | A",
-        "ControlTune | Tune | Meta+T | -",
+        "ControlKeyboardMode | Keyboard &Mode | Ctrl+K | A",
+        "ControlTune | Tu&ne | Meta+T | -",
         "UntitledSeparator14 | - |  | A",
-        "TRCVRShowK3Controls | Show K3 Controls |  | -",
+        "TRCVRShowK3Controls | Show K&3 Controls |  | -",
     }},
-    {"CWMenu", "CW", {
-        "CWResetKeyer | Reset Keyer |  | A",
+    {"CWMenu", "&CW", {
+        "CWResetKeyer | &Reset Keyer |  | A",
         "UntitledMenu3 | - |  | A",
-        "CWCWSpeedMinus | CW Speed -2 | Ctrl+9 | -",
-        "CWCWSpeedPlus | CW Speed +2 | Ctrl+0 | -",
+        "CWCWSpeedMinus | CW Speed &-2 | Ctrl+9 | -",
+        "CWCWSpeedPlus | CW Speed &+2 | Ctrl+0 | -",
         "UntitledSeparator1 | - |  | A",
-        "CWAutoCQ | Auto CQ | Ctrl+Alt+A | -",
+        "CWAutoCQ | &Auto CQ | Ctrl+Alt+A | -",
     }},
-    {"RTTYMenu", "RTTY", {
-        "RTTYResetTNC | Reset Modem |  | -",
+    {"RTTYMenu", "&RTTY", {
+        "RTTYResetTNC | &Reset Modem |  | -",
         "UntitledMenu2 | - |  | A",
-        "RTTYShowSpectrum | Show Tuning Aid |  | -",
+        "RTTYShowSpectrum | Show T&uning Aid |  | -",
         "UntitledSeparator9 | - |  | A",
-        "RTTYShowcMWindow | Show cM Main Window |  | -",
-        "RTTYShowcMConfigpanel | Show cM Config Panel |  | -",
-        "RTTYShowcMControls | Show cM Controls |  | -",
-        "RTTYShowcMSpectrum | Show cM Spectrum |  | -",
+        "RTTYShowcMWindow | Show cM &Main Window |  | -",
+        "RTTYShowcMConfigpanel | Show cM &Config Panel |  | -",
+        "RTTYShowcMControls | Show cM Co&ntrols |  | -",
+        "RTTYShowcMSpectrum | Show cM S&pectrum |  | -",
         "UntitledSeparator8 | - |  | A",
-        "RTTYTransmit | Transmit | Ctrl+T | -",
-        "RTTYReceive | Receive | Ctrl+R | -",
-        "RTTYTXReverse | TX Reverse |  | -",
-        "RTTYRXReverse | RX Reverse |  | -",
+        "RTTYTransmit | &Transmit | Ctrl+T | -",
+        "RTTYReceive | Rec&eive | Ctrl+R | -",
+        "RTTYTXReverse | T&X Reverse |  | -",
+        "RTTYRXReverse | RX Re&verse |  | -",
         "UntitledSeparator2 | - |  | A",
-        "RTTYAutoCQ | Auto CQ | Ctrl+Alt+A | -",
+        "RTTYAutoCQ | &Auto CQ | Ctrl+Alt+A | -",
     }},
-    {"BPSKMenu", "BPSK", {
-        "BPSKResetModem | Reset Modem |  | -",
+    {"BPSKMenu", "BP&SK", {
+        "BPSKResetModem | &Reset Modem |  | -",
         "UntitledSeparator10 | - |  | A",
-        "BPSKShowSpectrum | Show Tuning Aid |  | -",
+        "BPSKShowSpectrum | Show T&uning Aid |  | -",
         "UntitledMenu1 | - |  | A",
-        "BPSKShowcMMainWindow | Show cM Main Window |  | -",
-        "BPSKShowcMConfigPanel | Show cM Config Panel |  | -",
+        "BPSKShowcMMainWindow | Show cM &Main Window |  | -",
+        "BPSKShowcMConfigPanel | Show cM &Config Panel |  | -",
         "UntitledSeparator11 | - |  | A",
-        "BPSKTransmit | Transmit | Ctrl+T | -",
-        "BPSKReceive | Receive | Ctrl+R | -",
+        "BPSKTransmit | &Transmit | Ctrl+T | -",
+        "BPSKReceive | Rec&eive | Ctrl+R | -",
     }},
-    {"VoiceMenu", "Voice", {
-        "VoiceAutoCQ | Auto CQ | Ctrl+Alt+A | -",
+    {"VoiceMenu", "&Voice", {
+        "VoiceAutoCQ | &Auto CQ | Ctrl+Alt+A | -",
     }},
-    {"WindowMenu", "Window", {
-        "WindowClose | Close | Ctrl+Alt+H | A",
-        "WindowHide | Hide | Ctrl+H | A",
-        "WindowResetPosition | Reset Position |  | A",
+    {"WindowMenu", "&Window", {
+        "WindowClose | &Close | Ctrl+Alt+H | A",
+        "WindowHide | &Hide | Ctrl+H | A",
+        "WindowResetPosition | &Reset Position |  | A",
         "UntitledMenu0 | - |  | A",
-        "WindowMainLogging | Main Logging | Ctrl+Alt+M | A",
-        "WindowFullLog | Full Log | Ctrl+L | A",
-        "WindowQTCs | QTCs | Ctrl+Alt+Q | -",
-        "WindowRate | Rate | Ctrl+. | A",
-        "WindowBestTimes | Best Times | Ctrl+Alt+B | A",
-        "WindowContinents | Continents | Ctrl+Alt+C | A",
-        "WindowDXCC | DXCCs | Ctrl+Alt+D | A",
+        "WindowMainLogging | &Main Logging | Ctrl+Alt+M | A",
+        "WindowFullLog | &Full Log | Ctrl+L | A",
+        "WindowQTCs | &QTCs | Ctrl+Alt+Q | -",
+        "WindowRate | R&ate | Ctrl+. | A",
+        "WindowBestTimes | Best &Times | Ctrl+Alt+B | A",
+        "WindowContinents | C&ontinents | Ctrl+Alt+C | A",
+        "WindowDXCC | &DXCCs | Ctrl+Alt+D | A",
         "WindowDXCCsRT | DXCCs RT | Alt+D | A",
-        "WindowMulti | Multis | Ctrl+I | -",
+        "WindowMulti | Mult&is | Ctrl+I | -",
         "WindowMultisRT | Multis (RT-Table) | Ctrl+Alt+I | -",
-        "WindowMultis2RT | Multis (RT-Text) | Alt+I | -",
-        "WindowCalls | Calls | Ctrl+# | A",
-        "WindowNotes | Notes | Ctrl+Alt+N | A",
-        "WindowUSStates | US-States | Ctrl+Alt+U | A",
+        "WindowMultis2RT | Multis (RT-Te&xt) | Alt+I | -",
+        "WindowCalls | Ca&lls | Ctrl+# | A",
+        "WindowNotes | &Notes | Ctrl+Alt+N | A",
+        "WindowUSStates | &US-States | Ctrl+Alt+U | A",
         "UntitledSeparator4 | - |  | A",
-        "WindowMemoryPad | Memory Pad | Ctrl+P | A",
-        "WindowTerminal | Terminal | Ctrl+Alt+X | A",
-        "WindowDXSpots | DX Spots | Ctrl+Alt+S | -",
-        "WindowBandMap | Band Map | Alt+B | A",
+        "WindowMemoryPad | Memory &Pad | Ctrl+P | A",
+        "WindowTerminal | T&erminal | Ctrl+Alt+X | A",
+        "WindowDXSpots | DX &Spots | Ctrl+Alt+S | -",
+        "WindowBandMap | &Band Map | Alt+B | A",
         "WindowAddBandMapSub | Additional Band Map |  | A",
         "  WindowAdditionalBandMap | 160m |  | A",
         "  WindowAdditionalBandMap | 80m |  | A",
@@ -169,26 +169,26 @@ const std::vector<ExpectedMenu> kBar = {
         "UntitledSeparator | - |  | A",
         "WindowComputation | Sun/Dist. Calculation |  | A",
         "WindowDirDistTable | Sun/Dist. Table |  | A",
-        "WindowDXCCsinGrayline | DXCCs in Grayline | Ctrl+G | A",
-        "WindowLocalGreylineSlots | Local Grayline Slots | Ctrl+Alt+G | A",
+        "WindowDXCCsinGrayline | DXCCs in &Grayline | Ctrl+G | A",
+        "WindowLocalGreylineSlots | Local Gra&yline Slots | Ctrl+Alt+G | A",
         "WindowGraylineMap | Grayline Map |  | A",
         "UntitledSeparator13 | - |  | A",
         "WindowSolarTerrestrialData | Solar-Terrestrial Data |  | A",
     }},
-    {"MemoryMenu", "Memory", {
-        "MemorySendF1 | Send F1 | Ctrl+1 | A",
-        "MemorySendF2 | Send F2 | Ctrl+2 | A",
-        "MemorySendF3 | Send F3 | Ctrl+3 | A",
-        "MemorySendF4 | Send F4 | Ctrl+4 | A",
-        "MemorySendF5 | Send F5 | Ctrl+5 | A",
-        "MemorySendF6 | Send F6 | Ctrl+6 | A",
-        "MemorySendF7 | Send F7 | Ctrl+7 | A",
-        "MemorySendF8 | Send F8 | Ctrl+8 | A",
+    {"MemoryMenu", "&Memory", {
+        "MemorySendF1 | Send F&1 | Ctrl+1 | A",
+        "MemorySendF2 | Send F&2 | Ctrl+2 | A",
+        "MemorySendF3 | Send F&3 | Ctrl+3 | A",
+        "MemorySendF4 | Send F&4 | Ctrl+4 | A",
+        "MemorySendF5 | Send F&5 | Ctrl+5 | A",
+        "MemorySendF6 | Send F&6 | Ctrl+6 | A",
+        "MemorySendF7 | Send F&7 | Ctrl+7 | A",
+        "MemorySendF8 | Send F&8 | Ctrl+8 | A",
         "UntitledSeparator12 | - |  | A",
-        "MemoryLogQSO | Log QSO | Meta+L | A",
+        "MemoryLogQSO | &Log QSO | Meta+L | A",
     }},
-    {"HelpMenu", "Help", {
-        "HelpHelp | Help Tags |  | A",
+    {"HelpMenu", "&Help", {
+        "HelpHelp | &Help Tags |  | A",
     }},
 
 };
@@ -240,7 +240,7 @@ TEST_F(MenuBarTable, EveryMenuAndEntryInOrderWithCaptionKeyAndEnabling) {
     EXPECT_TRUE(bar.ShortcutClashes().isEmpty()) << bar.ShortcutClashes().join("; ").toStdString();
 }
 
-TEST_F(MenuBarTable, SpecialKindsAndTheOnlyAccessKey) {
+TEST_F(MenuBarTable, SpecialKindsAndAccessKeys) {
     const struct {
         const char *name;
         fw::MenuItem::Kind kind;
@@ -253,18 +253,48 @@ TEST_F(MenuBarTable, SpecialKindsAndTheOnlyAccessKey) {
     };
     for (const auto &k : kinds)
         EXPECT_EQ(Item(k.name)->ItemKind(), k.kind) << k.name;
+
+    // Every menu opens with Alt and its letter, each on its own letter; no letter is one that a
+    // menu item's key (Alt+B, Alt+D, Alt+I) or the entry line's Alt+P stands on.
     fw::MenuBar &bar = fw::MenuBar::Instance();
-    int ampersands = 0;
+    QList<QKeySequence> altKeys{QKeySequence(Qt::ALT | Qt::Key_P)};
     for (int m = 0; m < bar.Count(); ++m) {
-        ampersands += bar.MenuAt(m)->Text().contains('&');
         std::vector<fw::MenuItem *> items;
         Flatten(*bar.MenuAt(m), items);
         for (const fw::MenuItem *it : items)
-            ampersands += it->Text().contains('&');
+            if (it->KeySequence().count() == 1 && it->KeySequence()[0].keyboardModifiers() == Qt::AltModifier)
+                altKeys << it->KeySequence();
     }
-    EXPECT_EQ(ampersands, 1); // "&File"
-    EXPECT_EQ(bar.FindMenu("Edit")->Text(), "Edit");
-    EXPECT_EQ(bar.FindMenu("Mode")->Text(), "TRCVR");
+    EXPECT_EQ(altKeys.size(), 4);
+    QList<QKeySequence> titles;
+    for (int m = 0; m < bar.Count(); ++m) {
+        const QString title = bar.MenuAt(m)->Text();
+        const QKeySequence key = QKeySequence::mnemonic(title);
+        EXPECT_FALSE(key.isEmpty()) << title.toStdString() << " has no access key";
+        EXPECT_FALSE(titles.contains(key)) << title.toStdString() << " shares its access key";
+        EXPECT_FALSE(altKeys.contains(key)) << title.toStdString() << " takes a menu item's key";
+        titles << key;
+        // In an open menu each letter leads to one item at most.
+        QList<QKeySequence> inMenu;
+        const fw::Menu &menu = *bar.MenuAt(m);
+        int entries = 0;
+        for (int i = 0; i < menu.Count(); ++i) {
+            if (menu.Item(i)->ItemKind() == fw::MenuItem::Kind::Separator)
+                continue;
+            ++entries;
+            const QString caption = menu.Item(i)->Text();
+            EXPECT_LE(caption.count('&'), 1) << caption.toStdString();
+            const QKeySequence itemKey = QKeySequence::mnemonic(caption);
+            if (itemKey.isEmpty())
+                continue;
+            EXPECT_FALSE(inMenu.contains(itemKey)) << title.toStdString() << " > " << caption.toStdString();
+            inMenu << itemKey;
+        }
+        // Every item has one, but in the Window menu, whose 29 captions hold only 21 letters.
+        EXPECT_GE(inMenu.size(), std::min(entries, 21)) << title.toStdString() << ": items without a key";
+    }
+    EXPECT_EQ(bar.FindMenu("Edit")->Text(), "&Edit");
+    EXPECT_EQ(bar.FindMenu("Mode")->Text(), "&TRCVR");
 }
 
 // The keys the modes share reach the item of the current mode (the enabling
@@ -310,8 +340,8 @@ TEST_F(MenuBarTable, TheMainWindowDrawsTheBar) {
     QStringList titles;
     for (QAction *a : qbar->actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"&File", "Edit", "Log", "QSO", "TRCVR", "CW", "RTTY", "BPSK", "Voice",
-                                   "Window", "Memory", "Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Log", "&QSO", "&TRCVR", "&CW", "&RTTY", "BP&SK",
+                                   "&Voice", "&Window", "&Memory", "&Help"}));
 }
 
 } // namespace

@@ -67,7 +67,7 @@ fw::MenuItem *ItemByCaption(const QString &menu, const QString &item) {
         if (QString(menuAt->Text()).remove('&') != menu)
             continue;
         for (int i = 0; i < menuAt->Count(); ++i)
-            if (menuAt->Item(i)->Text() == item)
+            if (QString(menuAt->Item(i)->Text()).remove('&') == item)
                 return menuAt->Item(i);
     }
     return nullptr;

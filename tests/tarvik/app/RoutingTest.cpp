@@ -13,7 +13,8 @@ using apptest::AppTest;
 using tarvik::AppState;
 
 // clang-format off
-const QStringList kApplicationBinds{"AblageAbout", "AblageBeenden", "WindowComputation", "WindowDirDistTable", "WindowDXCCsinGrayline", "WindowMainLogging", "WindowTerminal", "WindowDXSpots", "WindowCalls", "WindowContinents", "WindowFullLog", "WindowDXCC", "WindowMulti", "WindowNotes", "WindowQTCs", "WindowRate", "WindowLAN", "WindowUSStates", "AblagePreferences", "WindowLocalGreylineSlots", "WindowBestTimes", "WindowMultisRT", "WindowBandMap", "WindowMultis2RT", "WindowDXCCsRT", "WindowGraylineMap", "RTTYShowcMWindow", "RTTYShowcMControls", "RTTYShowcMConfigpanel", "RTTYShowcMSpectrum", "RTTYShowSpectrum", "BPSKShowSpectrum", "BPSKShowcMConfigPanel", "BPSKShowcMMainWindow", "WindowAdditionalBandMap", "WindowSolarTerrestrialData", "TRCVRShowK3Controls", "WindowMemoryPad", "LogMerge", "FileLANReset", "LogDonotsyncLog"};
+const QStringList kApplicationBinds{"AblageAbout", "AblageBeenden", "WindowComputation", "WindowDirDistTable", "WindowDXCCsinGrayline", "WindowMainLogging", "WindowTerminal", "WindowDXSpots", "WindowCalls", "WindowContinents", "WindowFullLog", "WindowDXCC", "WindowMulti", "WindowNotes", "WindowQTCs", "WindowRate", "WindowLAN", "WindowUSStates", "AblagePreferences", "WindowLocalGreylineSlots", "WindowBestTimes", "WindowMultisRT", "WindowBandMap", "WindowMultis2RT", "WindowDXCCsRT", "WindowGraylineMap", "RTTYShowcMWindow", "RTTYShowcMControls", "RTTYShowcMConfigpanel", "RTTYShowcMSpectrum", "RTTYShowSpectrum", "BPSKShowSpectrum", "BPSKShowcMConfigPanel", "BPSKShowcMMainWindow", "WindowAdditionalBandMap", "WindowSolarTerrestrialData", "TRCVRShowK3Controls", "WindowMemoryPad", "LogMerge", "FileLANReset", "LogDonotsyncLog",
+    "WindowClose"}; // the window in front of the others closes while the main window keeps the keyboard
 const QStringList kMainWindowBinds{"BandUp", "BandDown", "SSB", "CW", "LogNew", "LogOpen", "AblagePreferences", "ControlKeyboardMode", "CWCWSpeedPlus", "CWCWSpeedMinus", "ControlTune", "LogShowallop", "LogExport", "RTTYResetTNC", "RTTYTransmit", "RTTYReceive", "HelpHelp", "RTTYTXReverse", "RTTYRXReverse", "LogShowprev", "AblageAbout", "WindowContinents", "WindowFullLog", "WindowDXCC", "LogImport", "QSOEdit", "LogClearmasks", "QSODelete", "QSONote", "WindowNotes", "WindowMulti", "LogRXQTC", "WindowQTCs", "LogTXQTC", "WindowUSStates", "LogLogatsametime", "Logdown", "Logup", "LogFullMultiCheck", "WindowTerminal", "WindowLAN", "CWResetKeyer", "WindowRate", "WindowCalls", "BPSKReceive", "BPSKTransmit", "BPSKResetModem", "TRCVRResetTRCVR", "TRCVRRTTY", "WindowHide", "MemorySendF1", "MemorySendF2", "MemorySendF3", "MemorySendF4", "MemorySendF5", "MemorySendF6", "MemorySendF7", "MemorySendF8", "LogShowSimilarly", "TRCVRResetmicroKeyer", "TRCVRmicroKeyerPrefs", "LogResetColumnsWidth", "CWAutoCQ", "RTTYAutoCQ", "LogSpeakcallcheckresult", "WindowResetPosition", "QSOAddtoBandMap", "LogShowMacroButtons", "LogEntersendsMessagesESM", "LogSearchandPounce", "LogAllowDupes", "QSOAutoFillBandMap", "QSOTakeOverBandMap", "MemoryLogQSO", "VoiceAutoCQ", "QSOSpotlastQSO", "QSOQSOtoMemoryPad", "LogResetrstto599afterlogging",
     "EditCopy"}; // Copy in a field of the entry line with nothing selected: the partial-call list's selection
 // clang-format on
@@ -44,7 +45,7 @@ protected:
 };
 
 TEST_F(Routing, TheApplicationAndTheMainWindowBindTheirNames) {
-    ASSERT_EQ(kApplicationBinds.size(), 41);
+    ASSERT_EQ(kApplicationBinds.size(), 42);
     ASSERT_EQ(kMainWindowBinds.size(), 79);
     const QStringList names = AllNames();
     for (const QString &n : kApplicationBinds + kMainWindowBinds)

@@ -3,7 +3,11 @@
 // has nothing to cancel, and Window > Close (Ctrl+Alt+H). The keys go to whatever has the keyboard, as typed.
 #include "OperatorSupport.h"
 
+#include "tarvik/windows/WinLog.h"
+#include "tarvik/windows/WinRate.h"
+
 #include <QPointer>
+#include <map>
 
 namespace {
 
@@ -125,6 +129,77 @@ TEST_F(ToolWindowKeys, AQsoTypedIntoTheNotesWindowLogsNothing) {
     EXPECT_TRUE(!notes || notes->IsClosed());
     EXPECT_EQ(QApplication::activeWindow(), w);
     EXPECT_EQ(Focus(), w->Entry().EditCall);
+}
+
+} // namespace
+
+namespace {
+
+// Windows opened to look at leave the keyboard in the call field, so Window > Close (Ctrl+Alt+H)
+// typed there closes the one in front of the others: the one opened or brought to the front last,
+// one after the other; the keyboard stays in the call field, and with none open the key closes
+// nothing.
+TEST_F(ToolWindowKeys, CloseTakesTheLookWindowInFrontWhileTheCallFieldKeepsTheKeyboard) {
+    const struct {
+        const char *title;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } opens[] = {
+        {"Rate", Qt::Key_Period, Qt::ControlModifier},
+        {"Full Log", Qt::Key_L, Qt::ControlModifier},
+        {"Band Map", Qt::Key_B, Qt::AltModifier},
+        {"Rate", Qt::Key_Period, Qt::ControlModifier}, // open already: brought to the front
+    };
+    std::map<QString, QPointer<fw::Window>> byTitle;
+    for (const auto &o : opens) {
+        const std::vector<fw::Window *> before = fw::Window::OpenWindows();
+        Press(o.key, o.mods);
+        Settle();
+        ASSERT_EQ(Focus(), w->Entry().EditCall) << o.title;
+        for (fw::Window *win : fw::Window::OpenWindows())
+            if (win->isVisible() && std::find(before.begin(), before.end(), win) == before.end())
+                byTitle[o.title] = win;
+        ASSERT_NE(byTitle[o.title], nullptr) << o.title;
+    }
+    ASSERT_EQ(byTitle.size(), 3u);
+    Type("DL");
+    const auto open = [&] {
+        QStringList titles;
+        for (const auto &[title, win] : byTitle)
+            if (win && !win->IsClosed() && win->isVisible())
+                titles << title;
+        return titles;
+    };
+    for (const QStringList &left :
+         {QStringList{"Band Map", "Full Log"}, QStringList{"Full Log"}, QStringList{}}) {
+        Press(Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+        Settle();
+        EXPECT_EQ(open(), left);
+        EXPECT_EQ(QApplication::activeWindow(), w);
+        EXPECT_EQ(Focus(), w->Entry().EditCall);
+    }
+    Press(Qt::Key_H, Qt::ControlModifier | Qt::AltModifier); // none left: nothing more closes
+    Settle();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->IsClosed());
+    Type("1ABC");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC");
+
+    // A window the operator clicked into is the one in front; closed, the keyboard comes back.
+    Press(Qt::Key_L, Qt::ControlModifier);
+    Press(Qt::Key_Period, Qt::ControlModifier);
+    Settle();
+    QPointer<fw::Window> log = tarvik::WinLog::IfOpen();
+    ASSERT_NE(log, nullptr);
+    apptest::ClickInto(log);
+    ASSERT_EQ(fw::Window::Of(Focus()), log);
+    Press(Qt::Key_M, Qt::ControlModifier | Qt::AltModifier); // back to the main window
+    Settle();
+    ASSERT_EQ(Focus(), w->Entry().EditCall);
+    Press(Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+    Settle();
+    EXPECT_TRUE(!log || log->IsClosed()) << "the Full Log was in front since the click";
+    EXPECT_NE(fw::InstanceIfOpen<tarvik::WinRate>(), nullptr);
 }
 
 } // namespace
