@@ -800,8 +800,10 @@ void Database::NoteJournal() {
     const bool was = rollback_;
     const QScopeGuard counted([this, was] {
         // The change counter counts the commits of a file in rollback mode only.
-        if (rollback_ != was)
-            highestCounter_ = rollback_ ? HeaderNow().value_or(Header{}).counter : 0;
+        if (rollback_ != was) {
+            known_ = rollback_ ? HeaderNow() : std::nullopt;
+            highestCounter_ = known_ ? known_->counter : 0;
+        }
     });
     rollback_ = false;
     sqlite3_file *file = nullptr;
@@ -890,21 +892,37 @@ bool Database::WentBackNow() {
     const bool earlierStamp =
         now->stamp && !ownStamps_.empty() && *now->stamp != ownStamps_.back() &&
         std::find(ownStamps_.begin(), ownStamps_.end(), *now->stamp) != ownStamps_.end();
-    if (now->counter < highestCounter_ || earlierStamp)
+    if (now->counter < highestCounter_ || earlierStamp) {
         wentBack_ = true;
-    else
+    } else if (known_ && *now != *known_) {
+        // Not this connection's last commit nor what it saw last: another program's commit, or
+        // another copy of the log put in its place. The same counter under another page 1 is a
+        // change SQLite's cache can't see; else the file must still hold what was stored in it.
+        wentBack_ = now->counter == known_->counter || (historyCheck_ && !historyCheck_(SqlitePath()));
+    }
+    if (!wentBack_) {
         highestCounter_ = now->counter;
+        known_ = *now;
+    }
     return wentBack_;
+}
+
+void Database::SetHistoryCheck(HistoryCheck check) {
+    historyCheck_ = std::move(check);
 }
 
 void Database::TransactionEnded(bool committed) {
     constexpr size_t kStampsKept = 1024;
     if (committed && pendingStamp_) {
+        // The commit counted one change more and left its stamp in page 1.
+        if (writeBase_)
+            known_ = Header{writeBase_->counter + 1, *pendingStamp_};
         ownStamps_.push_back(*pendingStamp_);
         if (ownStamps_.size() > kStampsKept)
             ownStamps_.erase(ownStamps_.begin());
     }
     pendingStamp_.reset();
+    writeBase_.reset();
 }
 
 bool Database::FileWentBack() {
@@ -1033,6 +1051,7 @@ bool Database::Open(int flags, bool readOnly) {
     NoteJournal();
     wentBack_ = false;
     highestCounter_ = rollback_ ? header.counter : 0;
+    known_ = rollback_ && rc2 == SQLITE_OK ? std::optional<Header>(header) : std::nullopt;
     return true;
 }
 
@@ -1124,6 +1143,9 @@ void Database::Close() {
     wentBack_ = false;
     pendingStamp_.reset();
     ownStamps_.clear();
+    known_.reset();
+    writeBase_.reset();
+    historyCheck_ = {};
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (sqlite3_next_stmt(db_, nullptr))
@@ -1211,6 +1233,7 @@ bool Database::Stamp() {
         SetError(SQLITE_READONLY, WentBackText());
         return false;
     }
+    writeBase_ = known_;
     // Page 1 changed first: the journal opens with it, and its nonce is known from then on.
     if (!markStmt_) {
         const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(qint64(kCommitStampMark));

@@ -22,6 +22,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sys/stat.h>
@@ -361,28 +362,90 @@ bool KeepOneFile() {
     return false;
 }
 
-namespace {
+void HeldRows::Hold(const QStringList &columns, const QStringList &values, size_t kept) {
+    const qsizetype at = columns.indexOf(QStringLiteral("id"));
+    const std::int64_t id = at < 0 ? 0 : values.value(at).toLongLong();
+    if (id <= 0)
+        return;
+    names = columns;
+    if (rows.insert_or_assign(id, values).second)
+        order.push_back(id);
+    maxId = std::max(maxId, id);
+    while (order.size() > kept) {
+        rows.erase(order.front());
+        order.pop_front();
+    }
+}
 
-// The QSOs of held that the open log no longer holds as they were, by id.
-std::vector<std::int64_t> LostRows(fw::Database &db, const HeldRows &held) {
+void HeldRows::LetGo(std::int64_t id) {
+    if (rows.erase(id))
+        std::erase(order, id);
+}
+
+std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held, size_t newest) {
+    // What was logged of a QSO; its marks, points and country are worked out again by rescoring.
+    static const QStringList kLogged = {"datetime", "callsign", "band",  "mode",  "rsttx",
+                                        "rstrx",    "numtx",    "numrx", "trcvr", "op"};
     std::vector<std::int64_t> lost;
-    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE id = ?1"));
-    for (const auto &[id, values] : held.rows) {
-        st.Reset();
-        if (!st.IsValid() || !st.Bind(1, static_cast<long long>(id)))
-            break;
-        bool same = st.Step();
-        for (int i = 0; same && i < st.ColumnCount(); ++i) {
-            const qsizetype at = held.names.indexOf(st.ColumnName(i));
-            same = at < 0 || at >= values.size() || values.at(at) == st.ColumnText(i);
+    if (held.rows.empty())
+        return lost;
+    fw::Database db(path);
+    if (!db.ConnectReadOnly())
+        return std::nullopt;
+    const QStringList there = db.ColumnNamesOf(QStringLiteral("logbook"));
+    QStringList columns;
+    std::vector<qsizetype> at;
+    for (const QString &c : kLogged)
+        if (there.contains(c, Qt::CaseInsensitive) && held.names.contains(c, Qt::CaseInsensitive)) {
+            columns << fw::SafeIdentifier(c);
+            qsizetype i = 0;
+            while (held.names.at(i).compare(c, Qt::CaseInsensitive) != 0)
+                ++i;
+            at.push_back(i);
         }
+    if (columns.isEmpty())
+        return std::nullopt;
+    fw::Statement st(db, QStringLiteral("SELECT ") + columns.join(',') +
+                             QStringLiteral(" FROM logbook WHERE id = ?1"));
+    if (!st.IsValid())
+        return std::nullopt;
+    std::vector<std::int64_t> ids;
+    for (auto it = held.order.rbegin(); it != held.order.rend() && ids.size() < newest; ++it)
+        if (held.rows.count(*it))
+            ids.push_back(*it);
+    for (const auto &[id, values] : held.rows)
+        if (newest == SIZE_MAX && std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id); // held without an order (a caller's own HeldRows)
+    std::sort(ids.begin(), ids.end());
+    for (const std::int64_t id : ids) {
+        const QStringList &values = held.rows.at(id);
+        st.Reset();
+        st.Bind(1, static_cast<long long>(id));
+        bool same = st.Step();
+        for (int i = 0; same && i < int(at.size()); ++i)
+            same = at[size_t(i)] >= values.size() || values.at(at[size_t(i)]) == st.ColumnText(i);
+        if (st.Error())
+            return std::nullopt;
         if (!same)
             lost.push_back(id);
     }
-    st.Reset();
-    db.ClearError();
     return lost;
 }
+
+fw::Database::HistoryCheck HeldCheck(std::weak_ptr<const HeldRows> held) {
+    // The newest QSOs stored: another copy's history has others under their ids, an earlier copy
+    // lacks them.
+    constexpr size_t kNewest = 32;
+    return [held = std::move(held)](const QString &file) {
+        const std::shared_ptr<const HeldRows> h = held.lock();
+        if (!h)
+            return true;
+        const std::optional<std::vector<std::int64_t>> lost = LostRows(file, *h, kNewest);
+        return !lost || lost->empty();
+    };
+}
+
+namespace {
 
 QString Named(const HeldRows &held, std::int64_t id) {
     const QStringList &v = held.rows.at(id);
@@ -392,11 +455,12 @@ QString Named(const HeldRows &held, std::int64_t id) {
 }
 
 // A copy of the log as it is now at keep, with the rows of held that it lost put back in it.
-bool KeepLost(fw::Database &db, const QString &keep, const HeldRows &held,
+bool KeepLost(const QString &file, const QString &keep, const HeldRows &held,
               const std::vector<std::int64_t> &lost, QString *error) {
-    if (!db.SaveCopy(keep)) {
+    // Read on a connection of its own: the log's may hold pages of the file it replaced.
+    fw::Database db(file);
+    if (!db.ConnectReadOnly() || !db.SaveCopy(keep)) {
         *error = db.ErrorMessage();
-        db.ClearError();
         return false;
     }
     fw::Database copy(keep);
@@ -431,35 +495,12 @@ bool KeepLost(fw::Database &db, const QString &keep, const HeldRows &held,
 ReplacedLog ReopenWentBack(const HeldRows &held) {
     ReplacedLog r;
     const QString path = DBfile.Path();
-    const std::vector<std::int64_t> lost = LostRows(*DBase, held);
-    QString said =
-        QStringLiteral("The log \"") + FileName(path) +
-        QStringLiteral("\" went back to an earlier state while it was open here (an earlier copy put "
-                       "back over it?). ");
-    if (lost.empty()) {
-        said += QStringLiteral("Every QSO the logger holds is in it as it was. ");
-    } else {
-        QStringList names;
-        for (const std::int64_t id : lost)
-            names << Named(held, id);
-        said += QString::number(qsizetype(lost.size())) +
-                (lost.size() == 1
-                     ? QStringLiteral(" QSO the logger showed as stored is no longer in it as it was: ")
-                     : QStringLiteral(" QSOs the logger showed as stored are no longer in it as they "
-                                      "were: ")) +
-                names.join(QStringLiteral(", ")) + QStringLiteral(". ");
-        const QString keep = fw::SetAsideName(path, QStringLiteral(".replaced"));
-        QString error;
-        if (!KeepLost(*DBase, keep, held, lost, &error)) {
-            r.text =
-                said + QStringLiteral("What the logger holds of them could not be kept (") + error +
-                QStringLiteral("): the log stays open as it was, but no QSO can be stored in it. Export what "
-                               "you need (Log > Export), then open the log again (Log > Open).");
-            return r;
-        }
-        r.kept = keep;
-        said += QStringLiteral("What the logger holds of them is kept in ") + ShownPath(keep) +
-                QStringLiteral(" (the log as it is now, with them in it as the logger held them). ");
+    const WentBackKept k = KeepWentBack(*DBase, path, held);
+    r.kept = k.kept;
+    QString said = k.text;
+    if (!k.ok) {
+        r.text = said;
+        return r;
     }
     QString problem;
     r.db = OpenLog(path, &problem);
@@ -476,6 +517,50 @@ ReplacedLog ReopenWentBack(const HeldRows &held) {
 }
 
 } // namespace
+
+WentBackKept KeepWentBack(fw::Database &db, const QString &path, const HeldRows &held) {
+    WentBackKept r;
+    const QString file = db.SqlitePath();
+    const std::optional<std::vector<std::int64_t>> found = LostRows(file, held);
+    r.text =
+        QStringLiteral("The log \"") + FileName(path) +
+        QStringLiteral("\" went back to an earlier state while it was open here (an earlier copy put back "
+                       "over it?). ");
+    if (!found) {
+        r.text +=
+            QStringLiteral("It can't be read to find which QSOs it lost: it stays open as it was, but no "
+                           "QSO can be stored in it. Export what you need (Log > Export), then open the "
+                           "log again (Log > Open).");
+        return r;
+    }
+    const std::vector<std::int64_t> &lost = *found;
+    if (lost.empty()) {
+        r.text += QStringLiteral("Every QSO the logger holds is in it as it was. ");
+        r.ok = true;
+        return r;
+    }
+    QStringList names;
+    for (const std::int64_t id : lost)
+        names << Named(held, id);
+    r.text += QString::number(qsizetype(lost.size())) +
+              (lost.size() == 1
+                   ? QStringLiteral(" QSO the logger showed as stored is no longer in it as it was: ")
+                   : QStringLiteral(" QSOs the logger showed as stored are no longer in it as they were: ")) +
+              names.join(QStringLiteral(", ")) + QStringLiteral(". ");
+    const QString keep = fw::SetAsideName(path, QStringLiteral(".replaced"));
+    QString error;
+    if (!KeepLost(file, keep, held, lost, &error)) {
+        r.text += QStringLiteral("What the logger holds of them could not be kept (") + error +
+                  QStringLiteral("): the log stays open as it was, but no QSO can be stored in it. Export "
+                                 "what you need (Log > Export), then open the log again (Log > Open).");
+        return r;
+    }
+    r.ok = true;
+    r.kept = keep;
+    r.text += QStringLiteral("What the logger holds of them is kept in ") + ShownPath(keep) +
+              QStringLiteral(" (the log as it is now, with them in it as the logger held them). ");
+    return r;
+}
 
 ReplacedLog ReopenReplaced(const HeldRows &held) {
     ReplacedLog r;

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,7 +109,32 @@ struct HeldRows {
     QStringList names;
     std::map<std::int64_t, QStringList> rows;
     std::int64_t maxId = 0;
+    std::deque<std::int64_t> order; // the ids in the order they were first held
+    // The row as stored (a logged, edited, noted or rescored QSO), held among the newest kept.
+    void Hold(const QStringList &names, const QStringList &values, size_t kept = 10000);
+    // A deleted QSO is held no more (nor counted among the newest kept).
+    void LetGo(std::int64_t id);
 };
+
+// The QSOs of held (all, or the newest newest of them) that the log file at path no longer holds
+// as they were (gone, or another QSO under their id: what was logged of them, not the marks and
+// country the logger works out), read on a connection of its own; nothing when the file can't be
+// read.
+std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held,
+                                                  size_t newest = SIZE_MAX);
+// The history check of a log's connection (fw::Database::SetHistoryCheck): the file must still
+// hold the newest QSOs of held, while held lives.
+fw::Database::HistoryCheck HeldCheck(std::weak_ptr<const HeldRows> held);
+
+// The log on db, at path, went back (FileWentBack): the QSOs of held it lost are named, and kept in
+// "X.rsd.replaced" (a copy of the log as it is now with those rows in it as held). ok false when
+// they could not be kept (the text says so; then the log stays as it is, written no more).
+struct WentBackKept {
+    bool ok = false;
+    QString kept; // the copy; empty when nothing was lost
+    QString text;
+};
+WentBackKept KeepWentBack(fw::Database &db, const QString &path, const HeldRows &held);
 
 // What the window's one-second timer runs on the open log: a write-ahead log found beside it is
 // moved aside and told (one stat), so is anything under the name of its rollback journal that is
