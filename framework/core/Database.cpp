@@ -911,6 +911,10 @@ void Database::SetHistoryCheck(HistoryCheck check) {
     historyCheck_ = std::move(check);
 }
 
+void Database::HoldWrites(const QString &why) {
+    writesHeld_ = why;
+}
+
 void Database::TransactionEnded(bool committed) {
     constexpr size_t kStampsKept = 1024;
     if (committed && pendingStamp_) {
@@ -1146,6 +1150,7 @@ void Database::Close() {
     known_.reset();
     writeBase_.reset();
     historyCheck_ = {};
+    writesHeld_.clear();
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (sqlite3_next_stmt(db_, nullptr))
@@ -1226,6 +1231,10 @@ bool Database::StatementDone(sqlite3_stmt *st, bool ok) {
 }
 
 bool Database::Stamp() {
+    if (!writesHeld_.isEmpty() && stampDue_) {
+        SetError(SQLITE_READONLY, writesHeld_);
+        return false;
+    }
     if (!rollback_ || !stampDue_)
         return true;
     // The file as this write finds it, under the write's lock: one that went back is not written.

@@ -400,6 +400,10 @@ public:
     // file it replaced).
     using HistoryCheck = std::function<bool(const QString &file)>;
     void SetHistoryCheck(HistoryCheck check);
+    // Every write refused with why (not empty) until it is called again with an empty text: a file
+    // found damaged, until the operator chose what becomes of it. Kept until the connection closes.
+    void HoldWrites(const QString &why);
+    QString WritesHeld() const { return writesHeld_; }
     // The permission bits of the file as it was opened (0 when not known) and the file system it
     // is on.
     unsigned FileMode() const;
@@ -460,6 +464,7 @@ private:
     std::optional<Header> known_;     // page 1 as this connection last committed or saw it
     std::optional<Header> writeBase_; // page 1 as the open write transaction found it
     HistoryCheck historyCheck_;
+    QString writesHeld_; // why every write is refused; empty while writes go in
     std::optional<Header> HeaderNow() const;
     bool WentBackNow(); // reads it and notes how high it got; true once it went back
     void TransactionEnded(bool committed);

@@ -80,15 +80,35 @@ fw::Thread &CheckJob() {
     return *job;
 }
 
-// A check's finding told: through the program's handler, or as a message.
-void Handle(const QString &path, const LogDamage &d) {
-    damageTold = d.found;
-    if (!d.Damaged())
+// The open log's file as it is now, byte for byte, beside it under a free name with the suffix and
+// the log's permissions; empty (why in *error) when it could not be copied.
+QString KeepAsFound(const QString &path, const QString &suffix, QString *error) {
+    const QString keep = fw::SetAsideName(path, suffix);
+    QFile from(path);
+    if (!from.copy(keep)) {
+        *error = from.errorString();
+        return {};
+    }
+    QFile::setPermissions(keep, QFile::permissions(path));
+    return keep;
+}
+
+// A check's finding told: through the program's handler, or as a message. A log whose tables are
+// damaged is kept as found (".damaged") and gets no write until the operator chose.
+void Handle(const QString &path, const LogDamage &found) {
+    damageTold = found.found;
+    if (!found.Damaged())
         return;
+    LogDamage d = found;
+    if (!d.indexesOnly && DBase && DBase->IsConnected() && !DBase->IsReadOnly() &&
+        DBase->WritesHeld().isEmpty()) {
+        DBase->HoldWrites(DamagedWritesHeldText(path));
+        d.kept = KeepAsFound(path, QStringLiteral(".damaged"), &d.keptError);
+    }
     if (Damage())
         Damage()(path, d);
     else
-        fw::ReportError(DamagedLogText(path, d.found));
+        fw::ReportError(d.indexesOnly ? DamagedLogText(path, d.found) : DamagedTableText(path, d));
 }
 
 void StopCheck() {
@@ -636,7 +656,7 @@ void ReportDamage(fw::Database &db, const QString &path) {
     }
     if (const QString found = DamageFound(db, false); !found.isEmpty()) {
         db.ClearError();
-        Handle(path, LogDamage{found, false});
+        Handle(path, LogDamage{found, false, {}, {}});
         return;
     }
     db.ClearError();
@@ -825,9 +845,15 @@ void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
         ReportDamage(*DBase, path);
 }
 
+void WriteDamagedLog(const QString &path) {
+    if (IsOpenLog(path))
+        DBase->HoldWrites({});
+}
+
 void ReportLogError(const QString &error) {
     const bool told = !damageTold.isEmpty() &&
-                      (error == damageTold || error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
+                      (error == damageTold || error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)) ||
+                       (DBase && error == DBase->WritesHeld()));
     if (!told)
         fw::ReportError(error);
 }

@@ -86,6 +86,11 @@ void SetTeller(std::function<void(const QString &)> tell);
 // opens, and what is found is handled at once.
 using DamageHandler = std::function<void(const QString &path, const LogDamage &damage)>;
 void SetDamageHandler(DamageHandler handler);
+// A log whose tables the check finds damaged is first kept as found, byte for byte, as
+// "X.rsd.damaged" (LogDamage::kept), and nothing is written into it (no mark, country, rescoring or
+// stamp: DamagedWritesHeldText) until the operator chose to store QSOs in it all the same
+// (WriteDamagedLog, for the log at path while it is the open one) or another log is opened.
+void WriteDamagedLog(const QString &path);
 // Waits up to ms for the check of the open log; true when none runs (any more).
 bool WaitForCheck(int ms);
 // A log whose indexes alone are damaged (LogDamage::indexesOnly): the open log's file is kept as

@@ -117,6 +117,37 @@ LogDamage CheckLog(fw::Database &db) {
     return d;
 }
 
+namespace {
+
+QString KeptText(const LogDamage &d) {
+    return d.kept.isEmpty()
+               ? QStringLiteral("The file as it was found could not be kept beside it (%1).").arg(d.keptError)
+               : QStringLiteral("The file as it was found is kept as %1.").arg(ShownPath(d.kept));
+}
+
+} // namespace
+
+QString DamagedTableText(const QString &path, const LogDamage &d) {
+    return DamagedLogText(path, d.found) + QStringLiteral("\n\n") + KeptText(d) +
+           QStringLiteral(" Nothing is written into the log; QSOs typed meanwhile are kept until another log "
+                          "is open.");
+}
+
+QString DamagedTableQuestion(const QString &path, const LogDamage &d) {
+    const QString kept = KeptText(d);
+    return QStringLiteral("The log \"%1\" is damaged: SQLite's check of %2 found: %3\n\n%4 Nothing is "
+                          "written into the log until you choose; QSOs typed meanwhile are kept.\n\nStore "
+                          "QSOs in the damaged log all the same? (No: it is only read. Export what it holds "
+                          "and start a new log.)")
+        .arg(fw::ShownText(QFileInfo(path).fileName()), ShownPath(path), d.found, kept);
+}
+
+QString DamagedWritesHeldText(const QString &path) {
+    return QStringLiteral("The log \"%1\" is damaged: nothing is written into it until you choose what "
+                          "becomes of it.")
+        .arg(fw::ShownText(QFileInfo(path).fileName()));
+}
+
 QString DamagedIndexesQuestion(const QString &path, const QString &found, const QString &keep) {
     return QStringLiteral(
                "The log \"%1\" is damaged: SQLite's check of %2 found: %3\n\nIts QSOs are sound; "

@@ -42,11 +42,21 @@ QString DamagedLogText(const QString &path, const QString &found);
 struct LogDamage {
     QString found;
     bool indexesOnly = false;
+    // Its tables damaged, on the open log: the file as it was found, kept before anything else (empty
+    // when it could not be; keptError says why).
+    QString kept, keptError;
     bool Damaged() const { return !found.isEmpty(); }
 };
 // SQLite's integrity check of the log on db (every page, every index against its table), then,
 // where it finds something, its quick check. A read-only connection will do; it reads every page.
 LogDamage CheckLog(fw::Database &db);
+// The question for a log whose tables are damaged (the file as found kept as d.kept): whether QSOs
+// are to be stored in it all the same; until the answer nothing is written into it.
+QString DamagedTableQuestion(const QString &path, const LogDamage &d);
+// Told where no one can choose (no program's handler): written into no more.
+QString DamagedTableText(const QString &path, const LogDamage &d);
+// Why a write into such a log is refused until the operator chose.
+QString DamagedWritesHeldText(const QString &path);
 // The question for a log whose indexes alone are damaged, the file to be kept as keep first.
 QString DamagedIndexesQuestion(const QString &path, const QString &found, const QString &keep);
 

@@ -7,6 +7,7 @@
 
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogCheck.h"
+#include "tarvik/logdb/LogWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,6 +33,11 @@ bool SpoilPage(const QString &path, qint64 page, qint64 pageSize) {
 struct Layout {
     qint64 pageSize = 0, indexRoot = 0, tableRoot = 0, lastTablePage = 0;
 };
+
+QByteArray FileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 Layout MakeLog(const QString &path) {
     Layout l;
@@ -75,6 +81,8 @@ TEST_F(LogdbTest, DamagedLogOpensWithAMessage) {
         ASSERT_GT(l.*c.page, 1);
         ASSERT_TRUE(SpoilPage(log, l.*c.page, l.pageSize));
 
+        QFile::remove(log + ".damaged");
+        const QByteArray asFound = FileBytes(log);
         fw::DialogScript::Push("OK");
         DBInit(log);
         EXPECT_TRUE(DBisConnected);
@@ -84,6 +92,21 @@ TEST_F(LogdbTest, DamagedLogOpensWithAMessage) {
                                         "\" is damaged: SQLite's check of "))
             << shown[0].toStdString();
         EXPECT_TRUE(shown[0].contains("start a new log")) << shown[0].toStdString();
+        // Kept as found first, and nothing of the logger's own written into it: no QSO, no mark,
+        // no stamp.
+        EXPECT_EQ(FileBytes(log + ".damaged"), asFound);
+        tarvik::LogEvents events;
+        fw::DatabaseRecord row;
+        row.Column("callsign", "DL9NEW");
+        row.Column("datetime", "2026-01-02 10:00:00");
+        const WriteResult w = LogWriter(*DBase, events).Insert(row);
+        EXPECT_FALSE(w.ok);
+        EXPECT_EQ(w.error, DamagedWritesHeldText(log));
+        EXPECT_FALSE(DBase->SQLExecute("UPDATE logbook SET doub = 'double' WHERE id = 1"));
+        EXPECT_EQ(FileBytes(log), asFound) << "nothing written";
+        // The operator's choice to store QSOs in it all the same.
+        WriteDamagedLog(log);
+        EXPECT_TRUE(DBase->WritesHeld().isEmpty());
         Close();
     }
 }

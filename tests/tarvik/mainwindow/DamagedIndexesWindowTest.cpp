@@ -104,4 +104,72 @@ TEST_F(DamagedIndexesWindow, TheOperatorIsAskedAndTheIndexesAreBuiltAgainWithThe
     EXPECT_EQ(out, "ok\nDL1AA,DL2BB,DL3CC,DL4DD");
 }
 
+// A copy of the log with one page of its QSOs broken put under its name (rsync): the file as found
+// is kept as "X.rsd.damaged" first and the operator asked whether QSOs are to be stored in it all the
+// same; until the answer and after No nothing of the logger's own is written into it (no mark, no
+// country, no stamp) and a QSO typed is kept, not stored; after Yes the log is written again.
+TEST_F(DamagedIndexesWindow, ALogWithADamagedTableGetsNoWriteUntilTheOperatorChose) {
+    w->WinInit(); // as the program's start: the window's log host asks the operator
+    Wait(1500);
+    for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
+        ASSERT_TRUE(Type(call));
+    const QString copy = QFileInfo(log).absolutePath() + "/broken.rsd";
+    QFile::remove(copy);
+    ASSERT_EQ(QProcess::execute("sqlite3", {log, ".timeout 10000", ".backup '" + copy + "'"}), 0);
+    QString out;
+    testsupport::Sqlite3(
+        copy,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) INSERT "
+        "INTO logbook (datetime, callsign, band, mode, trcvr) SELECT '2024-03-16 08:00:00', "
+        "'K' || i || 'AB', '20m', 'CW', 'Station 1' FROM n; SELECT pageno FROM dbstat WHERE "
+        "name = 'logbook' AND pagetype = 'leaf' LIMIT 1 OFFSET 2; PRAGMA page_size;",
+        &out);
+    const QStringList at = out.split('\n');
+    ASSERT_EQ(at.size(), 2) << out.toStdString();
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((at[0].toLongLong() - 1) * at[1].toLongLong() + 8));
+        ASSERT_EQ(f.write(QByteArray(64, char(0x7f))), 64); // its cell pointers
+    }
+    testsupport::Sqlite3(copy, "PRAGMA quick_check;", &out);
+    ASSERT_NE(out, "ok");
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const char *answer : {"No", "Yes"}) {
+        SCOPED_TRACE(answer);
+        Told();
+        fw::DialogScript::Push(answer);
+        ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", copy, log}), 0);
+        const QByteArray asFound = bytes(log);
+        ASSERT_TRUE(testsupport::PumpUntil([] { return fw::DialogScript::Pending() == 0; }, 20000));
+        Wait(1500);
+        const std::vector<fw::DialogRecord> told = Told();
+        ASSERT_EQ(told.size(), 2u);
+        // Asked as the file now there opens, then told that it was put in place.
+        EXPECT_TRUE(told[1].text.contains("was replaced by another file")) << told[1].text.toStdString();
+        EXPECT_TRUE(
+            told[0].text.startsWith("The log \"" + Name() + "\" is damaged: SQLite's check of " + log))
+            << told[0].text.toStdString();
+        EXPECT_TRUE(told[0].text.contains("The file as it was found is kept as " + log + ".damaged"))
+            << told[0].text.toStdString();
+        EXPECT_TRUE(told[0].text.endsWith("Store QSOs in the damaged log all the same? (No: it is only read. "
+                                          "Export what it holds and start a new log.)"))
+            << told[0].text.toStdString();
+        const QString damaged = told[0].text.section("is kept as ", 1).section(". Nothing", 0, 0);
+        EXPECT_EQ(bytes(damaged), asFound) << "kept as found";
+        if (QString(answer) == "No") {
+            EXPECT_EQ(bytes(log), asFound) << "nothing written: no mark, country or stamp";
+            EXPECT_FALSE(Type("DL7GG"));
+            EXPECT_EQ(w->HeldQsos(), 1) << "kept";
+            Wait(1200);
+            EXPECT_EQ(bytes(log), asFound) << "nor later";
+        } else {
+            EXPECT_TRUE(DBModul::DBase->WritesHeld().isEmpty());
+        }
+    }
+}
+
 } // namespace
