@@ -96,6 +96,8 @@ QString KeepAsFound(const QString &path, const QString &suffix, QString *error) 
 // A check's finding told: through the program's handler, or as a message. A log whose tables are
 // damaged is kept as found (".damaged") and gets no write until the operator chose.
 void Handle(const QString &path, const LogDamage &found) {
+    if (found.Damaged() && found.found == damageTold)
+        return; // told already (a check that ran as SQLite met the damage, and the worker's)
     damageTold = found.found;
     if (!found.Damaged())
         return;
@@ -111,7 +113,12 @@ void Handle(const QString &path, const LogDamage &found) {
         fw::ReportError(d.indexesOnly ? DamagedLogText(path, d.found) : DamagedTableText(path, d));
 }
 
+// The check whose finding is still wanted: one stopped, or overtaken by a check run on the main
+// thread, is dropped.
+std::uint64_t checkNumber = 0;
+
 void StopCheck() {
+    ++checkNumber;
     fw::Thread &job = CheckJob();
     job.Kill();
     job.Wait();
@@ -125,8 +132,8 @@ void StartCheck(const QString &file, const QString &path) {
     fw::Thread &job = CheckJob();
     job.DatabasePath = file;
     job.ReadOnlyDatabase = true;
-    const std::uint64_t number = logNumber;
-    job.Body = [number, path](fw::Thread &th) {
+    const std::uint64_t number = logNumber, check = checkNumber;
+    job.Body = [number, check, path](fw::Thread &th) {
         if (!th.DB().IsConnected())
             return;
         // Stopped when another log opens or the program ends.
@@ -137,8 +144,8 @@ void StartCheck(const QString &file, const QString &path) {
         sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
         if (th.Cancelled())
             return;
-        fw::Thread::PostToMain([number, path, d] {
-            if (number == logNumber && DBisConnected)
+        fw::Thread::PostToMain([number, check, path, d] {
+            if (number == logNumber && check == checkNumber && DBisConnected)
                 Handle(path, d);
         });
     };
@@ -200,6 +207,18 @@ QString RebuildIndexes() {
         return {};
     const QString path = DBfile.Path();
     const QString keep = fw::SetAsideName(path, QStringLiteral(".damaged"));
+    // QSOs the table lost that its indexes still hold: the rebuild drops them from the indexes, the
+    // copy keeps them, and the operator is told which.
+    const QStringList onlyIndexed = OnlyIndexedQsos(*DBase);
+    const QString lost =
+        onlyIndexed.isEmpty()
+            ? QString()
+            : QStringLiteral(" Not in the log: the %1 QSO%2 that only its indexes held (%3); the copy still "
+                             "holds %4 in its index Indexe.")
+                  .arg(onlyIndexed.size())
+                  .arg(onlyIndexed.size() == 1 ? QString() : QStringLiteral("s"),
+                       onlyIndexed.join(QStringLiteral(", ")),
+                       onlyIndexed.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     if (!DBase->SaveCopy(keep)) {
         const QString why = DBase->ErrorMessage();
         DBase->ClearError();
@@ -220,12 +239,12 @@ QString RebuildIndexes() {
         return QStringLiteral("The indexes of the log \"") + FileName(path) +
                QStringLiteral("\" were built again, but SQLite's check still finds: ") + d.found +
                QStringLiteral(". The file as it was is kept as ") + ShownPath(keep) +
-               QStringLiteral(". Keep a copy of the file and start a new log before you go on.");
+               QStringLiteral(". Keep a copy of the file and start a new log before you go on.") + lost;
     return QStringLiteral("The indexes of the log \"") + FileName(path) +
            QStringLiteral(
                "\" were built again from its QSOs; SQLite's check finds it sound now. The file as it "
                "was is kept as ") +
-           ShownPath(keep) + QLatin1Char('.');
+           ShownPath(keep) + QLatin1Char('.') + lost;
 }
 
 void SetTeller(std::function<void(const QString &)> tell) {
@@ -656,7 +675,7 @@ void ReportDamage(fw::Database &db, const QString &path) {
     }
     if (const QString found = DamageFound(db, false); !found.isEmpty()) {
         db.ClearError();
-        Handle(path, LogDamage{found, false, {}, {}});
+        Handle(path, LogDamage{found, false, {}, {}, {}});
         return;
     }
     db.ClearError();
@@ -851,9 +870,33 @@ void WriteDamagedLog(const QString &path) {
 }
 
 void ReportLogError(const QString &error) {
-    const bool told = !damageTold.isEmpty() &&
-                      (error == damageTold || error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)) ||
-                       (DBase && error == DBase->WritesHeld()));
+    const bool corrupt = error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+    // SQLite met damage before the check of the log told any: the log is checked at once (once the
+    // statement that met it is done with), and what the check finds is told instead of SQLite's word.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (corrupt && damageTold.isEmpty() && DBisConnected && DBase && app &&
+        app->thread() == QThread::currentThread()) {
+        static std::uint64_t checkDueFor = 0;
+        if (checkDueFor != logNumber) {
+            checkDueFor = logNumber;
+            const std::uint64_t number = logNumber;
+            QMetaObject::invokeMethod(
+                app,
+                [number] {
+                    if (number != logNumber || !DBisConnected || !DBase || !damageTold.isEmpty())
+                        return;
+                    StopCheck();
+                    if (const LogDamage d = CheckLog(*DBase); d.Damaged())
+                        Handle(DBfile.Path(), d);
+                    else
+                        fw::ReportError(QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    const bool told =
+        !damageTold.isEmpty() && (error == damageTold || corrupt || (DBase && error == DBase->WritesHeld()));
     if (!told)
         fw::ReportError(error);
 }

@@ -113,8 +113,35 @@ LogDamage CheckLog(fw::Database &db) {
     d.found = DamageFound(db, true);
     if (d.Damaged())
         d.indexesOnly = DamageFound(db, false).isEmpty();
+    if (d.indexesOnly)
+        d.onlyIndexed = OnlyIndexedQsos(db);
     db.ClearError();
     return d;
+}
+
+QStringList OnlyIndexedQsos(fw::Database &db) {
+    QStringList out;
+    if (!db.SQLScalar(
+               QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'Indexe' AND "
+                              "tbl_name = 'logbook'"))
+             .BooleanValue()) {
+        db.ClearError();
+        return out;
+    }
+    // The index read alone (it covers these columns), each of its rows looked for in the table.
+    fw::Statement indexed(db, QStringLiteral("SELECT rowid, callsign, datetime, band, mode FROM logbook "
+                                             "INDEXED BY Indexe"));
+    fw::Statement row(db, QStringLiteral("SELECT 1 FROM logbook NOT INDEXED WHERE rowid = ?1"));
+    while (indexed.IsValid() && row.IsValid() && indexed.Step()) {
+        row.Reset();
+        row.Bind(1, static_cast<long long>(indexed.ColumnInt(0)));
+        if (!row.Step() && !row.Error())
+            out << fw::ShownText(indexed.ColumnText(1) + QLatin1Char(' ') + indexed.ColumnText(2) +
+                                 QLatin1Char(' ') + indexed.ColumnText(3) + QLatin1Char(' ') +
+                                 indexed.ColumnText(4));
+    }
+    db.ClearError();
+    return out;
 }
 
 namespace {
@@ -148,7 +175,20 @@ QString DamagedWritesHeldText(const QString &path) {
         .arg(fw::ShownText(QFileInfo(path).fileName()));
 }
 
-QString DamagedIndexesQuestion(const QString &path, const QString &found, const QString &keep) {
+QString DamagedIndexesQuestion(const QString &path, const QString &found, const QString &keep,
+                               const QStringList &onlyIndexed) {
+    if (!onlyIndexed.isEmpty())
+        return QStringLiteral(
+                   "The log \"%1\" is damaged: SQLite's check of %2 found: %3\n\nIts table of QSOs lacks %4 "
+                   "QSO%5 that its indexes still hold (the table older than its indexes, as in a copy taken "
+                   "while a QSO was being stored): %6. Building the indexes again from the table drops %7 "
+                   "from the indexes too; the file is kept as it is as %8 first, whose index Indexe still "
+                   "holds %7.\n\nBuild the indexes again now?")
+            .arg(fw::ShownText(QFileInfo(path).fileName()), ShownPath(path), found)
+            .arg(onlyIndexed.size())
+            .arg(onlyIndexed.size() == 1 ? QString() : QStringLiteral("s"),
+                 onlyIndexed.join(QStringLiteral(", ")),
+                 onlyIndexed.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"), ShownPath(keep));
     return QStringLiteral(
                "The log \"%1\" is damaged: SQLite's check of %2 found: %3\n\nIts QSOs are sound; "
                "only its indexes disagree with them (a QSO they miss is missed by the dupe check "

@@ -78,8 +78,8 @@ public:
                 return;
             }
             fw::MsgBoxAsync(
-                DBModul::DamagedIndexesQuestion(path, d.found,
-                                                fw::SetAsideName(path, QStringLiteral(".damaged"))),
+                DBModul::DamagedIndexesQuestion(
+                    path, d.found, fw::SetAsideName(path, QStringLiteral(".damaged")), d.onlyIndexed),
                 fw::MsgBoxYesNo | fw::MsgBoxCaution,
                 [w, path](int answer) {
                     if (!w || answer != fw::AnswerYes || !DBModul::IsOpenLog(path))
