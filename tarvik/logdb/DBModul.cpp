@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -471,16 +472,50 @@ std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const Hel
     return lost;
 }
 
+bool SameHistory(const QString &path, const HeldRows &held, size_t newest) {
+    if (held.rows.empty())
+        return true;
+    fw::Database db(path);
+    if (!db.ConnectReadOnly())
+        return true; // nothing to tell it by; SQLite's own reads say what is wrong with it
+    // The highest id the file ever gave: a held QSO gone under an id it never gave was stored in
+    // another history.
+    const fw::SqlValue seq =
+        db.SQLScalar(QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = "
+                                    "'logbook'), 0), coalesce((SELECT max(id) FROM logbook), 0))"));
+    const std::int64_t given = seq.IsNull() ? std::numeric_limits<std::int64_t>::max() : seq.IntegerValue();
+    db.ClearError();
+    const qsizetype callAt = held.names.indexOf(QStringLiteral("callsign"));
+    const qsizetype timeAt = held.names.indexOf(QStringLiteral("datetime"));
+    fw::Statement st(db, QStringLiteral("SELECT callsign, datetime FROM logbook WHERE id = ?1"));
+    size_t looked = 0;
+    for (auto it = held.order.rbegin(); it != held.order.rend() && looked < newest && st.IsValid(); ++it) {
+        const auto row = held.rows.find(*it);
+        if (row == held.rows.end())
+            continue;
+        ++looked;
+        st.Reset();
+        st.Bind(1, static_cast<long long>(*it));
+        if (!st.Step()) {
+            if (!st.Error() && *it > given)
+                return false;
+            continue; // deleted by another program, or unreadable: not another history by itself
+        }
+        // Another QSO under its id (call and time both other): the id was given again elsewhere.
+        if (callAt >= 0 && timeAt >= 0 && st.ColumnText(0) != row->second.value(callAt) &&
+            st.ColumnText(1) != row->second.value(timeAt))
+            return false;
+    }
+    return true;
+}
+
 fw::Database::HistoryCheck HeldCheck(std::weak_ptr<const HeldRows> held) {
-    // The newest QSOs stored: another copy's history has others under their ids, an earlier copy
-    // lacks them.
+    // The newest QSOs stored: another copy's history has others under their ids, or lacks them
+    // under ids it never gave.
     constexpr size_t kNewest = 32;
     return [held = std::move(held)](const QString &file) {
         const std::shared_ptr<const HeldRows> h = held.lock();
-        if (!h)
-            return true;
-        const std::optional<std::vector<std::int64_t>> lost = LostRows(file, *h, kNewest);
-        return !lost || lost->empty();
+        return !h || SameHistory(file, *h, kNewest);
     };
 }
 

@@ -127,8 +127,14 @@ struct HeldRows {
 // read.
 std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held,
                                                   size_t newest = SIZE_MAX);
-// The history check of a log's connection (fw::Database::SetHistoryCheck): the file must still
-// hold the newest QSOs of held, while held lives.
+// Whether the log file at path is still the history of the newest QSOs of held: none of them has
+// another QSO under its id (call and time both other) or is gone under an id the file never gave
+// (above its highest id given). A QSO another program edited or deleted there is that program's
+// change, not another history: the window reads the log again, and an edit or deletion made here is
+// refused where its row changed (LogWriter::Shown).
+bool SameHistory(const QString &path, const HeldRows &held, size_t newest);
+// The history check of a log's connection (fw::Database::SetHistoryCheck): SameHistory of the
+// newest held QSOs, while held lives.
 fw::Database::HistoryCheck HeldCheck(std::weak_ptr<const HeldRows> held);
 
 // The log on db, at path, went back (FileWentBack): the QSOs of held it lost are named, and kept in

@@ -130,7 +130,7 @@ void WinMain::DeleteQSO(int row) {
     if (d.status == DBModul::RowWrite::Failed || d.status == DBModul::RowWrite::Changed)
         fw::MsgBox(d.error);
     else if (d.status == DBModul::RowWrite::Missing)
-        fw::MsgBox(QStringLiteral("This QSO is not in the log any more!"));
+        fw::MsgBoxAsync(QStringLiteral("This QSO is not in the log any more!"), this);
     if (d.status == DBModul::RowWrite::Changed || d.status == DBModul::RowWrite::Missing)
         ReloadListLog(); // the list shows the log as it is now
     ListLog->SetListIndex(-1);
