@@ -911,6 +911,13 @@ void Database::SetHistoryCheck(HistoryCheck check) {
     historyCheck_ = std::move(check);
 }
 
+std::optional<std::pair<std::uint32_t, std::uint32_t>> Database::PageOneState() const {
+    const std::optional<Header> h = HeaderNow();
+    if (!h)
+        return std::nullopt;
+    return std::make_pair(h->counter, h->stamp.value_or(0));
+}
+
 void Database::HoldWrites(const QString &why) {
     writesHeld_ = why;
 }

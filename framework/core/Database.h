@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -400,6 +401,9 @@ public:
     // file it replaced).
     using HistoryCheck = std::function<bool(const QString &file)>;
     void SetHistoryCheck(HistoryCheck check);
+    // The file's change counter and commit stamp (0 for none) as its header holds them now; nothing
+    // when it can't be read.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> PageOneState() const;
     // Every write refused with why (not empty) until it is called again with an empty text: a file
     // found damaged, until the operator chose what becomes of it. Kept until the connection closes.
     void HoldWrites(const QString &why);

@@ -125,29 +125,82 @@ void StopCheck() {
     job.Wait();
 }
 
-// Checks the log whole on a read-only connection of a worker (on file, the file SQLite opened);
-// what it finds is handled on the main thread, for the log at path as the operator named it,
-// while it is still the open one.
-void StartCheck(const QString &file, const QString &path) {
+QString Canonical(const QString &path);
+
+// The logs this program last left sound (found so by the full check, or closed after its own
+// writes): the file's size, change counter and stamp then, by its full path. A log found as it was
+// left needs no full check as it opens.
+QString SoundLogsFile() {
+    return fw::Paths::DataFile(QStringLiteral("sound-logs"));
+}
+
+QString StateOf(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
+    return QStringLiteral("%1 %2 %3").arg(QFileInfo(file).size()).arg(page1.first).arg(page1.second);
+}
+
+QStringList SoundLogs() {
+    QFile f(SoundLogsFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.read(1 << 20)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool LeftSound(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
+    return SoundLogs().contains(StateOf(file, page1) + QLatin1Char(' ') + Canonical(file));
+}
+
+void RecordSound(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
+    constexpr int kKept = 64;
+    const QString path = Canonical(file), line = StateOf(file, page1) + QLatin1Char(' ') + path;
+    QStringList lines = SoundLogs();
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&path](const QString &l) { return l.section(QLatin1Char(' '), 3) == path; }),
+                lines.end());
+    lines << line;
+    while (lines.size() > kKept)
+        lines.removeFirst();
+    QDir().mkpath(QFileInfo(SoundLogsFile()).absolutePath());
+    fw::SaveWholeFile(SoundLogsFile(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+// The check of the log found sound in this session, the log's state then: recorded as left sound
+// where it closes as this session's writes left it.
+bool checkedSound = false;
+
+// Checks the log on a read-only connection of a worker (on file, the file SQLite opened): every index
+// counted against its table, and SQLite's full check where they disagree or the file is not as this
+// program last left it sound; what it finds is handled on the main thread, for the log at path as
+// the operator named it, while it is still the open one.
+void StartCheck(const QString &file, const QString &path, bool leftSound) {
     StopCheck();
     fw::Thread &job = CheckJob();
     job.DatabasePath = file;
     job.ReadOnlyDatabase = true;
     const std::uint64_t number = logNumber, check = checkNumber;
-    job.Body = [number, check, path](fw::Thread &th) {
+    job.Body = [number, check, path, file, leftSound](fw::Thread &th) {
         if (!th.DB().IsConnected())
             return;
         // Stopped when another log opens or the program ends.
         sqlite3_progress_handler(
             th.DB().Handle(), 1000, [](void *t) { return static_cast<fw::Thread *>(t)->Cancelled() ? 1 : 0; },
             &th);
-        const LogDamage d = CheckLog(th.DB());
+        // One read transaction: the state recorded is the one checked.
+        th.DB().SQLExecute(QStringLiteral("BEGIN"));
+        th.DB().SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const auto page1 = th.DB().PageOneState();
+        const bool full = !leftSound || !IndexCountsAgree(th.DB());
+        const LogDamage d = full ? CheckLog(th.DB()) : LogDamage{};
+        th.DB().SQLExecute(QStringLiteral("COMMIT"));
         sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
         if (th.Cancelled())
             return;
-        fw::Thread::PostToMain([number, check, path, d] {
-            if (number == logNumber && check == checkNumber && DBisConnected)
-                Handle(path, d);
+        fw::Thread::PostToMain([number, check, path, file, d, full, page1] {
+            if (number != logNumber || check != checkNumber || !DBisConnected)
+                return;
+            checkedSound = !d.Damaged();
+            if (checkedSound && full && page1)
+                RecordSound(file, *page1);
+            Handle(path, d);
         });
     };
     job.Run();
@@ -704,6 +757,7 @@ void ReportDamage(fw::Database &db, const QString &path) {
     ++logNumber;
     StopCheck();
     damageTold.clear();
+    checkedSound = false;
     if (JournalRecovered(db)) {
         Handle(path, CheckLog(db));
         return;
@@ -714,7 +768,8 @@ void ReportDamage(fw::Database &db, const QString &path) {
         return;
     }
     db.ClearError();
-    StartCheck(db.SqlitePath(), path);
+    const auto page1 = db.PageOneState();
+    StartCheck(db.SqlitePath(), path, page1 && LeftSound(db.SqlitePath(), *page1));
 }
 
 void RemoveJournals(const QString &path) {
@@ -728,6 +783,13 @@ void Release() {
     DBisConnected = false;
     ++logNumber;
     StopCheck();
+    // Found sound as it opened, written since by nothing but whole commits, still this log's history:
+    // left sound.
+    if (checkedSound && damageTold.isEmpty() && DBase && DBase->IsConnected() && DBase->IsRollback() &&
+        !DBase->FileReplaced() && !DBase->FileWentBack() && !JournalRecovered(*DBase))
+        if (const auto page1 = DBase->PageOneState())
+            RecordSound(DBase->SqlitePath(), *page1);
+    checkedSound = false;
     damageTold.clear();
     if (DBase && DBase->IsConnected() && !DBase->IsRollback() && !DBase->IsReadOnly())
         DBase->UseRollbackJournal();

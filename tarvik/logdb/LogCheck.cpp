@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <map>
+
 namespace DBModul {
 
 namespace {
@@ -117,6 +119,32 @@ LogDamage CheckLog(fw::Database &db) {
         d.onlyIndexed = OnlyIndexedQsos(db);
     db.ClearError();
     return d;
+}
+
+bool IndexCountsAgree(fw::Database &db) {
+    fw::RecordSet rs = db.SQLSelect(QStringLiteral(
+        "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND (sql IS NULL OR sql NOT LIKE "
+        "'% WHERE %')"));
+    bool agree = rs.IsValid();
+    std::map<QString, std::int64_t> rows;
+    for (int i = 0; agree && i < rs.RecordCount(); ++i, rs.MoveNext()) {
+        const QString index = rs.Field(0).StringValue(), table = rs.Field(1).StringValue();
+        const QString quoted = fw::SafeIdentifier(table); // another name (the count fails) where it is odd
+        if (!rows.count(table)) {
+            const fw::SqlValue n = db.SQLScalar(QStringLiteral("SELECT count(*) FROM ") + quoted +
+                                                QStringLiteral(" NOT INDEXED"));
+            if (n.IsNull()) {
+                agree = false;
+                break;
+            }
+            rows[table] = n.IntegerValue();
+        }
+        const fw::SqlValue n = db.SQLScalar(QStringLiteral("SELECT count(*) FROM ") + quoted +
+                                            QStringLiteral(" INDEXED BY ") + fw::SafeIdentifier(index));
+        agree = !n.IsNull() && n.IntegerValue() == rows[table];
+    }
+    db.ClearError();
+    return agree;
 }
 
 QStringList OnlyIndexedQsos(fw::Database &db) {

@@ -61,6 +61,10 @@ QString DamagedTableQuestion(const QString &path, const LogDamage &d);
 QString DamagedTableText(const QString &path, const LogDamage &d);
 // Why a write into such a log is refused until the operator chose.
 QString DamagedWritesHeldText(const QString &path);
+// Whether every index of the log holds as many entries as its table holds rows (each counted
+// through its own b-tree: about what SQLite's quick check reads). A torn copy's table older or
+// newer than its indexes, a write cut off between them, disagree. True when they agree.
+bool IndexCountsAgree(fw::Database &db);
 // The question for a log whose indexes alone are damaged, the file to be kept as keep first.
 QString DamagedIndexesQuestion(const QString &path, const QString &found, const QString &keep,
                                const QStringList &onlyIndexed = {});
