@@ -809,8 +809,10 @@ void Database::NoteJournal() {
     const bool was = rollback_;
     const QScopeGuard counted([this, was] {
         // The change counter counts the commits of a file in rollback mode only.
-        if (rollback_ != was)
-            highestCounter_ = rollback_ ? HeaderNow().value_or(Header{}).counter : 0;
+        if (rollback_ != was) {
+            known_ = rollback_ ? HeaderNow() : std::nullopt;
+            highestCounter_ = known_ ? known_->counter : 0;
+        }
     });
     rollback_ = false;
     sqlite3_file *file = nullptr;
@@ -899,21 +901,48 @@ bool Database::WentBackNow() {
     const bool earlierStamp =
         now->stamp && !ownStamps_.empty() && *now->stamp != ownStamps_.back() &&
         std::find(ownStamps_.begin(), ownStamps_.end(), *now->stamp) != ownStamps_.end();
-    if (now->counter < highestCounter_ || earlierStamp)
+    if (now->counter < highestCounter_ || earlierStamp) {
         wentBack_ = true;
-    else
+    } else if (known_ && *now != *known_) {
+        // Not this connection's last commit nor what it saw last: another program's commit, or
+        // another copy of the log put in its place. The same counter under another page 1 is a
+        // change SQLite's cache can't see; else the file must still hold what was stored in it.
+        wentBack_ = now->counter == known_->counter || (historyCheck_ && !historyCheck_(SqlitePath()));
+    }
+    if (!wentBack_) {
         highestCounter_ = now->counter;
+        known_ = *now;
+    }
     return wentBack_;
+}
+
+void Database::SetHistoryCheck(HistoryCheck check) {
+    historyCheck_ = std::move(check);
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> Database::PageOneState() const {
+    const std::optional<Header> h = HeaderNow();
+    if (!h)
+        return std::nullopt;
+    return std::make_pair(h->counter, h->stamp.value_or(0));
+}
+
+void Database::HoldWrites(const QString &why) {
+    writesHeld_ = why;
 }
 
 void Database::TransactionEnded(bool committed) {
     constexpr size_t kStampsKept = 1024;
     if (committed && pendingStamp_) {
+        // The commit counted one change more and left its stamp in page 1.
+        if (writeBase_)
+            known_ = Header{writeBase_->counter + 1, *pendingStamp_};
         ownStamps_.push_back(*pendingStamp_);
         if (ownStamps_.size() > kStampsKept)
             ownStamps_.erase(ownStamps_.begin());
     }
     pendingStamp_.reset();
+    writeBase_.reset();
 }
 
 bool Database::FileWentBack() {
@@ -1042,6 +1071,7 @@ bool Database::Open(int flags, bool readOnly) {
     NoteJournal();
     wentBack_ = false;
     highestCounter_ = rollback_ ? header.counter : 0;
+    known_ = rollback_ && rc2 == SQLITE_OK ? std::optional<Header>(header) : std::nullopt;
     return true;
 }
 
@@ -1133,6 +1163,10 @@ void Database::Close() {
     wentBack_ = false;
     pendingStamp_.reset();
     ownStamps_.clear();
+    known_.reset();
+    writeBase_.reset();
+    historyCheck_ = {};
+    writesHeld_.clear();
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (sqlite3_next_stmt(db_, nullptr))
@@ -1213,6 +1247,10 @@ bool Database::StatementDone(sqlite3_stmt *st, bool ok) {
 }
 
 bool Database::Stamp() {
+    if (!writesHeld_.isEmpty() && stampDue_) {
+        SetError(SQLITE_READONLY, writesHeld_);
+        return false;
+    }
     if (!rollback_ || !stampDue_)
         return true;
     // The file as this write finds it, under the write's lock: one that went back is not written.
@@ -1220,6 +1258,7 @@ bool Database::Stamp() {
         SetError(SQLITE_READONLY, WentBackText());
         return false;
     }
+    writeBase_ = known_;
     // Page 1 changed first: the journal opens with it, and its nonce is known from then on.
     if (!markStmt_) {
         const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(qint64(kCommitStampMark));

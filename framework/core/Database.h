@@ -22,8 +22,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -388,8 +390,26 @@ public:
     // but not of its last (a backup restored into it). One read of the file's header; a write
     // transaction looks by itself. A connection to a file gone back writes nothing (each write is
     // refused with WentBackText()) until it is opened again.
+    //
+    // A file whose page 1 is neither what this connection last committed nor what it last saw
+    // there (another program's commit, or another copy of the log put in its place with an equal
+    // or higher counter) is asked of the history check, where one is set: false (what this program
+    // stored is no longer in it as stored) makes it a file gone back as well. So is such a page 1
+    // under the counter last seen: SQLite's own cache can't see that change.
     bool FileWentBack();
     QString WentBackText() const;
+    // Whether the file (named by its path as SQLite opened it) still holds what this program stored
+    // in it. It reads the file on a connection of its own (this one's cache may hold pages of the
+    // file it replaced).
+    using HistoryCheck = std::function<bool(const QString &file)>;
+    void SetHistoryCheck(HistoryCheck check);
+    // The file's change counter and commit stamp (0 for none) as its header holds them now; nothing
+    // when it can't be read.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> PageOneState() const;
+    // Every write refused with why (not empty) until it is called again with an empty text: a file
+    // found damaged, until the operator chose what becomes of it. Kept until the connection closes.
+    void HoldWrites(const QString &why);
+    QString WritesHeld() const { return writesHeld_; }
     // The permission bits of the file as it was opened (0 when not known) and the file system it
     // is on.
     unsigned FileMode() const;
@@ -445,7 +465,12 @@ private:
     struct Header {
         std::uint32_t counter = 0;
         std::optional<std::uint32_t> stamp;
+        bool operator==(const Header &) const = default;
     };
+    std::optional<Header> known_;     // page 1 as this connection last committed or saw it
+    std::optional<Header> writeBase_; // page 1 as the open write transaction found it
+    HistoryCheck historyCheck_;
+    QString writesHeld_; // why every write is refused; empty while writes go in
     std::optional<Header> HeaderNow() const;
     bool WentBackNow(); // reads it and notes how high it got; true once it went back
     void TransactionEnded(bool committed);

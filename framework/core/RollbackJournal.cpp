@@ -155,10 +155,11 @@ bool NamesSuperJournal(const ReadAt &read, std::int64_t size) {
     return sum == 0;
 }
 
-// Page 1 without what a commit changes in the header by itself: the journal mode (bytes 18 and
-// 19, which a switch from WAL mode sets), the change counter and what goes with it (92 to 99).
+// Page 1 without what every commit changes in the header by itself: the change counter and what
+// goes with it (92 to 99). The journal mode (bytes 18 and 19) is compared: a rollback that would
+// change it is judged by its pages.
 QByteArray WithoutBookkeeping(QByteArray page1) {
-    for (const int at : {18, 19, 24, 25, 26, 27, 92, 93, 94, 95, 96, 97, 98, 99})
+    for (const int at : {24, 25, 26, 27, 92, 93, 94, 95, 96, 97, 98, 99})
         if (at < page1.size())
             page1[at] = 0;
     return page1;
@@ -256,7 +257,32 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
         return j;
     };
     const auto foreign = [&](const QString &why) { return verdict(JournalOwner::Foreign, why); };
-    const auto own = [&] { return verdict(JournalOwner::Own); };
+    // Whichever branch takes it, its rollback must leave a sound database no bigger than the file
+    // (a write only ever adds pages at the end; its journal cuts them off): a stamp alone can be
+    // made up from the file.
+    const auto own = [&] {
+        const std::int64_t size = std::int64_t(r.pages) * r.pageSize;
+        if (size > fileSize)
+            return foreign(QStringLiteral("it would make the file %1 pages long, the file has %2")
+                               .arg(r.pages)
+                               .arg(fileSize / r.pageSize));
+        // Bytes 18 and 19 give the journal mode: the same, rollback (1) or WAL (2), or SQLite opens the
+        // file read only or not at all.
+        if (!r.page1s.empty()) {
+            const char w = r.page1s.front().at(18), v = r.page1s.front().at(19);
+            if (w != v || (w != 1 && w != 2))
+                return foreign(
+                    QStringLiteral("its copy of the file's first page gives no journal mode SQLite "
+                                   "reads (bytes 18 and 19: %1, %2)")
+                        .arg(int(w))
+                        .arg(int(v)));
+        }
+        if (check && size > 0)
+            if (const QString found = check(RolledBack(r, journal, file, fileSize), size); !found.isEmpty())
+                return foreign(QStringLiteral("rolling it back would leave the file damaged (") + found +
+                               QLatin1Char(')'));
+        return verdict(JournalOwner::Own);
+    };
     if (!r.bad.isEmpty())
         return foreign(r.bad);
     if (!filePageSize || page1.size() < qsizetype(filePageSize))
@@ -292,9 +318,10 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
     };
     if (r.page1s.empty()) {
         if (r.pages == 0) {
-            // The first write of a new file (the journal cuts the file to nothing).
-            if (stamp ? *stamp == CommitStamp(r.nonce, {}) || (r.nonceStamped && *stamp == r.nonce)
-                      : Counter(page1) == 1)
+            // The first write of a new file (the journal cuts the file to nothing): never one of a
+            // file that counts more than that one change.
+            if (Counter(page1) == 1 &&
+                (!stamp || *stamp == CommitStamp(r.nonce, {}) || (r.nonceStamped && *stamp == r.nonce)))
                 return own();
             return foreign(QStringLiteral("it would cut the file to nothing"));
         }
@@ -315,7 +342,7 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
                            .arg(*pages));
     const std::optional<std::uint32_t> wasStamp = Stamp(was);
     // A write of this program that had written page 1: the stamp of this journal's nonce and copy
-    // (94a623f's: the nonce itself).
+    // (form 2's: the nonce itself).
     if (stamp && (*stamp == CommitStamp(r.nonce, was) || (r.nonceStamped && *stamp == r.nonce)) &&
         Counter(was) + 1 == Counter(page1))
         return own();

@@ -16,13 +16,16 @@
 // - cut off before it wrote anything into the file, rolling it back changes nothing, or
 // - once it wrote page 1, the file's page 1 carries the stamp of the journal's nonce and copy of
 //   page 1, one change after that copy (a journal made up from the file alone can't give it).
-// Which release writes which form: 2963cba and before stamp nothing; 94a623f stamps page 1 with
-// the journal's nonce as it stands and marks the journal's first header with kCommitStampMark (at
-// kNonceStampJournalMark, which no other writer fills), writing as this program does (page 1
-// first, no cache spill); b1a2ab4 and since stamp the hash and mark no journal. A marked journal
-// is also the file's own where the file's page 1 carries the journal's nonce one change after the
-// journal's copy of page 1, or, for the first write of a new file, carries the nonce.
-// Every other writer (an earlier release, which stamps nothing, sqlite3 and other tools, which keep
+// The journal forms, by the number the README names them by (JournalForm): form 1, of the earliest
+// releases, stamps nothing; form 2 stamps page 1 with the journal's nonce as it stands and marks the
+// journal's first header with kCommitStampMark (at kNonceStampJournalMark, which no other writer
+// fills), writing as this program does (page 1 first, no cache spill); form 3, this program's,
+// stamps the hash and marks no journal. A marked journal (form 2) is also the file's own where the
+// file's page 1 carries the journal's nonce one change after the journal's copy of page 1, or, for
+// the first write of a new file, carries the nonce. Whatever form shows a journal the file's own,
+// rolling it back must leave a sound database no bigger than the file (a stamp can be made up from
+// the file: its nonce is in the file, and the hash is keyed by nothing).
+// Every other writer (form 1, which stamps nothing, sqlite3 and other tools, which keep
 // the stamp they found or set the user version) writes its pages in any order and may write some
 // before page 1 (a cache spill). Its journal is the file's own where its copy of page 1 is the
 // file's page 1 as it is or the one change before (the file written through page 1):
@@ -50,8 +53,11 @@ using ReadAt = std::function<bool(std::int64_t offset, char *buf, int n)>;
 constexpr std::uint32_t kCommitStampMark = 0x5472766b;
 constexpr int kStampMarkOffset = 68; // the header's application id
 constexpr int kStampOffset = 60;     // the header's user version: the stamp
-// Where 94a623f marked its journals with kCommitStampMark: the first header's room after its
-// fields, which SQLite fills with zeroes and never reads. Its stamp was the journal's nonce.
+// The forms of journal the judge knows (the README names them by these numbers).
+enum class JournalForm { Unstamped = 1, NonceStamped = 2, HashStamped = 3 };
+
+// Where form 2 marked its journals with kCommitStampMark: the first header's room after its fields,
+// which SQLite fills with zeroes and never reads. Its stamp was the journal's nonce.
 constexpr int kNonceStampJournalMark = 28;
 
 // The stamp a commit puts into page 1: of its journal's nonce and the journal's copy of page 1 (the

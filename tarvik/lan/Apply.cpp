@@ -82,6 +82,7 @@ ApplyOutcome FromWrite(const DBModul::UpdateResult &u) {
         return Outcome(Applied::Impossible, QStringLiteral("the QSO is not in the log"));
     case DBModul::RowWrite::Incompatible:
         return Outcome(Applied::Impossible, QStringLiteral("the log has no column for a value"));
+    case DBModul::RowWrite::Changed:
     case DBModul::RowWrite::Failed:
         break;
     }

@@ -22,7 +22,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,46 +81,126 @@ fw::Thread &CheckJob() {
     return *job;
 }
 
-// A check's finding told: through the program's handler, or as a message.
-void Handle(const QString &path, const LogDamage &d) {
-    damageTold = d.found;
-    if (!d.Damaged())
+// The open log's file as it is now, byte for byte, beside it under a free name with the suffix and
+// the log's permissions; empty (why in *error) when it could not be copied.
+QString KeepAsFound(const QString &path, const QString &suffix, QString *error) {
+    const QString keep = fw::SetAsideName(path, suffix);
+    QFile from(path);
+    if (!from.copy(keep)) {
+        *error = from.errorString();
+        return {};
+    }
+    QFile::setPermissions(keep, QFile::permissions(path));
+    return keep;
+}
+
+// A check's finding told: through the program's handler, or as a message. A log whose tables are
+// damaged is kept as found (".damaged") and gets no write until the operator chose.
+void Handle(const QString &path, const LogDamage &found) {
+    if (found.Damaged() && found.found == damageTold)
+        return; // told already (a check that ran as SQLite met the damage, and the worker's)
+    damageTold = found.found;
+    if (!found.Damaged())
         return;
+    LogDamage d = found;
+    if (!d.indexesOnly && DBase && DBase->IsConnected() && !DBase->IsReadOnly() &&
+        DBase->WritesHeld().isEmpty()) {
+        DBase->HoldWrites(DamagedWritesHeldText(path));
+        d.kept = KeepAsFound(path, QStringLiteral(".damaged"), &d.keptError);
+    }
     if (Damage())
         Damage()(path, d);
     else
-        fw::ReportError(DamagedLogText(path, d.found));
+        fw::ReportError(d.indexesOnly ? DamagedLogText(path, d.found) : DamagedTableText(path, d));
 }
 
+// The check whose finding is still wanted: one stopped, or overtaken by a check run on the main
+// thread, is dropped.
+std::uint64_t checkNumber = 0;
+
 void StopCheck() {
+    ++checkNumber;
     fw::Thread &job = CheckJob();
     job.Kill();
     job.Wait();
 }
 
-// Checks the log whole on a read-only connection of a worker (on file, the file SQLite opened);
-// what it finds is handled on the main thread, for the log at path as the operator named it,
-// while it is still the open one.
-void StartCheck(const QString &file, const QString &path) {
+QString Canonical(const QString &path);
+
+// The logs this program last left sound (found so by the full check, or closed after its own
+// writes): the file's size, change counter and stamp then, by its full path. A log found as it was
+// left needs no full check as it opens.
+QString SoundLogsFile() {
+    return fw::Paths::DataFile(QStringLiteral("sound-logs"));
+}
+
+QString StateOf(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
+    return QStringLiteral("%1 %2 %3").arg(QFileInfo(file).size()).arg(page1.first).arg(page1.second);
+}
+
+QStringList SoundLogs() {
+    QFile f(SoundLogsFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.read(1 << 20)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool LeftSound(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
+    return SoundLogs().contains(StateOf(file, page1) + QLatin1Char(' ') + Canonical(file));
+}
+
+void RecordSound(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
+    constexpr int kKept = 64;
+    const QString path = Canonical(file), line = StateOf(file, page1) + QLatin1Char(' ') + path;
+    QStringList lines = SoundLogs();
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&path](const QString &l) { return l.section(QLatin1Char(' '), 3) == path; }),
+                lines.end());
+    lines << line;
+    while (lines.size() > kKept)
+        lines.removeFirst();
+    QDir().mkpath(QFileInfo(SoundLogsFile()).absolutePath());
+    fw::SaveWholeFile(SoundLogsFile(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+// The check of the log found sound in this session, the log's state then: recorded as left sound
+// where it closes as this session's writes left it.
+bool checkedSound = false;
+
+// Checks the log on a read-only connection of a worker (on file, the file SQLite opened): every index
+// counted against its table, and SQLite's full check where they disagree or the file is not as this
+// program last left it sound; what it finds is handled on the main thread, for the log at path as
+// the operator named it, while it is still the open one.
+void StartCheck(const QString &file, const QString &path, bool leftSound) {
     StopCheck();
     fw::Thread &job = CheckJob();
     job.DatabasePath = file;
     job.ReadOnlyDatabase = true;
-    const std::uint64_t number = logNumber;
-    job.Body = [number, path](fw::Thread &th) {
+    const std::uint64_t number = logNumber, check = checkNumber;
+    job.Body = [number, check, path, file, leftSound](fw::Thread &th) {
         if (!th.DB().IsConnected())
             return;
         // Stopped when another log opens or the program ends.
         sqlite3_progress_handler(
             th.DB().Handle(), 1000, [](void *t) { return static_cast<fw::Thread *>(t)->Cancelled() ? 1 : 0; },
             &th);
-        const LogDamage d = CheckLog(th.DB());
+        // One read transaction: the state recorded is the one checked.
+        th.DB().SQLExecute(QStringLiteral("BEGIN"));
+        th.DB().SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const auto page1 = th.DB().PageOneState();
+        const bool full = !leftSound || !IndexCountsAgree(th.DB());
+        const LogDamage d = full ? CheckLog(th.DB()) : LogDamage{};
+        th.DB().SQLExecute(QStringLiteral("COMMIT"));
         sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
         if (th.Cancelled())
             return;
-        fw::Thread::PostToMain([number, path, d] {
-            if (number == logNumber && DBisConnected)
-                Handle(path, d);
+        fw::Thread::PostToMain([number, check, path, file, d, full, page1] {
+            if (number != logNumber || check != checkNumber || !DBisConnected)
+                return;
+            checkedSound = !d.Damaged();
+            if (checkedSound && full && page1)
+                RecordSound(file, *page1);
+            Handle(path, d);
         });
     };
     job.Run();
@@ -179,6 +261,18 @@ QString RebuildIndexes() {
         return {};
     const QString path = DBfile.Path();
     const QString keep = fw::SetAsideName(path, QStringLiteral(".damaged"));
+    // QSOs the table lost that its indexes still hold: the rebuild drops them from the indexes, the
+    // copy keeps them, and the operator is told which.
+    const QStringList onlyIndexed = OnlyIndexedQsos(*DBase);
+    const QString lost =
+        onlyIndexed.isEmpty()
+            ? QString()
+            : QStringLiteral(" Not in the log: the %1 QSO%2 that only its indexes held (%3); the copy still "
+                             "holds %4 in its index Indexe.")
+                  .arg(onlyIndexed.size())
+                  .arg(onlyIndexed.size() == 1 ? QString() : QStringLiteral("s"),
+                       onlyIndexed.join(QStringLiteral(", ")),
+                       onlyIndexed.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     if (!DBase->SaveCopy(keep)) {
         const QString why = DBase->ErrorMessage();
         DBase->ClearError();
@@ -199,12 +293,12 @@ QString RebuildIndexes() {
         return QStringLiteral("The indexes of the log \"") + FileName(path) +
                QStringLiteral("\" were built again, but SQLite's check still finds: ") + d.found +
                QStringLiteral(". The file as it was is kept as ") + ShownPath(keep) +
-               QStringLiteral(". Keep a copy of the file and start a new log before you go on.");
+               QStringLiteral(". Keep a copy of the file and start a new log before you go on.") + lost;
     return QStringLiteral("The indexes of the log \"") + FileName(path) +
            QStringLiteral(
                "\" were built again from its QSOs; SQLite's check finds it sound now. The file as it "
                "was is kept as ") +
-           ShownPath(keep) + QLatin1Char('.');
+           ShownPath(keep) + QLatin1Char('.') + lost;
 }
 
 void SetTeller(std::function<void(const QString &)> tell) {
@@ -362,28 +456,124 @@ bool KeepOneFile() {
     return false;
 }
 
-namespace {
+void HeldRows::Hold(const QStringList &columns, const QStringList &values, size_t kept) {
+    const qsizetype at = columns.indexOf(QStringLiteral("id"));
+    const std::int64_t id = at < 0 ? 0 : values.value(at).toLongLong();
+    if (id <= 0)
+        return;
+    names = columns;
+    if (rows.insert_or_assign(id, values).second)
+        order.push_back(id);
+    maxId = std::max(maxId, id);
+    while (order.size() > kept) {
+        rows.erase(order.front());
+        order.pop_front();
+    }
+}
 
-// The QSOs of held that the open log no longer holds as they were, by id.
-std::vector<std::int64_t> LostRows(fw::Database &db, const HeldRows &held) {
+void HeldRows::LetGo(std::int64_t id) {
+    if (rows.erase(id))
+        std::erase(order, id);
+}
+
+std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held, size_t newest) {
+    // What was logged of a QSO; its marks, points and country are worked out again by rescoring.
+    static const QStringList kLogged = {"datetime", "callsign", "band",  "mode",  "rsttx",
+                                        "rstrx",    "numtx",    "numrx", "trcvr", "op"};
     std::vector<std::int64_t> lost;
-    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE id = ?1"));
-    for (const auto &[id, values] : held.rows) {
-        st.Reset();
-        if (!st.IsValid() || !st.Bind(1, static_cast<long long>(id)))
-            break;
-        bool same = st.Step();
-        for (int i = 0; same && i < st.ColumnCount(); ++i) {
-            const qsizetype at = held.names.indexOf(st.ColumnName(i));
-            same = at < 0 || at >= values.size() || values.at(at) == st.ColumnText(i);
+    if (held.rows.empty())
+        return lost;
+    fw::Database db(path);
+    if (!db.ConnectReadOnly())
+        return std::nullopt;
+    const QStringList there = db.ColumnNamesOf(QStringLiteral("logbook"));
+    QStringList columns;
+    std::vector<qsizetype> at;
+    for (const QString &c : kLogged)
+        if (there.contains(c, Qt::CaseInsensitive) && held.names.contains(c, Qt::CaseInsensitive)) {
+            columns << fw::SafeIdentifier(c);
+            qsizetype i = 0;
+            while (held.names.at(i).compare(c, Qt::CaseInsensitive) != 0)
+                ++i;
+            at.push_back(i);
         }
+    if (columns.isEmpty())
+        return std::nullopt;
+    fw::Statement st(db, QStringLiteral("SELECT ") + columns.join(',') +
+                             QStringLiteral(" FROM logbook WHERE id = ?1"));
+    if (!st.IsValid())
+        return std::nullopt;
+    std::vector<std::int64_t> ids;
+    for (auto it = held.order.rbegin(); it != held.order.rend() && ids.size() < newest; ++it)
+        if (held.rows.count(*it))
+            ids.push_back(*it);
+    for (const auto &[id, values] : held.rows)
+        if (newest == SIZE_MAX && std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id); // held without an order (a caller's own HeldRows)
+    std::sort(ids.begin(), ids.end());
+    for (const std::int64_t id : ids) {
+        const QStringList &values = held.rows.at(id);
+        st.Reset();
+        st.Bind(1, static_cast<long long>(id));
+        bool same = st.Step();
+        for (int i = 0; same && i < int(at.size()); ++i)
+            same = at[size_t(i)] >= values.size() || values.at(at[size_t(i)]) == st.ColumnText(i);
+        if (st.Error())
+            return std::nullopt;
         if (!same)
             lost.push_back(id);
     }
-    st.Reset();
-    db.ClearError();
     return lost;
 }
+
+bool SameHistory(const QString &path, const HeldRows &held, size_t newest) {
+    if (held.rows.empty())
+        return true;
+    fw::Database db(path);
+    if (!db.ConnectReadOnly())
+        return true; // nothing to tell it by; SQLite's own reads say what is wrong with it
+    // The highest id the file ever gave: a held QSO gone under an id it never gave was stored in
+    // another history.
+    const fw::SqlValue seq =
+        db.SQLScalar(QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = "
+                                    "'logbook'), 0), coalesce((SELECT max(id) FROM logbook), 0))"));
+    const std::int64_t given = seq.IsNull() ? std::numeric_limits<std::int64_t>::max() : seq.IntegerValue();
+    db.ClearError();
+    const qsizetype callAt = held.names.indexOf(QStringLiteral("callsign"));
+    const qsizetype timeAt = held.names.indexOf(QStringLiteral("datetime"));
+    fw::Statement st(db, QStringLiteral("SELECT callsign, datetime FROM logbook WHERE id = ?1"));
+    size_t looked = 0;
+    for (auto it = held.order.rbegin(); it != held.order.rend() && looked < newest && st.IsValid(); ++it) {
+        const auto row = held.rows.find(*it);
+        if (row == held.rows.end())
+            continue;
+        ++looked;
+        st.Reset();
+        st.Bind(1, static_cast<long long>(*it));
+        if (!st.Step()) {
+            if (!st.Error() && *it > given)
+                return false;
+            continue; // deleted by another program, or unreadable: not another history by itself
+        }
+        // Another QSO under its id (call and time both other): the id was given again elsewhere.
+        if (callAt >= 0 && timeAt >= 0 && st.ColumnText(0) != row->second.value(callAt) &&
+            st.ColumnText(1) != row->second.value(timeAt))
+            return false;
+    }
+    return true;
+}
+
+fw::Database::HistoryCheck HeldCheck(std::weak_ptr<const HeldRows> held) {
+    // The newest QSOs stored: another copy's history has others under their ids, or lacks them
+    // under ids it never gave.
+    constexpr size_t kNewest = 32;
+    return [held = std::move(held)](const QString &file) {
+        const std::shared_ptr<const HeldRows> h = held.lock();
+        return !h || SameHistory(file, *h, kNewest);
+    };
+}
+
+namespace {
 
 QString Named(const HeldRows &held, std::int64_t id) {
     const QStringList &v = held.rows.at(id);
@@ -393,11 +583,12 @@ QString Named(const HeldRows &held, std::int64_t id) {
 }
 
 // A copy of the log as it is now at keep, with the rows of held that it lost put back in it.
-bool KeepLost(fw::Database &db, const QString &keep, const HeldRows &held,
+bool KeepLost(const QString &file, const QString &keep, const HeldRows &held,
               const std::vector<std::int64_t> &lost, QString *error) {
-    if (!db.SaveCopy(keep)) {
+    // Read on a connection of its own: the log's may hold pages of the file it replaced.
+    fw::Database db(file);
+    if (!db.ConnectReadOnly() || !db.SaveCopy(keep)) {
         *error = db.ErrorMessage();
-        db.ClearError();
         return false;
     }
     fw::Database copy(keep);
@@ -432,35 +623,12 @@ bool KeepLost(fw::Database &db, const QString &keep, const HeldRows &held,
 ReplacedLog ReopenWentBack(const HeldRows &held) {
     ReplacedLog r;
     const QString path = DBfile.Path();
-    const std::vector<std::int64_t> lost = LostRows(*DBase, held);
-    QString said =
-        QStringLiteral("The log \"") + FileName(path) +
-        QStringLiteral("\" went back to an earlier state while it was open here (an earlier copy put "
-                       "back over it?). ");
-    if (lost.empty()) {
-        said += QStringLiteral("Every QSO the logger holds is in it as it was. ");
-    } else {
-        QStringList names;
-        for (const std::int64_t id : lost)
-            names << Named(held, id);
-        said += QString::number(qsizetype(lost.size())) +
-                (lost.size() == 1
-                     ? QStringLiteral(" QSO the logger showed as stored is no longer in it as it was: ")
-                     : QStringLiteral(" QSOs the logger showed as stored are no longer in it as they "
-                                      "were: ")) +
-                names.join(QStringLiteral(", ")) + QStringLiteral(". ");
-        const QString keep = fw::SetAsideName(path, QStringLiteral(".replaced"));
-        QString error;
-        if (!KeepLost(*DBase, keep, held, lost, &error)) {
-            r.text =
-                said + QStringLiteral("What the logger holds of them could not be kept (") + error +
-                QStringLiteral("): the log stays open as it was, but no QSO can be stored in it. Export what "
-                               "you need (Log > Export), then open the log again (Log > Open).");
-            return r;
-        }
-        r.kept = keep;
-        said += QStringLiteral("What the logger holds of them is kept in ") + ShownPath(keep) +
-                QStringLiteral(" (the log as it is now, with them in it as the logger held them). ");
+    const WentBackKept k = KeepWentBack(*DBase, path, held);
+    r.kept = k.kept;
+    QString said = k.text;
+    if (!k.ok) {
+        r.text = said;
+        return r;
     }
     QString problem;
     r.db = OpenLog(path, &problem);
@@ -477,6 +645,50 @@ ReplacedLog ReopenWentBack(const HeldRows &held) {
 }
 
 } // namespace
+
+WentBackKept KeepWentBack(fw::Database &db, const QString &path, const HeldRows &held) {
+    WentBackKept r;
+    const QString file = db.SqlitePath();
+    const std::optional<std::vector<std::int64_t>> found = LostRows(file, held);
+    r.text =
+        QStringLiteral("The log \"") + FileName(path) +
+        QStringLiteral("\" went back to an earlier state while it was open here (an earlier copy put back "
+                       "over it?). ");
+    if (!found) {
+        r.text +=
+            QStringLiteral("It can't be read to find which QSOs it lost: it stays open as it was, but no "
+                           "QSO can be stored in it. Export what you need (Log > Export), then open the "
+                           "log again (Log > Open).");
+        return r;
+    }
+    const std::vector<std::int64_t> &lost = *found;
+    if (lost.empty()) {
+        r.text += QStringLiteral("Every QSO the logger holds is in it as it was. ");
+        r.ok = true;
+        return r;
+    }
+    QStringList names;
+    for (const std::int64_t id : lost)
+        names << Named(held, id);
+    r.text += QString::number(qsizetype(lost.size())) +
+              (lost.size() == 1
+                   ? QStringLiteral(" QSO the logger showed as stored is no longer in it as it was: ")
+                   : QStringLiteral(" QSOs the logger showed as stored are no longer in it as they were: ")) +
+              names.join(QStringLiteral(", ")) + QStringLiteral(". ");
+    const QString keep = fw::SetAsideName(path, QStringLiteral(".replaced"));
+    QString error;
+    if (!KeepLost(file, keep, held, lost, &error)) {
+        r.text += QStringLiteral("What the logger holds of them could not be kept (") + error +
+                  QStringLiteral("): the log stays open as it was, but no QSO can be stored in it. Export "
+                                 "what you need (Log > Export), then open the log again (Log > Open).");
+        return r;
+    }
+    r.ok = true;
+    r.kept = keep;
+    r.text += QStringLiteral("What the logger holds of them is kept in ") + ShownPath(keep) +
+              QStringLiteral(" (the log as it is now, with them in it as the logger held them). ");
+    return r;
+}
 
 ReplacedLog ReopenReplaced(const HeldRows &held) {
     ReplacedLog r;
@@ -546,17 +758,19 @@ void ReportDamage(fw::Database &db, const QString &path) {
     ++logNumber;
     StopCheck();
     damageTold.clear();
+    checkedSound = false;
     if (JournalRecovered(db)) {
         Handle(path, CheckLog(db));
         return;
     }
     if (const QString found = DamageFound(db, false); !found.isEmpty()) {
         db.ClearError();
-        Handle(path, LogDamage{found, false});
+        Handle(path, LogDamage{found, false, {}, {}, {}});
         return;
     }
     db.ClearError();
-    StartCheck(db.SqlitePath(), path);
+    const auto page1 = db.PageOneState();
+    StartCheck(db.SqlitePath(), path, page1 && LeftSound(db.SqlitePath(), *page1));
 }
 
 void RemoveJournals(const QString &path) {
@@ -570,6 +784,13 @@ void Release() {
     DBisConnected = false;
     ++logNumber;
     StopCheck();
+    // Found sound as it opened, written since by nothing but whole commits, still this log's history:
+    // left sound.
+    if (checkedSound && damageTold.isEmpty() && DBase && DBase->IsConnected() && DBase->IsRollback() &&
+        !DBase->FileReplaced() && !DBase->FileWentBack() && !JournalRecovered(*DBase))
+        if (const auto page1 = DBase->PageOneState())
+            RecordSound(DBase->SqlitePath(), *page1);
+    checkedSound = false;
     damageTold.clear();
     if (DBase && DBase->IsConnected() && !DBase->IsRollback() && !DBase->IsReadOnly())
         DBase->UseRollbackJournal();
@@ -747,9 +968,39 @@ bool LockedText(const QString &error) {
            error == QString::fromUtf8(sqlite3_errstr(SQLITE_LOCKED));
 }
 
+void WriteDamagedLog(const QString &path) {
+    if (IsOpenLog(path))
+        DBase->HoldWrites({});
+}
+
 void ReportLogError(const QString &error) {
-    const bool told = !damageTold.isEmpty() &&
-                      (error == damageTold || error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
+    const bool corrupt = error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+    // SQLite met damage before the check of the log told any: the log is checked at once (once the
+    // statement that met it is done with), and what the check finds is told instead of SQLite's word.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (corrupt && damageTold.isEmpty() && DBisConnected && DBase && app &&
+        app->thread() == QThread::currentThread()) {
+        static std::uint64_t checkDueFor = 0;
+        if (checkDueFor != logNumber) {
+            checkDueFor = logNumber;
+            const std::uint64_t number = logNumber;
+            QMetaObject::invokeMethod(
+                app,
+                [number] {
+                    if (number != logNumber || !DBisConnected || !DBase || !damageTold.isEmpty())
+                        return;
+                    StopCheck();
+                    if (const LogDamage d = CheckLog(*DBase); d.Damaged())
+                        Handle(DBfile.Path(), d);
+                    else
+                        fw::ReportError(QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    const bool told =
+        !damageTold.isEmpty() && (error == damageTold || corrupt || (DBase && error == DBase->WritesHeld()));
     if (!told)
         fw::ReportError(error);
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,6 +86,11 @@ void SetTeller(std::function<void(const QString &)> tell);
 // opens, and what is found is handled at once.
 using DamageHandler = std::function<void(const QString &path, const LogDamage &damage)>;
 void SetDamageHandler(DamageHandler handler);
+// A log whose tables the check finds damaged is first kept as found, byte for byte, as
+// "X.rsd.damaged" (LogDamage::kept), and nothing is written into it (no mark, country, rescoring or
+// stamp: DamagedWritesHeldText) until the operator chose to store QSOs in it all the same
+// (WriteDamagedLog, for the log at path while it is the open one) or another log is opened.
+void WriteDamagedLog(const QString &path);
 // Waits up to ms for the check of the open log; true when none runs (any more).
 bool WaitForCheck(int ms);
 // A log whose indexes alone are damaged (LogDamage::indexesOnly): the open log's file is kept as
@@ -107,7 +114,38 @@ struct HeldRows {
     QStringList names;
     std::map<std::int64_t, QStringList> rows;
     std::int64_t maxId = 0;
+    std::deque<std::int64_t> order; // the ids in the order they were first held
+    // The row as stored (a logged, edited, noted or rescored QSO), held among the newest kept.
+    void Hold(const QStringList &names, const QStringList &values, size_t kept = 10000);
+    // A deleted QSO is held no more (nor counted among the newest kept).
+    void LetGo(std::int64_t id);
 };
+
+// The QSOs of held (all, or the newest newest of them) that the log file at path no longer holds
+// as they were (gone, or another QSO under their id: what was logged of them, not the marks and
+// country the logger works out), read on a connection of its own; nothing when the file can't be
+// read.
+std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held,
+                                                  size_t newest = SIZE_MAX);
+// Whether the log file at path is still the history of the newest QSOs of held: none of them has
+// another QSO under its id (call and time both other) or is gone under an id the file never gave
+// (above its highest id given). A QSO another program edited or deleted there is that program's
+// change, not another history: the window reads the log again, and an edit or deletion made here is
+// refused where its row changed (LogWriter::Shown).
+bool SameHistory(const QString &path, const HeldRows &held, size_t newest);
+// The history check of a log's connection (fw::Database::SetHistoryCheck): SameHistory of the
+// newest held QSOs, while held lives.
+fw::Database::HistoryCheck HeldCheck(std::weak_ptr<const HeldRows> held);
+
+// The log on db, at path, went back (FileWentBack): the QSOs of held it lost are named, and kept in
+// "X.rsd.replaced" (a copy of the log as it is now with those rows in it as held). ok false when
+// they could not be kept (the text says so; then the log stays as it is, written no more).
+struct WentBackKept {
+    bool ok = false;
+    QString kept; // the copy; empty when nothing was lost
+    QString text;
+};
+WentBackKept KeepWentBack(fw::Database &db, const QString &path, const HeldRows &held);
 
 // What the window's one-second timer runs on the open log: a write-ahead log found beside it is
 // moved aside and told (one stat), so is anything under the name of its rollback journal that is

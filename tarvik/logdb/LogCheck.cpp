@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <map>
+
 namespace DBModul {
 
 namespace {
@@ -113,11 +115,108 @@ LogDamage CheckLog(fw::Database &db) {
     d.found = DamageFound(db, true);
     if (d.Damaged())
         d.indexesOnly = DamageFound(db, false).isEmpty();
+    if (d.indexesOnly)
+        d.onlyIndexed = OnlyIndexedQsos(db);
     db.ClearError();
     return d;
 }
 
-QString DamagedIndexesQuestion(const QString &path, const QString &found, const QString &keep) {
+bool IndexCountsAgree(fw::Database &db) {
+    fw::RecordSet rs = db.SQLSelect(QStringLiteral(
+        "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND (sql IS NULL OR sql NOT LIKE "
+        "'% WHERE %')"));
+    bool agree = rs.IsValid();
+    std::map<QString, std::int64_t> rows;
+    for (int i = 0; agree && i < rs.RecordCount(); ++i, rs.MoveNext()) {
+        const QString index = rs.Field(0).StringValue(), table = rs.Field(1).StringValue();
+        const QString quoted = fw::SafeIdentifier(table); // another name (the count fails) where it is odd
+        if (!rows.count(table)) {
+            const fw::SqlValue n = db.SQLScalar(QStringLiteral("SELECT count(*) FROM ") + quoted +
+                                                QStringLiteral(" NOT INDEXED"));
+            if (n.IsNull()) {
+                agree = false;
+                break;
+            }
+            rows[table] = n.IntegerValue();
+        }
+        const fw::SqlValue n = db.SQLScalar(QStringLiteral("SELECT count(*) FROM ") + quoted +
+                                            QStringLiteral(" INDEXED BY ") + fw::SafeIdentifier(index));
+        agree = !n.IsNull() && n.IntegerValue() == rows[table];
+    }
+    db.ClearError();
+    return agree;
+}
+
+QStringList OnlyIndexedQsos(fw::Database &db) {
+    QStringList out;
+    if (!db.SQLScalar(
+               QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'Indexe' AND "
+                              "tbl_name = 'logbook'"))
+             .BooleanValue()) {
+        db.ClearError();
+        return out;
+    }
+    // The index read alone (it covers these columns), each of its rows looked for in the table.
+    fw::Statement indexed(db, QStringLiteral("SELECT rowid, callsign, datetime, band, mode FROM logbook "
+                                             "INDEXED BY Indexe"));
+    fw::Statement row(db, QStringLiteral("SELECT 1 FROM logbook NOT INDEXED WHERE rowid = ?1"));
+    while (indexed.IsValid() && row.IsValid() && indexed.Step()) {
+        row.Reset();
+        row.Bind(1, static_cast<long long>(indexed.ColumnInt(0)));
+        if (!row.Step() && !row.Error())
+            out << fw::ShownText(indexed.ColumnText(1) + QLatin1Char(' ') + indexed.ColumnText(2) +
+                                 QLatin1Char(' ') + indexed.ColumnText(3) + QLatin1Char(' ') +
+                                 indexed.ColumnText(4));
+    }
+    db.ClearError();
+    return out;
+}
+
+namespace {
+
+QString KeptText(const LogDamage &d) {
+    return d.kept.isEmpty()
+               ? QStringLiteral("The file as it was found could not be kept beside it (%1).").arg(d.keptError)
+               : QStringLiteral("The file as it was found is kept as %1.").arg(ShownPath(d.kept));
+}
+
+} // namespace
+
+QString DamagedTableText(const QString &path, const LogDamage &d) {
+    return DamagedLogText(path, d.found) + QStringLiteral("\n\n") + KeptText(d) +
+           QStringLiteral(" Nothing is written into the log; QSOs typed meanwhile are kept until another log "
+                          "is open.");
+}
+
+QString DamagedTableQuestion(const QString &path, const LogDamage &d) {
+    const QString kept = KeptText(d);
+    return QStringLiteral("The log \"%1\" is damaged: SQLite's check of %2 found: %3\n\n%4 Nothing is "
+                          "written into the log until you choose; QSOs typed meanwhile are kept.\n\nStore "
+                          "QSOs in the damaged log all the same? (No: it is only read. Export what it holds "
+                          "and start a new log.)")
+        .arg(fw::ShownText(QFileInfo(path).fileName()), ShownPath(path), d.found, kept);
+}
+
+QString DamagedWritesHeldText(const QString &path) {
+    return QStringLiteral("The log \"%1\" is damaged: nothing is written into it until you choose what "
+                          "becomes of it.")
+        .arg(fw::ShownText(QFileInfo(path).fileName()));
+}
+
+QString DamagedIndexesQuestion(const QString &path, const QString &found, const QString &keep,
+                               const QStringList &onlyIndexed) {
+    if (!onlyIndexed.isEmpty())
+        return QStringLiteral(
+                   "The log \"%1\" is damaged: SQLite's check of %2 found: %3\n\nIts table of QSOs lacks %4 "
+                   "QSO%5 that its indexes still hold (the table older than its indexes, as in a copy taken "
+                   "while a QSO was being stored): %6. Building the indexes again from the table drops %7 "
+                   "from the indexes too; the file is kept as it is as %8 first, whose index Indexe still "
+                   "holds %7.\n\nBuild the indexes again now?")
+            .arg(fw::ShownText(QFileInfo(path).fileName()), ShownPath(path), found)
+            .arg(onlyIndexed.size())
+            .arg(onlyIndexed.size() == 1 ? QString() : QStringLiteral("s"),
+                 onlyIndexed.join(QStringLiteral(", ")),
+                 onlyIndexed.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"), ShownPath(keep));
     return QStringLiteral(
                "The log \"%1\" is damaged: SQLite's check of %2 found: %3\n\nIts QSOs are sound; "
                "only its indexes disagree with them (a QSO they miss is missed by the dupe check "

@@ -42,13 +42,36 @@ QString DamagedLogText(const QString &path, const QString &found);
 struct LogDamage {
     QString found;
     bool indexesOnly = false;
+    // Its tables damaged, on the open log: the file as it was found, kept before anything else (empty
+    // when it could not be; keptError says why).
+    QString kept, keptError;
+    // Indexes only: QSOs the indexes hold that the table lacks (its page older than theirs, as in a
+    // copy taken while a write went in): the table lost them. Each named as the index holds it
+    // (call, time, band, mode); a REINDEX would drop them from the indexes too.
+    QStringList onlyIndexed;
     bool Damaged() const { return !found.isEmpty(); }
 };
 // SQLite's integrity check of the log on db (every page, every index against its table), then,
 // where it finds something, its quick check. A read-only connection will do; it reads every page.
 LogDamage CheckLog(fw::Database &db);
+// The question for a log whose tables are damaged (the file as found kept as d.kept): whether QSOs
+// are to be stored in it all the same; until the answer nothing is written into it.
+QString DamagedTableQuestion(const QString &path, const LogDamage &d);
+// Told where no one can choose (no program's handler): written into no more.
+QString DamagedTableText(const QString &path, const LogDamage &d);
+// Why a write into such a log is refused until the operator chose.
+QString DamagedWritesHeldText(const QString &path);
+// Whether every index of the log holds as many entries as its table holds rows (each counted
+// through its own b-tree: about what SQLite's quick check reads). A torn copy's table older or
+// newer than its indexes, a write cut off between them, disagree. True when they agree.
+bool IndexCountsAgree(fw::Database &db);
 // The question for a log whose indexes alone are damaged, the file to be kept as keep first.
-QString DamagedIndexesQuestion(const QString &path, const QString &found, const QString &keep);
+QString DamagedIndexesQuestion(const QString &path, const QString &found, const QString &keep,
+                               const QStringList &onlyIndexed = {});
+// The QSOs the log's index by call, time, band and mode (Indexe) holds whose rows its table lacks,
+// read through that index, each as "CALL TIME BAND MODE"; empty when there are none or the log has no
+// such index.
+QStringList OnlyIndexedQsos(fw::Database &db);
 
 // The operator's text when the log at path can't be opened for reason:
 // The log "<file name>" can't be opened: <reason>

@@ -120,11 +120,36 @@ UpdateResult LogWriter::Finish(fw::Transaction &tx, const UpdateResult &u, LogEv
     return u;
 }
 
-UpdateResult LogWriter::Update(std::int64_t id, const fw::DatabaseRecord &columns, Origin origin) {
-    RowTexts before = Row(id);
-    fw::Transaction tx(db_);
+QString LogWriter::ChangedText() {
+    return QStringLiteral("This QSO was changed in the log since it was shown here (by another program, or "
+                          "another copy of the log put in its place): nothing was written. The list shows "
+                          "the log as it is now.");
+}
+
+std::optional<UpdateResult> LogWriter::RowAsShown(fw::Transaction &tx, std::int64_t id, const Shown &shown,
+                                                  RowTexts *before) {
     if (!tx.IsActive())
-        return {RowWrite::Failed, ErrorText(db_)};
+        return UpdateResult{RowWrite::Failed, ErrorText(db_)};
+    // The row read under the write's lock, once the file was judged to be this log's still.
+    if (!shown.empty() && db_.IsRollback() && !db_.StampTransaction())
+        return UpdateResult{RowWrite::Failed, ErrorText(db_)};
+    *before = Row(id);
+    if (shown.empty())
+        return std::nullopt;
+    if (before->Empty())
+        return UpdateResult{RowWrite::Missing, QString()};
+    for (const auto &[column, text] : shown)
+        if (before->Value(column) != text)
+            return UpdateResult{RowWrite::Changed, ChangedText()};
+    return std::nullopt;
+}
+
+UpdateResult LogWriter::Update(std::int64_t id, const fw::DatabaseRecord &columns, Origin origin,
+                               const Shown &shown) {
+    fw::Transaction tx(db_);
+    RowTexts before;
+    if (const std::optional<UpdateResult> refused = RowAsShown(tx, id, shown, &before))
+        return *refused;
     return Finish(tx, UpdateQso(db_, id, columns), LogEvent::Kind::QsoEdited, origin, id, std::move(before));
 }
 
@@ -159,11 +184,11 @@ UpdateResult LogWriter::UpdateMany(const std::vector<std::pair<std::int64_t, fw:
     return {RowWrite::Written, QString()};
 }
 
-UpdateResult LogWriter::Delete(std::int64_t id, Origin origin) {
-    RowTexts before = Row(id);
+UpdateResult LogWriter::Delete(std::int64_t id, Origin origin, const Shown &shown) {
     fw::Transaction tx(db_);
-    if (!tx.IsActive())
-        return {RowWrite::Failed, ErrorText(db_)};
+    RowTexts before;
+    if (const std::optional<UpdateResult> refused = RowAsShown(tx, id, shown, &before))
+        return *refused;
     return Finish(tx, DeleteQso(db_, id), LogEvent::Kind::QsoDeleted, origin, id, std::move(before));
 }
 

@@ -22,6 +22,7 @@ namespace DBModul {
 class LogWriter {
 public:
     using Origin = tarvik::LogEvent::Origin;
+    using RowTexts = tarvik::RowTexts;
 
     // contest: the log's ContestNumber when the caller knows it (-1: none); read from the
     // log's preferences on first use otherwise.
@@ -36,8 +37,17 @@ public:
     // the log refuses is left out (its result says why); the others are stored.
     std::vector<WriteResult> InsertMany(const std::vector<fw::DatabaseRecord> &rows,
                                         Origin origin = Origin::Local);
+    // What a page or list showed of a row (column and text, as stored): an edit or a deletion made
+    // from it changes the row only where it still holds that, under the write's lock; else
+    // RowWrite::Changed and nothing is written (another program, or another copy put in the log's
+    // place, changed it since).
+    using Shown = std::vector<std::pair<QString, QString>>;
+    // The error text of such a refusal.
+    static QString ChangedText();
+
     // Sets the given columns of the row of id: QsoEdited (also when no value changed).
-    UpdateResult Update(std::int64_t id, const fw::DatabaseRecord &columns, Origin origin = Origin::Local);
+    UpdateResult Update(std::int64_t id, const fw::DatabaseRecord &columns, Origin origin = Origin::Local,
+                        const Shown &shown = {});
     // Sets the columns of several rows in one transaction; the within-write listeners hear
     // QsoEdited for each, the others too, or one LogReloaded for more than kManyRescored rows
     // (nothing after the commit with tellAfter false: the caller tells once a series of such writes
@@ -46,7 +56,7 @@ public:
     UpdateResult UpdateMany(const std::vector<std::pair<std::int64_t, fw::DatabaseRecord>> &rows,
                             Origin origin = Origin::Local, bool tellAfter = true);
     // Deletes the row of id: QsoDeleted with the row as it was.
-    UpdateResult Delete(std::int64_t id, Origin origin = Origin::Local);
+    UpdateResult Delete(std::int64_t id, Origin origin = Origin::Local, const Shown &shown = {});
     // Sets the note of the row of id: NoteAdded.
     UpdateResult SetNote(std::int64_t id, const QString &note, Origin origin = Origin::Local);
 
@@ -91,6 +101,11 @@ private:
     bool Commit(fw::Transaction &tx, const std::vector<tarvik::LogEvent> &events);
     // The QSO of a stored row by the one conversion (LogRow.h), with the log's contest.
     QSO QsoOf(const tarvik::RowTexts &row);
+
+    // Begins the write's transaction on tx (stamped: the file judged under its lock) and reads the
+    // row of id as stored then; Changed where it no longer holds shown, Failed where the log refused.
+    std::optional<UpdateResult> RowAsShown(fw::Transaction &tx, std::int64_t id, const Shown &shown,
+                                           RowTexts *before);
 
     fw::Database &db_;
     tarvik::LogEvents &events_;

@@ -41,6 +41,7 @@ enum class RowWrite {
     Missing,      // no row of that id
     Incompatible, // a column the log does not have (an older log file)
     Failed,       // the database refused (error holds its text; nothing changed)
+    Changed,      // the row no longer holds what the caller showed of it (error says so; nothing changed)
 };
 struct UpdateResult {
     RowWrite status = RowWrite::Failed;

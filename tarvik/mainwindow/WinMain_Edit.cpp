@@ -76,6 +76,14 @@ fw::TextField *EditField(WinMain &w, QsoPart part) {
 
 } // namespace
 
+DBModul::LogWriter::Shown saveui::ShownOf(const ListRows &rows, int row) {
+    DBModul::LogWriter::Shown shown;
+    const char *const columns[] = {"id", "datetime", "callsign", "band", "mode"};
+    for (int c = 0; c < 5; ++c)
+        shown.emplace_back(QLatin1String(columns[c]), rows.Cell(row, c));
+    return shown;
+}
+
 // Fills the edit page from a row; opening also shows the exchange fields and sets their masks.
 static void FillEditPage(WinMain &w, bool &filling, const ListRows &list, int r, bool opening) {
     filling = true;
@@ -350,13 +358,20 @@ void WinMain::PushSave_Action() {
         EditEditNumRX->SetText(plan.numRXShown);
 
     // What follows the log (scoring, lists, score line, the partners) hears of the stored edit.
-    const DBModul::UpdateResult w = LogWrites().Update(id.toLongLong(), plan.columns);
+    // Written only where the row still holds what the page showed of it.
+    const DBModul::UpdateResult w = LogWrites().Update(
+        id.toLongLong(), plan.columns, DBModul::LogWriter::Origin::Local, ShownOf(source.rows, index));
     switch (w.status) {
+    case DBModul::RowWrite::Changed:
+        fw::MsgBox(w.error);
+        ReloadListLog(); // the list shows the log as it is now
+        return;
     case DBModul::RowWrite::Incompatible:
         fw::MsgBox("This logfile may not be compatible with this Tarvik version!");
         return;
     case DBModul::RowWrite::Missing:
         fw::MsgBox("This QSO is not in the log any more!");
+        ReloadListLog();
         return;
     case DBModul::RowWrite::Failed:
         fw::MsgBox(w.error);

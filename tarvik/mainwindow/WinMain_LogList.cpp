@@ -124,9 +124,15 @@ void WinMain::DeleteQSO(int row) {
     if (!DBModul::DBfile.IsValid() || !LogOpen())
         return;
     // What follows the log (scoring, lists, statistics, the partners) hears of the deletion.
-    const DBModul::UpdateResult d = LogWrites().Delete(id.toLongLong());
-    if (d.status == DBModul::RowWrite::Failed)
+    // Deleted only where the row still holds what the list showed of it.
+    const DBModul::UpdateResult d =
+        LogWrites().Delete(id.toLongLong(), DBModul::LogWriter::Origin::Local, saveui::ShownOf(recent_, row));
+    if (d.status == DBModul::RowWrite::Failed || d.status == DBModul::RowWrite::Changed)
         fw::MsgBox(d.error);
+    else if (d.status == DBModul::RowWrite::Missing)
+        fw::MsgBoxAsync(QStringLiteral("This QSO is not in the log any more!"), this);
+    if (d.status == DBModul::RowWrite::Changed || d.status == DBModul::RowWrite::Missing)
+        ReloadListLog(); // the list shows the log as it is now
     ListLog->SetListIndex(-1);
 }
 

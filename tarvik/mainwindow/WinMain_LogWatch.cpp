@@ -24,8 +24,6 @@
 #include <QStorageInfo>
 #include <QTimer>
 
-#include <deque>
-
 namespace tarvik {
 
 using Origin = LogEvent::Origin;
@@ -45,14 +43,16 @@ struct WinMain::LogWatchSide {
     bool marksDue = false;
     qint64 roomAtFailure = 0;
     // What the window holds of the QSOs it showed as stored since the log opened (the newest
-    // kHeld): kept where the operator finds it should the file lose them.
-    DBModul::HeldRows held;
-    std::deque<std::int64_t> heldOrder;
+    // kHeld): kept where the operator finds it should the file lose them, and looked for in the
+    // file whenever another program changed it (the log's history check).
+    std::shared_ptr<DBModul::HeldRows> held = std::make_shared<DBModul::HeldRows>();
+    const fw::Database *checked = nullptr; // the connection the history check is set on
     void Hold(const RowTexts &row);
-    // A deleted QSO is held no more (nor counted among the kHeld).
-    void LetGo(std::int64_t id) {
-        if (held.rows.erase(id))
-            std::erase(heldOrder, id);
+    void LetGo(std::int64_t id) { held->LetGo(id); }
+    void CheckHistory(fw::Database *db) {
+        if (db && db != checked)
+            db->SetHistoryCheck(DBModul::HeldCheck(held));
+        checked = db;
     }
 };
 
@@ -61,17 +61,7 @@ constexpr size_t kHeld = 10000;
 } // namespace
 
 void WinMain::LogWatchSide::Hold(const RowTexts &row) {
-    const std::int64_t id = row.Value(QStringLiteral("id")).toLongLong();
-    if (id <= 0)
-        return;
-    held.names = row.names;
-    if (held.rows.insert_or_assign(id, row.values).second)
-        heldOrder.push_back(id);
-    held.maxId = std::max(held.maxId, id);
-    while (heldOrder.size() > kHeld) {
-        held.rows.erase(heldOrder.front());
-        heldOrder.pop_front();
-    }
+    held->Hold(row.names, row.values, kHeld);
 }
 
 namespace {
@@ -106,8 +96,9 @@ void WinMain::StartLogWatch() {
                 side->LetGo(e.qso.id);
                 break;
             case LogEvent::Kind::LogOpened:
-                side->held = DBModul::HeldRows{};
-                side->heldOrder.clear();
+                *side->held = DBModul::HeldRows{};
+                side->checked = nullptr;
+                side->CheckHistory(OpenLog());
                 break;
             default:
                 break;
@@ -126,7 +117,7 @@ void WinMain::StartLogWatch() {
             case LogEvent::Kind::LogOpened:
                 side->marksDue = false; // another log: scored as it opens
                 k = ExtentNow();
-                side->held.maxId = k.maxId;
+                side->held->maxId = k.maxId;
                 break;
             case LogEvent::Kind::LogReloaded:
                 k = ExtentNow();
@@ -148,6 +139,7 @@ void WinMain::LogWatch_Action() {
         logWatch_->timer.stop(); // asked directly: the caller runs the checks
     }
     LogWatchSide &side = *logWatch_;
+    side.CheckHistory(OpenLog());
     // A write-ahead log beside the log is noticed within a second, not at the next write.
     if (OpenLog() && DBModul::KeepOneFile())
         LogReplacedElsewhere();
@@ -193,7 +185,7 @@ void WinMain::LogChangedElsewhere() {
 }
 
 void WinMain::LogReplacedElsewhere() {
-    DBModul::ReplacedLog r = DBModul::ReopenReplaced(logWatch_ ? logWatch_->held : DBModul::HeldRows{});
+    DBModul::ReplacedLog r = DBModul::ReopenReplaced(logWatch_ ? *logWatch_->held : DBModul::HeldRows{});
     if (r.text.isEmpty())
         return;
     if (r.db || !r.kept.isEmpty()) {

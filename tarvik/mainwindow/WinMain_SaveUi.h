@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tarvik/logdb/EntryQueries.h"
+#include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logging/NewQso.h"
 #include "tarvik/mainwindow/WinMain.h"
 
@@ -16,5 +17,8 @@ bool Ask(logging::Question q);
 // Fills the recent-QSO list with a query's rows (every column as a cell); a failing query
 // is reported and leaves the rows.
 bool ShowQuery(WinMain &w, const DBModul::BoundQuery &query); // false: not shown
+// What a list row of the log (the recent-QSO or worked-before list) shows of its QSO: an edit or a
+// deletion made from it changes the QSO only where the log still holds that.
+DBModul::LogWriter::Shown ShownOf(const ListRows &rows, int row);
 
 } // namespace tarvik::saveui

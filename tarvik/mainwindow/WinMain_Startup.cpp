@@ -64,14 +64,22 @@ public:
         DBModul::SetTeller([this](const QString &text) { fw::Notice(text, &w_); });
         // A log whose indexes alone are damaged is offered their rebuild.
         DBModul::SetDamageHandler([this](const QString &path, const DBModul::LogDamage &d) {
+            QPointer<WinMain> w(&w_);
             if (!d.indexesOnly) {
-                fw::ReportError(DBModul::DamagedLogText(path, d.found));
+                // Nothing is written into it until the operator chose.
+                fw::MsgBoxAsync(
+                    DBModul::DamagedTableQuestion(path, d),
+                    fw::MsgBoxYesNo | fw::MsgBoxCaution | fw::MsgBoxSecondDefault,
+                    [w, path](int answer) {
+                        if (w && answer == fw::AnswerYes)
+                            DBModul::WriteDamagedLog(path);
+                    },
+                    QString(), &w_);
                 return;
             }
-            QPointer<WinMain> w(&w_);
             fw::MsgBoxAsync(
-                DBModul::DamagedIndexesQuestion(path, d.found,
-                                                fw::SetAsideName(path, QStringLiteral(".damaged"))),
+                DBModul::DamagedIndexesQuestion(
+                    path, d.found, fw::SetAsideName(path, QStringLiteral(".damaged")), d.onlyIndexed),
                 fw::MsgBoxYesNo | fw::MsgBoxCaution,
                 [w, path](int answer) {
                     if (!w || answer != fw::AnswerYes || !DBModul::IsOpenLog(path))
@@ -276,10 +284,14 @@ void WinMain::GiveCountriesPiece() {
         if (!writes.empty()) {
             const DBModul::UpdateResult u = LogWrites().UpdateMany(writes, LogEvent::Origin::Local, small);
             if (u.status != DBModul::RowWrite::Written) {
-                fw::MsgBoxAsync(
-                    "The QSOs without a country could not be given theirs: " +
-                        (u.error.isEmpty() ? QStringLiteral("the log has no column for a value") : u.error),
-                    this);
+                // A damaged log written into by nothing until the operator chose: asked already.
+                const bool held = DBModul::DBase && u.error == DBModul::DBase->WritesHeld();
+                if (!held)
+                    fw::MsgBoxAsync("The QSOs without a country could not be given theirs: " +
+                                        (u.error.isEmpty()
+                                             ? QStringLiteral("the log has no column for a value")
+                                             : u.error),
+                                    this);
                 if (fill.written == 0)
                     return;
                 last = true; // what was written is scored

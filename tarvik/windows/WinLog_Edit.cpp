@@ -184,6 +184,7 @@ void WinLog::PushSave_Action() {
     case DBModul::RowWrite::Missing:
         fw::MsgBox(QStringLiteral("This QSO is not in the log any more!"));
         return;
+    case DBModul::RowWrite::Changed:
     case DBModul::RowWrite::Failed:
         fw::MsgBox(w.error);
         return;

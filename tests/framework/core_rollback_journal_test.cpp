@@ -710,6 +710,31 @@ TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhereItShowsIt) {
              return j + tail + t + QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
          }(),
          O::Foreign},
+        // Journals that pass by a stamp alone, made up from the file: their rollback must leave a sound
+        // file no bigger than it, never an empty one, and a journal mode SQLite reads.
+        {"a marked journal that cuts a file of more than one change to nothing", journal(0, 0, {}, true),
+         O::Foreign, page1(8, 3, nonce)},
+        {"a stamped first write that cuts a file of more than one change to nothing", journal(0, 0, {}),
+         O::Foreign, page1(8, 3, fw::CommitStamp(nonce, {}))},
+        {"a marked journal whose copy of page 1 gives 2^31-1 pages",
+         journal(1, 0x7fffffff, {{1, page1(7, 0x7fffffff, 0x5157)}}, true), O::Foreign, page1(8, 3, nonce)},
+        {"a journal whose copy of page 1 the file's hash stamp was made to fit, another log's pages in it",
+         journal(3, 3, {{1, now}, {2, another}, {3, changed}}), O::Foreign, afterOurs, rewritten},
+        {"a journal of page 1 alone, byte 19 changed",
+         journal(1, 3, {{1, [&] {
+                             QByteArray p = page1(7, 3, 0x5157);
+                             p[19] = 2;
+                             return p;
+                         }()}}),
+         O::Foreign, toolKept},
+        {"a journal of page 1 alone, byte 18 changed",
+         journal(1, 3, {{1, [&] {
+                             QByteArray p = page1(7, 3, 0x5157);
+                             p[18] = 3;
+                             p[19] = 3;
+                             return p;
+                         }()}}),
+         O::Foreign, toolKept},
         {"never synced (its header is zeroes)", QByteArray(512 + 8 + ps, '\0'), O::NotHot},
         {"no journal (garbage)", QByteArray(2048, 'g'), O::Foreign},
     };

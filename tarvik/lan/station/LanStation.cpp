@@ -54,12 +54,18 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
         if (!scoring_.Open(db_, ctx) || scoring_.Rebuild() < 0)
             problem_ = QStringLiteral("the scoring cannot read the log");
         watch_.Use(&db_);
+        db_.SetHistoryCheck(DBModul::HeldCheck(held_));
     }
-    // The scoring follows every change, as the main window's does.
+    // The scoring follows every change, as the main window's does; the QSOs stored are held.
     scoringFollows_ = events_.Subscribe([this](const LogEvent &e) {
         if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
             e.kind == LogEvent::Kind::QsoDeleted)
             scoring_.Refresh(e.qso.id);
+        if (e.kind == LogEvent::Kind::QsoDeleted)
+            held_->LetGo(e.qso.id);
+        else if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
+                 e.kind == LogEvent::Kind::NoteAdded || e.kind == LogEvent::Kind::QsoRescored)
+            held_->Hold(e.row.names, e.row.values);
     });
     link_ = std::make_unique<LanLink>(*this, transport, clock, settings);
     LanOptions o;
@@ -85,6 +91,36 @@ Scoring *LanStation::LogScoring() {
         scoring_.Open(db_, ctx);
     }
     return &scoring_;
+}
+
+bool LanStation::KeepLog() {
+    if (!problem_.isEmpty() || !db_.IsConnected() || db_.FileReplaced() || !db_.FileWentBack())
+        return false;
+    const DBModul::WentBackKept k = DBModul::KeepWentBack(db_, config_.logPath, *held_);
+    QString said = k.text;
+    if (!k.ok) {
+        Tell(said);
+        return true;
+    }
+    const std::int64_t given = held_->maxId;
+    const ContestContext ctx = scoring_.Context();
+    scoring_.Close();
+    db_.Close();
+    *held_ = DBModul::HeldRows{};
+    if (!DBModul::ConnectLog(db_, config_.logPath, &problem_)) {
+        Tell(said + problem_);
+        return true;
+    }
+    if (QString why; !DBModul::GiveIdsAbove(db_, given, &why))
+        said +=
+            QStringLiteral("(The ids of the QSOs it lost may be given again: ") + why + QStringLiteral(".) ");
+    db_.ClearError();
+    db_.SetHistoryCheck(DBModul::HeldCheck(held_));
+    if (!scoring_.Open(db_, ctx) || scoring_.Rebuild() < 0)
+        problem_ = QStringLiteral("the scoring cannot read the log");
+    watch_.Use(&db_);
+    Tell(said + QStringLiteral("The station opened the log as it is now."));
+    return true;
 }
 
 void LanStation::SetKey(const QString &key) {

@@ -5,6 +5,7 @@
 
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/lan/LanLink.h"
+#include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWatch.h"
 
 #include "framework/core/Database.h"
@@ -53,6 +54,11 @@ public:
     bool DeleteQso(std::int64_t id);
     bool NoteQso(std::int64_t id, const QString &note);
 
+    // The log file put back from another copy or gone back under the station (FileWentBack): the
+    // QSOs it stored that the file lost are told and kept beside it ("X.rsd.replaced"), and the
+    // file as it is now is opened as the log, no id the station gave given again. True when it was.
+    bool KeepLog();
+
     // Entries still queued for the partners, over every sync table.
     int Queued();
     // What the operator was told and asked.
@@ -84,6 +90,8 @@ private:
     Scoring scoring_;
     DBModul::LogWatch watch_; // another program's commits to the log
     LogEvents::Subscription scoringFollows_;
+    // The QSOs the station stored, looked for in the file whenever another program changed it.
+    std::shared_ptr<DBModul::HeldRows> held_ = std::make_shared<DBModul::HeldRows>();
     std::unique_ptr<LanLink> link_;
     QString problem_;
     int contestIdx_ = 0;

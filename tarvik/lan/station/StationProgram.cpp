@@ -217,6 +217,7 @@ int RunStation(const StationOptions &options) {
                 WriteLine(stdout, ok ? QStringLiteral("ok") : QStringLiteral("fail"));
                 continue;
             }
+            station.KeepLog(); // a copy put back over the log: what it lost told and kept first
             for (const QString &out : StationCommand(station, line))
                 WriteLine(stdout, out);
             flushTold();

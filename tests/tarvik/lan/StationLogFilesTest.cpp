@@ -95,6 +95,61 @@ protected:
     int port = 38700 + int(::getpid() % 500);
 };
 
+// The running station's log copied off (a laptop's copy), QSOs logged on both, the laptop's put back
+// over the log with cp, whether the desk logged more, as many or fewer QSOs than the laptop (a
+// station's start writes too, so the laptop's counter passes the desk's with fewer QSOs): at its
+// next command the station says which of its QSOs the file lost and keeps them in "X.rsd.replaced",
+// goes on with the file as it is now, and gives no id of them again.
+TEST_F(StationLogFiles, AnotherCopysHistoryPutBackUnderTheStationIsToldAndItsQsosKept) {
+    struct Case {
+        int desk, laptop;
+    };
+    for (const Case c : {Case{2, 5}, Case{3, 3}, Case{5, 2}}) {
+        SCOPED_TRACE(QString("desk %1, laptop %2").arg(c.desk).arg(c.laptop).toStdString());
+        for (const QString &f : QDir(dir.path()).entryList({"S.rsd*", "laptop.rsd*"}))
+            QFile::remove(dir.filePath(f));
+        LogQsos(0, 3);
+        Proc desk({}, Args());
+        ASSERT_TRUE(desk.Start());
+        const QString laptop = dir.filePath("laptop.rsd");
+        ASSERT_EQ(QProcess::execute("cp", {log, laptop}), 0);
+        for (int i = 0; i < c.desk; ++i)
+            ASSERT_TRUE(desk.One(QString("log %1 W%2DESK 20m CW 599").arg(Stamp(100 + i)).arg(i + 1))
+                            .startsWith("id "));
+        {
+            Proc away({}, Args(laptop));
+            ASSERT_TRUE(away.Start());
+            for (int i = 0; i < c.laptop; ++i)
+                ASSERT_TRUE(away.One(QString("log %1 JA%2LAP 20m CW 599").arg(Stamp(200 + i)).arg(i + 1))
+                                .startsWith("id "));
+            away.Ask("quit");
+            away.Kill();
+        }
+        ASSERT_EQ(QProcess::execute("cp", {laptop, log}), 0);
+        const QString next = desk.One(QString("log %1 DL9ZZ 20m CW 599").arg(Stamp(300)));
+        EXPECT_TRUE(next.startsWith("id ")) << next.toStdString();
+        const int id = next.mid(3).toInt();
+        desk.Ask("quit");
+        desk.Kill();
+        const QString told = desk.Errors();
+        EXPECT_TRUE(told.contains("went back to an earlier state")) << told.toStdString();
+        for (int i = 0; i < c.desk; ++i)
+            EXPECT_TRUE(told.contains(QString("W%1DESK ").arg(i + 1))) << told.toStdString();
+        QStringList deskCalls;
+        for (int i = 0; i < c.desk; ++i)
+            deskCalls << QString("W%1DESK").arg(i + 1);
+        EXPECT_EQ(Scalar(log + ".replaced",
+                         "SELECT group_concat(callsign) FROM (SELECT callsign FROM logbook WHERE callsign "
+                         "LIKE '%DESK' ORDER BY id);")
+                      .trimmed(),
+                  deskCalls.join(","));
+        EXPECT_EQ(Scalar(log, "SELECT count(*) FROM logbook WHERE callsign LIKE 'JA%';").trimmed().toInt(),
+                  c.laptop);
+        EXPECT_GT(id, 3 + std::max(c.desk, c.laptop)) << "no id the desk gave given again";
+        EXPECT_EQ(Scalar(log, "PRAGMA integrity_check;").trimmed(), "ok");
+    }
+}
+
 // A log of 10 QSOs copied aside, 5 more, a writer killed inside a commit, the backup put back: the
 // station opens the backup sound, with its 10 QSOs, and says on its error output that it set the
 // journal aside.

@@ -7,6 +7,9 @@
 
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogCheck.h"
+#include "tarvik/logdb/LogWriter.h"
+
+#include "framework/core/Paths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,6 +35,11 @@ bool SpoilPage(const QString &path, qint64 page, qint64 pageSize) {
 struct Layout {
     qint64 pageSize = 0, indexRoot = 0, tableRoot = 0, lastTablePage = 0;
 };
+
+QByteArray FileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 Layout MakeLog(const QString &path) {
     Layout l;
@@ -75,6 +83,8 @@ TEST_F(LogdbTest, DamagedLogOpensWithAMessage) {
         ASSERT_GT(l.*c.page, 1);
         ASSERT_TRUE(SpoilPage(log, l.*c.page, l.pageSize));
 
+        QFile::remove(log + ".damaged");
+        const QByteArray asFound = FileBytes(log);
         fw::DialogScript::Push("OK");
         DBInit(log);
         EXPECT_TRUE(DBisConnected);
@@ -84,6 +94,21 @@ TEST_F(LogdbTest, DamagedLogOpensWithAMessage) {
                                         "\" is damaged: SQLite's check of "))
             << shown[0].toStdString();
         EXPECT_TRUE(shown[0].contains("start a new log")) << shown[0].toStdString();
+        // Kept as found first, and nothing of the logger's own written into it: no QSO, no mark,
+        // no stamp.
+        EXPECT_EQ(FileBytes(log + ".damaged"), asFound);
+        tarvik::LogEvents events;
+        fw::DatabaseRecord row;
+        row.Column("callsign", "DL9NEW");
+        row.Column("datetime", "2026-01-02 10:00:00");
+        const WriteResult w = LogWriter(*DBase, events).Insert(row);
+        EXPECT_FALSE(w.ok);
+        EXPECT_EQ(w.error, DamagedWritesHeldText(log));
+        EXPECT_FALSE(DBase->SQLExecute("UPDATE logbook SET doub = 'double' WHERE id = 1"));
+        EXPECT_EQ(FileBytes(log), asFound) << "nothing written";
+        // The operator's choice to store QSOs in it all the same.
+        WriteDamagedLog(log);
+        EXPECT_TRUE(DBase->WritesHeld().isEmpty());
         Close();
     }
 }
@@ -228,4 +253,64 @@ TEST_F(LogdbTest, ALogWhoseIndexesAloneAreDamagedIsFoundAtOpenAndItsIndexesRebui
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("The log \"again.rsd\" is damaged: SQLite's check of "))
         << shown[0].toStdString();
+}
+
+// A log this program left sound (closed after its own writes) opens with its indexes counted
+// against its table instead of SQLite's full check; an index page put back from an earlier state
+// under the same header (a torn copy: the quick check finds nothing) makes them disagree, and the
+// full check then finds and tells it as on any other log.
+TEST_F(LogdbTest, ALogLeftSoundIsCountedAndAnIndexOlderThanItsTableStillFound) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
+    const QString log = Path("left.rsd");
+    ASSERT_GT(MakeLog(log).pageSize, 0);
+    const QByteArray before = FileBytes(log);
+    std::vector<LogDamage> handled;
+    SetDamageHandler([&handled](const QString &, const LogDamage &d) { handled.push_back(d); });
+    DBInit(log);
+    ASSERT_TRUE(DBisConnected);
+    ASSERT_TRUE(WaitForCheck(30000));
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(DBase->SQLExecute("INSERT INTO logbook (callsign, datetime, band, mode) VALUES (?1, "
+                                      "'2026-01-02 10:00:00', '20', 'CW')",
+                                      {QString("K%1NEW").arg(i)}));
+    Close();
+    EXPECT_TRUE(handled.empty());
+    // Left sound as this session's writes left it.
+    const QString left = QString::fromUtf8(FileBytes(fw::Paths::DataFile("sound-logs")));
+    EXPECT_TRUE(left.contains(QString("%1 ").arg(QFileInfo(log).size()))) << left.toStdString();
+    EXPECT_TRUE(left.contains(QFileInfo(log).canonicalFilePath())) << left.toStdString();
+    // The index pages the 5 QSOs changed, put back as they were.
+    QString out;
+    testsupport::Sqlite3(log, "SELECT pageno FROM dbstat WHERE name = 'Indexe'; PRAGMA page_size;", &out);
+    QStringList pages = out.split('\n', Qt::SkipEmptyParts);
+    const qint64 ps = pages.takeLast().toLongLong();
+    QByteArray after = FileBytes(log);
+    int restored = 0;
+    for (const QString &p : pages) {
+        const qint64 at = (p.toLongLong() - 1) * ps;
+        if (at + ps <= before.size() && before.mid(at, ps) != after.mid(at, ps)) {
+            after.replace(at, ps, before.mid(at, ps));
+            ++restored;
+        }
+    }
+    ASSERT_EQ(restored, 1) << "one index page changed";
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(after), after.size());
+    }
+    testsupport::Sqlite3(log, "PRAGMA quick_check;", &out);
+    ASSERT_EQ(out, "ok");
+    DBInit(log);
+    ASSERT_TRUE(DBisConnected);
+    ASSERT_TRUE(WaitForCheck(30000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_TRUE(handled[0].indexesOnly);
+    EXPECT_TRUE(handled[0].found.contains("Indexe")) << handled[0].found.toStdString();
+    EXPECT_TRUE(IndexCountsAgree(*DBase) == false);
+    Close();
+    SetDamageHandler(nullptr);
 }

@@ -154,6 +154,11 @@ void Session::Step() {
         }
         pick -= w.second;
     }
+    // A writer killed at its last sync leaves a hot journal whose judging the step looks at: the
+    // logger's check of the log (a reader of its own) ends first, so that it is not the one that
+    // meets the journal before the step does.
+    if (op == CutWriter || op == EarlierWriter || op == UserVersionWriter)
+        DBModul::WaitForCheck(60000);
     switch (op) {
     case Type:
         TypeQso();

@@ -53,6 +53,66 @@ protected:
         }
         return {};
     }
+    // A copy of the log with 300 QSOs more (or a few more, so that its last table page has room),
+    // then 20 more whose one table page is put back as it was
+    // before them (a copy taken while sqlite3 stored them, the table page older than the index
+    // pages): its pages sound, its indexes holding n QSOs its table lacks. The calls of those.
+    QString TornCopy(QStringList *lost) {
+        const QString copy = QFileInfo(log).absolutePath() + "/torn.rsd";
+        const auto bytes = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const int n = 20;
+        for (int base = 300; base <= 360; base += 5) {
+            QFile::remove(copy);
+            EXPECT_EQ(QProcess::execute("sqlite3", {log, ".timeout 10000", ".backup '" + copy + "'"}), 0);
+            testsupport::Sqlite3(copy,
+                                 QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                         "WHERE i < %1) INSERT INTO logbook (datetime, callsign, band, "
+                                         "mode, trcvr) SELECT '2024-03-16 08:00:00', 'K' || i || 'AB', "
+                                         "'20m', 'CW', 'Station 1' FROM n;")
+                                     .arg(base));
+            const QByteArray before = bytes(copy);
+            QString out;
+            testsupport::Sqlite3(
+                copy,
+                QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
+                        "< %1) INSERT INTO logbook (datetime, callsign, band, mode, trcvr) SELECT "
+                        "'2024-03-16 11:00:00', 'W' || i || 'TORN', '40m', 'SSB', 'Station 1' "
+                        "FROM n; SELECT pageno FROM dbstat WHERE name = 'logbook'; PRAGMA "
+                        "page_size;")
+                    .arg(n),
+                &out);
+            QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+            const qint64 pageSize = lines.takeLast().toLongLong();
+            const QByteArray after = bytes(copy);
+            QList<qint64> changed;
+            for (const QString &l : lines) {
+                const qint64 page = l.toLongLong();
+                if ((page - 1) * pageSize >= before.size() ||
+                    before.mid((page - 1) * pageSize, pageSize) != after.mid((page - 1) * pageSize, pageSize))
+                    changed << page;
+            }
+            if (changed.size() != 1)
+                continue;
+            {
+                QFile f(copy);
+                EXPECT_TRUE(f.open(QIODevice::ReadWrite) && f.seek((changed[0] - 1) * pageSize));
+                f.write(before.mid((changed[0] - 1) * pageSize, pageSize));
+            }
+            QString quick, full;
+            testsupport::Sqlite3(copy, "PRAGMA quick_check;", &quick);
+            testsupport::Sqlite3(copy, "PRAGMA integrity_check;", &full);
+            if (quick != "ok" || !full.contains("wrong # of entries in index"))
+                continue;
+            lost->clear();
+            for (int i = 1; i <= n; ++i)
+                *lost << QString("W%1TORN").arg(i);
+            return copy;
+        }
+        return {};
+    }
 };
 
 TEST_F(DamagedIndexesWindow, TheOperatorIsAskedAndTheIndexesAreBuiltAgainWithTheFileKeptFirst) {
@@ -102,6 +162,127 @@ TEST_F(DamagedIndexesWindow, TheOperatorIsAskedAndTheIndexesAreBuiltAgainWithThe
     Close();
     testsupport::Sqlite3(log, "PRAGMA integrity_check; SELECT group_concat(callsign) FROM logbook;", &out);
     EXPECT_EQ(out, "ok\nDL1AA,DL2BB,DL3CC,DL4DD");
+}
+
+// A copy of the log with one page of its QSOs broken put under its name (rsync): the file as found
+// is kept as "X.rsd.damaged" first and the operator asked whether QSOs are to be stored in it all the
+// same; until the answer and after No (Return) nothing of the logger's own is written into it (no
+// mark, no country, no stamp) and a QSO typed is kept, not stored; after Yes it is written again.
+TEST_F(DamagedIndexesWindow, ALogWithADamagedTableGetsNoWriteUntilTheOperatorChose) {
+    w->WinInit(); // as the program's start: the window's log host asks the operator
+    Wait(1500);
+    for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
+        ASSERT_TRUE(Type(call));
+    const QString copy = QFileInfo(log).absolutePath() + "/broken.rsd";
+    QFile::remove(copy);
+    ASSERT_EQ(QProcess::execute("sqlite3", {log, ".timeout 10000", ".backup '" + copy + "'"}), 0);
+    QString out;
+    testsupport::Sqlite3(
+        copy,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) INSERT "
+        "INTO logbook (datetime, callsign, band, mode, trcvr) SELECT '2024-03-16 08:00:00', "
+        "'K' || i || 'AB', '20m', 'CW', 'Station 1' FROM n; SELECT pageno FROM dbstat WHERE "
+        "name = 'logbook' AND pagetype = 'leaf' LIMIT 1 OFFSET 2; PRAGMA page_size;",
+        &out);
+    const QStringList at = out.split('\n');
+    ASSERT_EQ(at.size(), 2) << out.toStdString();
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((at[0].toLongLong() - 1) * at[1].toLongLong() + 8));
+        ASSERT_EQ(f.write(QByteArray(64, char(0x7f))), 64); // its cell pointers
+    }
+    testsupport::Sqlite3(copy, "PRAGMA quick_check;", &out);
+    ASSERT_NE(out, "ok");
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const char *answer : {"No"}) {
+        SCOPED_TRACE(answer);
+        Told();
+        fw::DialogScript::Push(answer);
+        ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", copy, log}), 0);
+        const QByteArray asFound = bytes(log);
+        ASSERT_TRUE(testsupport::PumpUntil([] { return fw::DialogScript::Pending() == 0; }, 20000));
+        Wait(1500);
+        const std::vector<fw::DialogRecord> told = Told();
+        ASSERT_EQ(told.size(), 2u);
+        // Asked as the file now there opens, then told that it was put in place.
+        EXPECT_TRUE(told[1].text.contains("was replaced by another file")) << told[1].text.toStdString();
+        EXPECT_TRUE(
+            told[0].text.startsWith("The log \"" + Name() + "\" is damaged: SQLite's check of " + log))
+            << told[0].text.toStdString();
+        EXPECT_TRUE(told[0].text.contains("The file as it was found is kept as " + log + ".damaged"))
+            << told[0].text.toStdString();
+        EXPECT_TRUE(told[0].text.endsWith("Store QSOs in the damaged log all the same? (No: it is only read. "
+                                          "Export what it holds and start a new log.)"))
+            << told[0].text.toStdString();
+        const QString damaged = told[0].text.section("is kept as ", 1).section(". Nothing", 0, 0);
+        EXPECT_EQ(bytes(damaged), asFound) << "kept as found";
+        if (QString(answer) == "No") {
+            EXPECT_EQ(bytes(log), asFound) << "nothing written: no mark, country or stamp";
+            EXPECT_FALSE(Type("DL7GG"));
+            EXPECT_EQ(w->HeldQsos(), 1) << "kept";
+            Wait(1200);
+            EXPECT_EQ(bytes(log), asFound) << "nor later";
+        }
+    }
+    // Yes: the log is written again.
+    DBModul::WriteDamagedLog(log);
+    EXPECT_TRUE(DBModul::DBase->WritesHeld().isEmpty());
+}
+
+// A torn copy whose table page is older than its index pages put under the log's name: the operator
+// is told that the table lost QSOs its indexes still hold, named as the index holds them, before the
+// rebuild is offered; answered Yes, the notice names them again as not in the log, and the copy kept
+// first still gives them through the index.
+TEST_F(DamagedIndexesWindow, ATornCopysQsosOnlyItsIndexesHoldAreNamedAndNeverDroppedSilently) {
+    w->WinInit(); // as the program's start
+    Wait(1500);
+    QStringList lost;
+    const QString torn = TornCopy(&lost);
+    ASSERT_FALSE(torn.isEmpty()) << "no insert went into one table page alone";
+    Told();
+    fw::DialogScript::Push("Yes");
+    ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", torn, log}), 0);
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [] { return fw::DialogScript::Pending() == 0 && DBModul::WaitForCheck(0); }, 20000));
+    Wait(500);
+    const std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 3u);
+    // Asked as the file opens (a look-up met its damage first), told once the indexes are built
+    // again, and that the file was put in place.
+    const auto text = [&told](const char *part) {
+        for (const fw::DialogRecord &t : told)
+            if (t.text.contains(part))
+                return t.text;
+        return QString();
+    };
+    EXPECT_FALSE(text("was replaced by another file").isEmpty());
+    EXPECT_FALSE(text("database disk image is malformed").contains("database disk image is malformed"))
+        << "SQLite's word is not what the operator is told";
+    const QString question = text("is damaged");
+    EXPECT_TRUE(question.contains("wrong # of entries in index")) << question.toStdString();
+    EXPECT_TRUE(question.contains(
+        QString("Its table of QSOs lacks %1 QSOs that its indexes still hold").arg(lost.size())))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains("Its QSOs are sound")) << question.toStdString();
+    for (const QString &call : lost)
+        EXPECT_TRUE(question.contains(call + " 2024-03-16 11:00:00 40m SSB")) << call.toStdString();
+    const QString kept = log + ".damaged";
+    const QString done = text("were built again");
+    EXPECT_TRUE(
+        done.contains(QString("Not in the log: the %1 QSOs that only its indexes held (").arg(lost.size())))
+        << done.toStdString();
+    for (const QString &call : lost)
+        EXPECT_TRUE(done.contains(call + " ")) << call.toStdString();
+    QString out;
+    testsupport::Sqlite3(kept, "SELECT count(*) FROM logbook INDEXED BY Indexe WHERE callsign LIKE '%TORN';",
+                         &out);
+    EXPECT_EQ(out.toInt(), lost.size()) << "the copy kept gives them through the index";
+    testsupport::Sqlite3(log, "PRAGMA integrity_check;", &out);
+    EXPECT_EQ(out, "ok");
 }
 
 } // namespace

@@ -207,6 +207,78 @@ TEST_F(LogReplaced, ALogPutBackInPlaceFromAnEarlierCopyIsToldAndWhatItLostKept) 
     }
 }
 
+// Another copy of the log (a laptop's, copied off while both went on logging) put back over the open
+// log with cp, whether it holds more, as many or fewer commits than the desk's: within a second the
+// window names the desk's QSOs that the file no longer holds, keeps them in "X.rsd.replaced", lists
+// exactly the file's rows (the laptop's QSOs under the ids the desk's had), and the next QSO goes in
+// under an id none of them had. The laptop writes as sqlite3 does, a commit per QSO.
+TEST_F(LogReplaced, AnotherCopysHistoryPutBackOverTheOpenLogIsToldAndTheDesksQsosKept) {
+    struct Case {
+        int desk, laptop;
+    };
+    const QString laptop = QFileInfo(log).absolutePath() + "/laptop.rsd";
+    for (const Case c : {Case{2, 5}, Case{3, 3}, Case{5, 2}, Case{1, 1}}) {
+        SCOPED_TRACE(QString("desk %1, laptop %2").arg(c.desk).arg(c.laptop).toStdString());
+        Close();
+        QFile::remove(log);
+        for (const QString &f : QDir(QFileInfo(log).absolutePath()).entryList({"*.replaced*"}))
+            QFile::remove(QFileInfo(log).absolutePath() + "/" + f);
+        OpenWatchedLog();
+        ASSERT_TRUE(
+            DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011')"));
+        for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
+            ASSERT_TRUE(Type(call));
+        QFile::remove(laptop);
+        ASSERT_EQ(QProcess::execute("cp", {log, laptop}), 0);
+        QStringList desk;
+        for (int i = 1; i <= c.desk; ++i) {
+            desk << QString("W%1DESK").arg(i);
+            ASSERT_TRUE(Type(desk.back()));
+        }
+        QStringList away;
+        for (int i = 1; i <= c.laptop; ++i) {
+            away << QString("JA%1LAP").arg(i);
+            Sql(laptop, "INSERT INTO logbook (datetime, callsign, band, mode, numrx, trcvr, op) SELECT "
+                        "'2024-03-16 12:0" +
+                            QString::number(i) + ":00', '" + away.back() +
+                            "', band, mode, numrx, trcvr, op FROM logbook WHERE id = 1;");
+        }
+        Wait(1200);
+        Told();
+        ASSERT_EQ(QProcess::execute("cp", {laptop, log}), 0);
+        Wait(1500);
+        const std::vector<fw::DialogRecord> told = Told();
+        ASSERT_EQ(told.size(), 1u);
+        const QString &notice = told[0].text;
+        EXPECT_TRUE(notice.startsWith("The log \"" + Name() + "\" went back to an earlier state"))
+            << notice.toStdString();
+        EXPECT_TRUE(
+            notice.contains(QString::number(c.desk) + (c.desk == 1 ? " QSO the logger" : " QSOs the logger")))
+            << notice.toStdString();
+        for (const QString &call : desk)
+            EXPECT_TRUE(notice.contains(call + " ")) << call.toStdString();
+        EXPECT_EQ(Sql(log + ".replaced", "PRAGMA integrity_check; SELECT group_concat(callsign) FROM (SELECT "
+                                         "callsign FROM logbook WHERE callsign LIKE '%DESK' ORDER BY id);"),
+                  "ok\n" + desk.join(","));
+        // The window lists exactly the file's rows.
+        const QString rows = Sql(log, "SELECT group_concat(id || ' ' || callsign, ',') FROM (SELECT * FROM "
+                                      "logbook ORDER BY id);");
+        QStringList listed;
+        for (int r = 0; r < w->RecentRows().Count(); ++r)
+            listed << w->RecentRows().Cell(r, 0) + " " + w->RecentRows().Cell(r, 2);
+        std::sort(listed.begin(), listed.end(), [](const QString &a, const QString &b) {
+            return a.section(' ', 0, 0).toInt() < b.section(' ', 0, 0).toInt();
+        });
+        EXPECT_EQ(listed.join(","), rows);
+        ASSERT_TRUE(Type("DL9ZZ"));
+        const QString top = Sql(log, "SELECT max(id) FROM logbook WHERE callsign <> 'DL9ZZ';");
+        EXPECT_GT(Sql(log, "SELECT id FROM logbook WHERE callsign = 'DL9ZZ';").toInt(),
+                  std::max(top.toInt(), 3 + c.desk))
+            << "no id the desk gave is given again";
+        EXPECT_EQ(Sql(log, "SELECT count(*) FROM logbook WHERE callsign LIKE 'JA%';").toInt(), c.laptop);
+    }
+}
+
 // The open log removed or moved away (rm, mv) and Return pressed at once: the QSO is refused and
 // kept; within a second the window says that the log is gone from its folder and keeps what it
 // held whole as "X.rsd.replaced" beside it, named in full; no log is open then. Once the operator

@@ -2,6 +2,8 @@
 // recent-QSO list, the counter, the sent number, the score and what the LAN is handed.
 #include "SaveWindowSupport.h"
 
+#include <QStandardPaths>
+
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/windows/WinNote.h"
 
@@ -284,6 +286,84 @@ TEST_F(SaveWindow, EditFindsTheRowByIdAmongEqualTimes) {
     w->PushSave->Push();
     EXPECT_EQ(fw::DialogScript::Last().text, "Date must be written as 'YYYY-MM-DD HH:MM:SS'!");
     EXPECT_EQ(Column("datetime").value(1), "2024-03-16 10:00:00");
+}
+
+// The QSO the edit page (or the list, for a deletion) shows changed by another program since
+// (sqlite3 as that program; or another copy of the log put in its place): Save and Delete are
+// refused in words, nothing is written, and the list shows the log as it is now. A QSO as shown is
+// still edited and deleted.
+TEST_F(SaveWindow, AnEditOrDeletionOfAQsoChangedElsewhereIsRefused) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
+    OpenLog(6);
+    w->Entry().EditNumTX->SetText("001");
+    w->Entry().ListHistory->SetVisible(false);
+    Enter("W1AW", "1");
+    Enter("K1ABC", "2");
+    const QString file = DBModul::DBase->SqlitePath();
+    struct Case {
+        const char *what, *sql;
+        bool deletion;
+    };
+    for (const Case c :
+         {Case{"edit, call changed", "UPDATE logbook SET callsign = 'JA1XYZ' WHERE callsign = 'W1AW'", false},
+          Case{"edit, time changed",
+               "UPDATE logbook SET datetime = datetime(datetime, '-1 minute') WHERE callsign = 'W1AW'",
+               false},
+          Case{"delete, call changed", "UPDATE logbook SET callsign = 'JA1XYZ' WHERE callsign = 'W1AW'",
+               true},
+          Case{"delete, gone", "DELETE FROM logbook WHERE callsign = 'W1AW'", true}}) {
+        SCOPED_TRACE(c.what);
+        DBModul::DBase->SQLExecute("DELETE FROM logbook WHERE callsign NOT IN ('K1ABC')");
+        DBModul::DBase->SQLExecute(
+            "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numtx, "
+            "numrx, trcvr, op) VALUES ('2024-03-16 09:00:00', 'W1AW', '20m', 'CW', 599, "
+            "599, '001', '001', 'Station 1', '')");
+        w->ReloadListLog();
+        const int r = RowOf("W1AW");
+        ASSERT_GE(r, 0);
+        const QString before = Column("callsign").join(",") + "/" + Column("datetime").join(",");
+        w->ListLog->SetListIndex(r);
+        if (!c.deletion) {
+            w->PagePanel1->SetValue(1);
+            w->EditEditCall->SetText("G4ABC");
+        }
+        testsupport::Sqlite3(file, c.sql);
+        const QString outside = Column("callsign").join(",") + "/" + Column("datetime").join(",");
+        ASSERT_NE(outside, before);
+        fw::DialogScript::ClearShown();
+        fw::DialogScript::Push("OK");
+        if (c.deletion) {
+            fw::DialogScript::Push("OK"); // "Do you really want to delete the QSO?"
+            w->DeleteQSO(r);
+        } else {
+            w->PushSave->Push();
+        }
+        const QString refused = c.deletion && QString(c.sql).startsWith("DELETE")
+                                    ? QStringLiteral("This QSO is not in the log any more!")
+                                    : DBModul::LogWriter::ChangedText();
+        EXPECT_EQ(fw::DialogScript::Last().text, refused);
+        EXPECT_EQ(Column("callsign").join(",") + "/" + Column("datetime").join(","), outside)
+            << "nothing written";
+        EXPECT_FALSE(Column("callsign").contains("G4ABC"));
+        QStringList listed;
+        for (int i = 0; i < w->ListLog->ListCount(); ++i)
+            listed << w->ListLog->Cell(i, 2);
+        listed.sort();
+        QStringList stored = Column("callsign");
+        stored.sort();
+        EXPECT_EQ(listed, stored) << "the list shows the log as it is now";
+        if (w->PagePanel1->Value() == 1)
+            w->PushCancel->Push();
+        fw::DialogScript::Clear();
+    }
+    // As shown: edited.
+    w->ReloadListLog();
+    w->ListLog->SetListIndex(RowOf("K1ABC"));
+    w->PagePanel1->SetValue(1);
+    w->EditEditCall->SetText("K1ABD");
+    w->PushSave->Push();
+    EXPECT_TRUE(Column("callsign").contains("K1ABD"));
 }
 
 TEST_F(SaveWindow, EditRemarksDupesAndScore) {
