@@ -10,7 +10,6 @@ const char *const kCountBand = "SELECT count(*) FROM logbook WHERE callsign IN (
 const char *const kHistory = "SELECT * FROM logbook WHERE callsign IN (?1, ?2) ORDER BY datetime DESC";
 const char *const kQtc = "SELECT count(*) FROM qtc WHERE callsign IN (?1, ?2)";
 // By call, as the log's index on the call reads them.
-const char *const kEach = "SELECT callsign, band, mode FROM logbook ORDER BY callsign";
 const char *const kBandsAndModes =
     "SELECT band, mode FROM logbook WHERE callsign = ?1 "
     "UNION ALL SELECT band, mode FROM logbook WHERE ?1 = '' AND callsign IS NULL";
@@ -61,7 +60,6 @@ void EntryQueries::Use(fw::Database *db) {
     countBand_ = fw::Statement();
     history_ = fw::Statement();
     qtc_ = fw::Statement();
-    each_ = fw::Statement();
     bandsAndModes_ = fw::Statement();
 }
 
@@ -141,16 +139,25 @@ std::optional<int> EntryQueries::QtcCount(const QString &call) {
 
 bool EntryQueries::EachQso(
     const std::function<bool(const QString &call, const QString &band, const QString &mode)> &each) {
-    if (!Ready(each_, kEach))
+    Use(db_);
+    if (!db_ || !db_->IsConnected()) {
+        error_ = QStringLiteral("No log database!");
         return false;
-    while (each_.Step())
-        if (!each(each_.ColumnText(0), each_.ColumnText(1), each_.ColumnText(2)))
-            break;
-    const bool failed = each_.Error();
-    if (failed)
-        Fail(each_);
-    each_.Reset();
-    return !failed;
+    }
+    PieceQuery q(QStringLiteral("logbook"), QStringLiteral("callsign, band, mode"));
+    bool stopped = false;
+    q.stop = [&stopped] { return stopped; };
+    QString error;
+    const bool ok = ReadInPieces(
+        *db_, q,
+        [&](const fw::Statement &st) {
+            if (!stopped && !each(st.ColumnText(0), st.ColumnText(1), st.ColumnText(2)))
+                stopped = true;
+        },
+        {}, &error);
+    if (!ok && !stopped)
+        error_ = error;
+    return ok || stopped;
 }
 
 std::optional<std::vector<std::pair<QString, QString>>> EntryQueries::BandsAndModes(const QString &call) {

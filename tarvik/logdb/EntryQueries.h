@@ -56,8 +56,8 @@ public:
     std::optional<std::vector<QStringList>> History(const QString &call);
     // QTC rows exchanged with the call; nullopt on failure (no qtc table).
     std::optional<int> QtcCount(const QString &call);
-    // Each QSO's call, band and mode, by call (as the BINARY collation sorts them), until each
-    // returns false; false on a read error.
+    // Each QSO's call, band and mode, in the table's order, read in pieces (a writer waits for
+    // one piece at most), until each returns false; false on a read error.
     bool
     EachQso(const std::function<bool(const QString &call, const QString &band, const QString &mode)> &each);
     // The band and mode of every QSO of exactly that call (the empty call: also those without
@@ -72,7 +72,7 @@ private:
     bool Fail(const fw::Statement &st);
     fw::Database *db_ = nullptr;
     sqlite3 *handle_ = nullptr;
-    fw::Statement countMode_, countBand_, history_, qtc_, each_, bandsAndModes_;
+    fw::Statement countMode_, countBand_, history_, qtc_, bandsAndModes_;
     QString error_;
 };
 

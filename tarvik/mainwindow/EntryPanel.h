@@ -30,6 +30,7 @@ class Scoring;
 class CheckPartitial;
 struct ContestType;
 namespace entry {
+class CallTable;
 class EntryChecks;
 class EntryLinks;
 enum class EntryField;
@@ -147,6 +148,10 @@ public:
     // A log opened or read anew: its calls and the callsign database are read in the
     // background now, so that neither the first keys nor the first Space wait for them.
     void ReadTablesAhead();
+    // The tables are being read ahead: what needs them waits for them.
+    bool ReadingAhead();
+    void TablesReadAhead(const std::shared_ptr<const entry::CallTable> &calls, quint64 generation,
+                         quint64 serial);
     // The live check of the call in the call field again (the scores it reads came in).
     void CheckCallAgain();
     void ClearMasks();
