@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -783,7 +784,17 @@ void Database::SetErrorFromDb(int code) {
             errorMessage_ = blocked;
 }
 
+namespace {
+std::atomic<std::uint64_t> writesKeptWaiting{0};
+} // namespace
+
+std::uint64_t Database::WritesKeptWaiting() {
+    return writesKeptWaiting.load(std::memory_order_relaxed);
+}
+
 int Database::Busy(void *self, int tries) {
+    if (!static_cast<Database *>(self)->readOnly_)
+        writesKeptWaiting.fetch_add(1, std::memory_order_relaxed);
     // Short waits first: a reader's lock on a log is held for a short read only.
     const int waitedUs = tries < 20 ? tries * 100 : 2000 + (tries - 20) * 1000;
     if (waitedUs >= static_cast<Database *>(self)->busyTimeout_ * 1000)

@@ -108,14 +108,40 @@ void StartCheck(const QString &file, const QString &path) {
     job.Body = [number, path](fw::Thread &th) {
         if (!th.DB().IsConnected())
             return;
-        // Stopped when another log opens or the program ends.
-        sqlite3_progress_handler(
-            th.DB().Handle(), 1000, [](void *t) { return static_cast<fw::Thread *>(t)->Cancelled() ? 1 : 0; },
-            &th);
-        const LogDamage d = CheckLog(th.DB());
-        sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
-        if (th.Cancelled())
-            return;
+        // The check reads the whole log in one statement, its read lock held throughout: when a
+        // write of this program meets it (a Return), it stops and starts again once the log has
+        // been left alone for a moment, so that the write waits for no more than a piece of it.
+        // It gives way so often at most, then goes to its end. Stopped when another log opens or
+        // the program ends.
+        constexpr int kGiveWayMost = 30;
+        constexpr int kQuietMs = 500;
+        struct Watch {
+            fw::Thread *th;
+            std::uint64_t writes;
+            bool giveWay, gaveWay;
+        };
+        LogDamage d;
+        for (int attempt = 0;; ++attempt) {
+            Watch watch{&th, fw::Database::WritesKeptWaiting(), attempt < kGiveWayMost, false};
+            sqlite3_progress_handler(
+                th.DB().Handle(), 1000,
+                [](void *p) {
+                    auto *w = static_cast<Watch *>(p);
+                    if (w->giveWay && fw::Database::WritesKeptWaiting() != w->writes)
+                        w->gaveWay = true;
+                    return w->th->Cancelled() || w->gaveWay ? 1 : 0;
+                },
+                &watch);
+            d = CheckLog(th.DB());
+            sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
+            if (th.Cancelled())
+                return;
+            if (!watch.gaveWay)
+                break;
+            for (std::uint64_t seen = ~std::uint64_t(0); seen != fw::Database::WritesKeptWaiting();)
+                if (seen = fw::Database::WritesKeptWaiting(); !th.Sleep(kQuietMs))
+                    return;
+        }
         fw::Thread::PostToMain([number, path, d] {
             if (number == logNumber && DBisConnected)
                 Handle(path, d);
