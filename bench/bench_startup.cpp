@@ -126,8 +126,11 @@ int Returns(int argc, char **argv, const QString &callsFile, int first) {
             return false;
         }
         const QString call = calls.at(next++);
-        bench::Logger::TypeQsoInto(*w, call, QStringLiteral("14"),
-                                   [&](double ms) { std::printf("%s_%d: %.3f\n", label, n, ms); });
+        bench::Logger::TypeQsoInto(*w, call, QStringLiteral("14"), [&](double ms) {
+            std::printf("%s_%d: %.3f\n", label, n, ms);
+            if (ms > 50)
+                std::fprintf(stderr, "a Return of %.1f ms, %.2f s after the exec\n", ms, SecondsSinceExec());
+        });
         return true;
     };
     while (SecondsSinceExec() < kTypedSeconds)

@@ -785,16 +785,16 @@ void Database::SetErrorFromDb(int code) {
 }
 
 namespace {
-std::atomic<std::uint64_t> writesKeptWaiting{0};
+std::atomic<std::uint64_t> writeActivity{0};
 } // namespace
 
-std::uint64_t Database::WritesKeptWaiting() {
-    return writesKeptWaiting.load(std::memory_order_relaxed);
+std::uint64_t Database::WriteActivity() {
+    return writeActivity.load(std::memory_order_relaxed);
 }
 
 int Database::Busy(void *self, int tries) {
     if (!static_cast<Database *>(self)->readOnly_)
-        writesKeptWaiting.fetch_add(1, std::memory_order_relaxed);
+        writeActivity.fetch_add(1, std::memory_order_relaxed);
     // Short waits first: a reader's lock on a log is held for a short read only.
     const int waitedUs = tries < 20 ? tries * 100 : 2000 + (tries - 20) * 1000;
     if (waitedUs >= static_cast<Database *>(self)->busyTimeout_ * 1000)
@@ -971,6 +971,7 @@ bool Database::BeforeWrite(sqlite3_stmt *st) {
         if (head != "BEGIN")
             return true;
     }
+    writeActivity.fetch_add(1, std::memory_order_relaxed);
     return CheckBeside();
 }
 

@@ -366,9 +366,9 @@ public:
     // Sets how long a statement waits for another connection's lock before it gives up
     // (5000 ms on connect); the wait retries every fraction of a millisecond at first.
     void SetBusyTimeout(int ms);
-    // How many times a connection of this program that may write has met another one's lock (its
-    // wait began or went on): a long read that sees the number grow can give way.
-    static std::uint64_t WritesKeptWaiting();
+    // Grows when a connection of this program begins a write and each time a write of it waits
+    // for another connection's lock: a long read that sees it grow can give way.
+    static std::uint64_t WriteActivity();
     // Gives back the memory of the pages the connection keeps of the file (after a read of the
     // whole file: later statements read what they need again).
     void ReleaseCache();

@@ -108,11 +108,10 @@ void StartCheck(const QString &file, const QString &path) {
     job.Body = [number, path](fw::Thread &th) {
         if (!th.DB().IsConnected())
             return;
-        // The check reads the whole log in one statement, its read lock held throughout: when a
-        // write of this program meets it (a Return), it stops and starts again once the log has
-        // been left alone for a moment, so that the write waits for no more than a piece of it.
-        // It gives way so often at most, then goes to its end. Stopped when another log opens or
-        // the program ends.
+        // The check reads the whole log in one statement, its read lock held throughout: when this
+        // program writes (a Return), it stops and starts again once no write has come for a
+        // moment, so that the write waits for no more than a piece of it. It gives way so often at
+        // most, then goes to its end. Stopped when another log opens or the program ends.
         constexpr int kGiveWayMost = 30;
         constexpr int kQuietMs = 500;
         struct Watch {
@@ -122,12 +121,12 @@ void StartCheck(const QString &file, const QString &path) {
         };
         LogDamage d;
         for (int attempt = 0;; ++attempt) {
-            Watch watch{&th, fw::Database::WritesKeptWaiting(), attempt < kGiveWayMost, false};
+            Watch watch{&th, fw::Database::WriteActivity(), attempt < kGiveWayMost, false};
             sqlite3_progress_handler(
                 th.DB().Handle(), 1000,
                 [](void *p) {
                     auto *w = static_cast<Watch *>(p);
-                    if (w->giveWay && fw::Database::WritesKeptWaiting() != w->writes)
+                    if (w->giveWay && fw::Database::WriteActivity() != w->writes)
                         w->gaveWay = true;
                     return w->th->Cancelled() || w->gaveWay ? 1 : 0;
                 },
@@ -138,8 +137,8 @@ void StartCheck(const QString &file, const QString &path) {
                 return;
             if (!watch.gaveWay)
                 break;
-            for (std::uint64_t seen = ~std::uint64_t(0); seen != fw::Database::WritesKeptWaiting();)
-                if (seen = fw::Database::WritesKeptWaiting(); !th.Sleep(kQuietMs))
+            for (std::uint64_t seen = ~std::uint64_t(0); seen != fw::Database::WriteActivity();)
+                if (seen = fw::Database::WriteActivity(); !th.Sleep(kQuietMs))
                     return;
         }
         fw::Thread::PostToMain([number, path, d] {
