@@ -126,10 +126,14 @@ int Returns(int argc, char **argv, const QString &callsFile, int first) {
             return false;
         }
         const QString call = calls.at(next++);
+        const std::uint64_t activity = fw::Database::WriteActivity();
         bench::Logger::TypeQsoInto(*w, call, QStringLiteral("14"), [&](double ms) {
             std::printf("%s_%d: %.3f\n", label, n, ms);
-            if (ms > 50)
-                std::fprintf(stderr, "a Return of %.1f ms, %.2f s after the exec\n", ms, SecondsSinceExec());
+            if (ms > 20)
+                std::fprintf(stderr,
+                             "a Return of %.1f ms, %.2f s after the exec (%llu writes begun or waiting)\n",
+                             ms, SecondsSinceExec(),
+                             static_cast<unsigned long long>(fw::Database::WriteActivity() - activity));
         });
         return true;
     };

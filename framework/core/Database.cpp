@@ -1499,6 +1499,8 @@ bool Database::BeginTransaction() {
     // way of their writes, and each waits (the busy time-out) for the other's commit.
     if (!readOnly_ && !CheckBeside())
         return false;
+    if (!readOnly_)
+        writeActivity.fetch_add(1, std::memory_order_relaxed);
     const int rc = sqlite3_exec(db_, readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         SetErrorFromDb(rc);
