@@ -144,7 +144,8 @@ public:
     // The call-check announcement for a confirmed call: previous QSOs, status text, speech,
     // similar calls.
     void CallCheckAnnouncement(const QString &call);
-    void ShowSimilarlyCalls(const QString &call);
+    // mayWait: the tables not in memory yet are read ahead and the calls shown then.
+    void ShowSimilarlyCalls(const QString &call, bool mayWait = true);
     // A log opened or read anew: its calls and the callsign database are read in the
     // background now, so that neither the first keys nor the first Space wait for them.
     void ReadTablesAhead();

@@ -298,17 +298,19 @@ void EntryPanel::TablesReadAhead(const std::shared_ptr<const entry::CallTable> &
         return;
     c.aheadPending = false;
     entry::EntryChecks &checks = ChecksNow();
-    if (!checks.AdoptLogCalls(calls, generation) && calls && !checks.LogCallsInMemory() && checks.LogOpen()) {
+    if (!checks.AdoptLogCalls(calls, generation) && calls && generation != checks.LogGeneration() &&
+        !checks.LogCallsInMemory() && checks.LogOpen()) {
         ReadTablesAhead();
         return;
     }
     if (std::exchange(c.partialWanted, false))
         TimerCheckPartitial_Action();
+    // What could not be read (the log or the callsign database) is not asked for again now.
     if (const QString call = std::exchange(c.similarWanted, {}); !call.isEmpty() && call == EditCall->Text())
-        ShowSimilarlyCalls(call);
+        ShowSimilarlyCalls(call, false);
 }
 
-void EntryPanel::ShowSimilarlyCalls(const QString &call) {
+void EntryPanel::ShowSimilarlyCalls(const QString &call, bool mayWait) {
     entry::EntryChecks &checks = ChecksNow();
     if (!checks.LogOpen())
         return;
@@ -316,6 +318,8 @@ void EntryPanel::ShowSimilarlyCalls(const QString &call) {
     const auto vault = checks.Vault()->CallsInMemory();
     const std::shared_ptr<const entry::CallTable> log = checks.LogCallsInMemory();
     if (!vault || !log) {
+        if (!mayWait)
+            return;
         // Nothing on this thread reads them: they are shown once the worker has them.
         Checking &c = Parts();
         c.similarWanted = call;

@@ -356,6 +356,21 @@ TEST_F(EntryLists, NoKeyReadsTheWholeLogWhileTheTablesAreRead) {
     EXPECT_EQ(w->Entry().Checks().LogCallsInMemory()->Rows(), 3 + more);
 }
 
+// Calls read ahead while the log changed as a whole (an import, another log) are not taken: they
+// are read again, and the calls in memory are the log's.
+TEST_F(EntryLists, CallsReadWhileTheLogChangedWholeAreReadAgain) {
+    w->Entry().ReadTablesAhead();
+    ASSERT_TRUE(DBModul::DBase->SQLExecute("INSERT INTO logbook (id, datetime, callsign, band, mode) VALUES "
+                                           "(99, '2024-03-16 09:00:00', 'F5XYZ', "
+                                           "'20m', 'CW')"));
+    w->Entry().Checks().LogChanged();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->Entry().ReadingAhead(); }));
+    const auto calls = w->Entry().Checks().LogCallsInMemory();
+    ASSERT_TRUE(calls);
+    EXPECT_GE(calls->Find("F5XYZ"), 0);
+    EXPECT_EQ(calls->Rows(), 4);
+}
+
 // The rows of a list painted from now on (through its background hook).
 class PaintedRows {
 public:
