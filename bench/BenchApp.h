@@ -191,7 +191,9 @@ public:
     bool TypeQso(const QString &call, const QString &exchange) {
         return TypeQsoInto(Window(), call, exchange);
     }
-    static bool TypeQsoInto(tarvik::WinMain &w, const QString &call, const QString &exchange) {
+    // returnMs, when given, is told how long the Return took until the QSO was stored.
+    static bool TypeQsoInto(tarvik::WinMain &w, const QString &call, const QString &exchange,
+                            const std::function<void(double)> &returnMs = {}) {
         const auto Settle = [&w] { SettleEntry(w); };
         w.Entry().EditCall->SetFocus();
         for (QChar c : call) {
@@ -205,7 +207,14 @@ public:
             Settle();
         }
         const qint64 before = w.State().lists.qsoCount;
+        QElapsedTimer returned;
+        returned.start();
         w.Entry().EditNumRX->SimulateKey(Qt::Key_Return, QStringLiteral("\r"));
+        // A QSO held at Return (the log busy) is stored a little later.
+        while (returnMs && w.State().lists.qsoCount == before && returned.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        if (returnMs)
+            returnMs(double(returned.nsecsElapsed()) / 1e6);
         Settle();
         return w.Entry().EditCall->Text().isEmpty() && w.State().lists.qsoCount == before + 1;
     }

@@ -7,10 +7,19 @@
 //                       until that QSO is logged: what the operator waits for (median of 5
 //                       starts; goal <= 0.5 s). The whole log read for the scores and the
 //                       statistics runs on other threads meanwhile.
+//   startup_process_cpu_s_50k  the CPU time of the whole process (every thread) from the exec
+//                       until the start's work is done: the scoring, the statistics, the calls
+//                       read ahead and the log's check in, no job running (median of 5 starts).
+//   startup_return_p99_ms_200k  on a 200,000-QSO log, QSOs typed one after the other from the
+//                       moment the call field has the keyboard for the start's first 10 s: the
+//                       99th percentile of the time a Return takes until its QSO is stored, over
+//                       3 starts (the same at rest, once the start's work is done, goes to the
+//                       error output).
 // Details go to the error output: the same at the moment the call field took the keyboard, the
 // CPU of every thread and the wall time at both moments, and the CPU of every thread once the
 // scoring has read the log. "--start <call> <exchange>" is one start (the preferences of
-// TARVIK_HOME name the log).
+// TARVIK_HOME name the log); "--returns <calls file> <first>" one start of the Returns, typing
+// the calls of the file from line first on.
 
 #include "bench/BenchApp.h"
 
@@ -18,6 +27,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -26,6 +37,11 @@ using namespace tarvik;
 namespace {
 
 const int kStarts = bench::Sized(5, 1);
+const int kBigLog = bench::Sized(200000, 600);
+const int kReturnStarts = bench::Sized(3, 1);
+const double kTypedSeconds = bench::Sized(10, 2); // from the exec: the start's first seconds
+const int kAtRest = bench::Sized(30, 3);          // QSOs typed once the start's work is done
+const int kMostPerStart = 400;                    // calls the file holds for each start
 
 // Seconds since the process began (its start time in /proc/self/stat, in clock ticks since boot).
 double SecondsSinceExec() {
@@ -38,6 +54,101 @@ double SecondsSinceExec() {
     const double startTicks = f.value(19).toDouble();
     const double up = uptime.readAll().split(' ').value(0).toDouble();
     return up - startTicks / double(sysconf(_SC_CLK_TCK));
+}
+
+// Runs the event loop until the scoring has read the log and no job has run for a moment (the
+// statistics, the calls read ahead, the log's check): the start's work is done. False after a
+// minute.
+bool StartDone(WinMain &w) {
+    QElapsedTimer waited, idle;
+    waited.start();
+    idle.start();
+    while (waited.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!w.LogScoring().IsOpen() || fw::Thread::RunningCount() > 0 || w.Entry().ReadingAhead())
+            idle.restart();
+        else if (idle.elapsed() >= 300)
+            return true;
+        QThread::msleep(2);
+    }
+    return false;
+}
+
+// The logger started as the operator starts it, its window up with the log and the call field
+// with the keyboard; null (the reason on the error output) when it did not come up so.
+WinMain *Started(App &app) {
+    app.Event_Open();
+    for (const char *item : bench::kCheckItems)
+        if (fw::MenuItem *m = App::MenuEntry(QString::fromLatin1(item)))
+            m->SetChecked(true);
+    WinMain *w = WinMain::InstanceIfOpen();
+    if (!w || !DBModul::DBisConnected) {
+        std::fprintf(stderr, "the logger did not open its log\n");
+        return nullptr;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::focusWidget() != w->Entry().EditCall && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (QApplication::focusWidget() != w->Entry().EditCall) {
+        std::fprintf(stderr, "the call field did not take the keyboard\n");
+        return nullptr;
+    }
+    return w;
+}
+
+void PrepareApp() {
+    QApplication::setApplicationName(QStringLiteral("Tarvik"));
+    fw::Application::SetApplicationFont();
+    fw::DialogScript::SetScripted(true);
+    fw::DialogScript::SetFailureHook([](const QString &msg) {
+        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
+        std::exit(1);
+    });
+}
+
+// One start of the Returns: the calls of the file from line first on, typed one QSO after the
+// other until kTypedSeconds after the exec, each Return's time printed; then, once the start's
+// work is done, kAtRest more.
+int Returns(int argc, char **argv, const QString &callsFile, int first) {
+    App app(argc, argv);
+    PrepareApp();
+    app.SetQuitOnLastWindowClose(false);
+    WinMain *w = Started(app);
+    if (!w)
+        return 1;
+    const QStringList calls = bench::ReadCalls(callsFile).mid(first, kMostPerStart);
+    int next = 0, atStart = 0, atRest = 0;
+    // A QSO typed key by key, its Return timed until it is stored.
+    const auto typeOne = [&](const char *label, int n) {
+        if (next >= calls.size()) {
+            std::fprintf(stderr, "not enough fresh calls\n");
+            return false;
+        }
+        const QString call = calls.at(next++);
+        const std::uint64_t activity = fw::Database::WriteActivity();
+        bench::Logger::TypeQsoInto(*w, call, QStringLiteral("14"), [&](double ms) {
+            std::printf("%s_%d: %.3f\n", label, n, ms);
+            if (ms > 20)
+                std::fprintf(stderr,
+                             "a Return of %.1f ms, %.2f s after the exec (%llu writes begun or waiting)\n",
+                             ms, SecondsSinceExec(),
+                             static_cast<unsigned long long>(fw::Database::WriteActivity() - activity));
+        });
+        return true;
+    };
+    while (SecondsSinceExec() < kTypedSeconds)
+        if (!typeOne("start_return_ms", atStart++))
+            return 1;
+    if (!StartDone(*w)) {
+        std::fprintf(stderr, "the start's work did not end\n");
+        return 1;
+    }
+    while (atRest < kAtRest)
+        if (!typeOne("rest_return_ms", atRest++))
+            return 1;
+    std::printf("typed: %d\n", next);
+    return 0;
 }
 
 int Start(int argc, char **argv, const QString &call, const QString &exchange) {
@@ -87,6 +198,11 @@ int Start(int argc, char **argv, const QString &call, const QString &exchange) {
         std::fprintf(stderr, "the scoring did not read the log\n");
         return 1;
     }
+    if (!StartDone(*w)) {
+        std::fprintf(stderr, "the start's work did not end\n");
+        return 1;
+    }
+    std::printf("started_cpu_s: %.3f\n", bench::ProcessCpuMs() / 1e3);
     std::printf("logged_before_scores: %d\n", beforeScores ? 1 : 0);
     std::printf("keyboard_cpu_s: %.3f\n", keyboardCpu / 1e3);
     std::printf("keyboard_thread_cpu_s: %.3f\n", keyboardThread / 1e3);
@@ -98,12 +214,59 @@ int Start(int argc, char **argv, const QString &call, const QString &exchange) {
     return 0;
 }
 
+// The 99th percentile of the values (nearest rank).
+double P99(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(std::ceil(0.99 * double(v.size()))) - 1];
+}
+
+// The Returns typed from the start on a 200,000-QSO log, as a few starts of their own.
+int BigLogReturns(const QTemporaryDir &dir) {
+    const QString log = dir.filePath("cqww200k.rsd"), calls = dir.filePath("calls200k.txt");
+    QElapsedTimer made;
+    made.start();
+    if (!bench::MakeContestLog(log, kWWDX, kBigLog) ||
+        !bench::WriteFreshCalls(log, calls, 0, (kReturnStarts + 1) * kMostPerStart, 32u))
+        return 1;
+    std::fprintf(stderr, "the %d-QSO log made in %.1f s\n", kBigLog, double(made.elapsed()) / 1e3);
+    bench::Logger::WriteHome(log, true);
+    std::vector<double> atStart, atRest;
+    for (int i = 0; i <= kReturnStarts; ++i) {
+        const std::map<QString, double> got =
+            bench::RunSelf({"--returns", calls, QString::number(i * kMostPerStart)});
+        if (got.empty())
+            return 1;
+        if (i == 0) // the first open of the log adds to it once
+            continue;
+        for (const auto &[label, value] : got) {
+            if (label.startsWith(QLatin1String("start_return_ms_")))
+                atStart.push_back(value);
+            else if (label.startsWith(QLatin1String("rest_return_ms_")))
+                atRest.push_back(value);
+        }
+    }
+    const auto median = [](std::vector<double> v) { return v.empty() ? 0.0 : bench::Median(v); };
+    std::fprintf(stderr,
+                 "Returns on %d QSOs over %d starts: %zu in the start's first %.0f s, median %.1f ms, p99 "
+                 "%.1f ms, most %.1f ms; %zu at rest, median %.1f ms, p99 %.1f ms, most %.1f ms\n",
+                 kBigLog, kReturnStarts, atStart.size(), kTypedSeconds, median(atStart), P99(atStart),
+                 atStart.empty() ? 0.0 : *std::max_element(atStart.begin(), atStart.end()), atRest.size(),
+                 median(atRest), P99(atRest),
+                 atRest.empty() ? 0.0 : *std::max_element(atRest.begin(), atRest.end()));
+    std::printf("startup_return_p99_ms_200k: %.1f\n", P99(atStart));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 4 && QByteArray(argv[1]) == "--start")
         return Start(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && QByteArray(argv[1]) == "--returns")
+        return Returns(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString log = dir.filePath("cqww.rsd"), calls = dir.filePath("calls.txt");
@@ -146,5 +309,6 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "the QSO was logged before the scoring had read the log in %d of %d starts\n",
                  before, kStarts);
     std::printf("startup_cpu_s_50k: %.3f\n", median("logged_thread_cpu_s"));
-    return 0;
+    std::printf("startup_process_cpu_s_50k: %.3f\n", median("started_cpu_s"));
+    return BigLogReturns(dir);
 }

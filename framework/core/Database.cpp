@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -784,8 +785,18 @@ void Database::SetErrorFromDb(int code) {
             errorMessage_ = blocked;
 }
 
+namespace {
+std::atomic<std::uint64_t> writeActivity{0};
+} // namespace
+
+std::uint64_t Database::WriteActivity() {
+    return writeActivity.load(std::memory_order_relaxed);
+}
+
 int Database::Busy(void *self, int tries) {
     auto *db = static_cast<Database *>(self);
+    if (!db->readOnly_)
+        writeActivity.fetch_add(1, std::memory_order_relaxed);
     const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now().time_since_epoch())
                                  .count();
@@ -998,6 +1009,7 @@ bool Database::BeforeWrite(sqlite3_stmt *st) {
         if (head != "BEGIN")
             return true;
     }
+    writeActivity.fetch_add(1, std::memory_order_relaxed);
     return CheckBeside();
 }
 
@@ -1535,6 +1547,8 @@ bool Database::BeginTransaction() {
     // way of their writes, and each waits (the busy time-out) for the other's commit.
     if (!readOnly_ && !CheckBeside())
         return false;
+    if (!readOnly_)
+        writeActivity.fetch_add(1, std::memory_order_relaxed);
     const int rc = sqlite3_exec(db_, readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         SetErrorFromDb(rc);

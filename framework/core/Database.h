@@ -370,6 +370,9 @@ public:
     // holdOffMs, a statement that meets a lock within holdOffMs of a wait that gave up gives up
     // at once: a lock held long costs one wait, not one per statement.
     void SetBusyTimeout(int ms, int holdOffMs = 0);
+    // Grows when a connection of this program begins a write and each time a write of it waits
+    // for another connection's lock: a long read that sees it grow can give way.
+    static std::uint64_t WriteActivity();
     // Gives back the memory of the pages the connection keeps of the file (after a read of the
     // whole file: later statements read what they need again).
     void ReleaseCache();

@@ -14,6 +14,7 @@
 #include <QDateTime>
 
 #include <atomic>
+#include <utility>
 
 namespace tarvik::entry {
 
@@ -48,6 +49,7 @@ void EntryChecks::Follow() {
     queries_.Use(db);
     logCalls_.reset();
     changes_.clear();
+    changedMeanwhile_.clear();
     ++generation_;
     if (db)
         DBModul::EnsureEntryIndexes(*db);
@@ -179,12 +181,49 @@ std::shared_ptr<const CallTable> EntryChecks::LogCallsInMemory() {
     return logCalls_;
 }
 
-void EntryChecks::AdoptLogCalls(std::shared_ptr<const CallTable> calls, quint64 generation) {
+bool EntryChecks::AdoptLogCalls(std::shared_ptr<const CallTable> calls, quint64 generation) {
     Follow();
-    if (calls && !logCalls_ && generation == generation_) {
-        logCalls_ = std::const_pointer_cast<CallTable>(std::move(calls));
-        fw::ReleaseFreedMemory(); // what the worker took to read them
+    if (!calls || logCalls_ || generation != generation_)
+        return false;
+    // The worker read each of these calls' rows before or after its change, or not at all: the
+    // log's rows of them now.
+    const QSet<QString> changed = std::exchange(changedMeanwhile_, {});
+    for (const QString &call : changed) {
+        auto qsos = queries_.BandsAndModes(call);
+        if (!qsos) {
+            Report(queries_.LastError());
+            changes_.clear();
+            return false;
+        }
+        changes_.push_back({call, {}, {}, std::move(qsos)});
     }
+    logCalls_ = std::const_pointer_cast<CallTable>(std::move(calls));
+    ApplyChanges(true);
+    fw::ReleaseFreedMemory(); // what the worker took to read them
+    return true;
+}
+
+int EntryChecks::InLog(const QString &call, const QString &band, const QString &mode) {
+    if (!LogOpen())
+        return 0;
+    const QString upper = call.toUpper();
+    if (const std::shared_ptr<const CallTable> table = LogCallsInMemory()) {
+        const int index = table->Find(upper);
+        if (index < 0)
+            return 0;
+        return table->Worked(index, band, mode) ? 2 : 1;
+    }
+    const auto qsos = queries_.BandsAndModes(upper);
+    if (!qsos) {
+        Report(queries_.LastError());
+        return 0;
+    }
+    if (qsos->empty())
+        return 0;
+    for (const auto &[b, m] : *qsos)
+        if (b == band && m == mode)
+            return 2;
+    return 1;
 }
 
 void EntryChecks::ApplyChanges(bool now) {
@@ -208,18 +247,20 @@ void EntryChecks::ApplyChanges(bool now) {
 
 void EntryChecks::QsoLogged(const QString &call, const QString &band, const QString &mode) {
     Follow();
-    ++generation_;
-    if (!logCalls_)
+    if (!logCalls_) {
+        NoteChangedMeanwhile({call});
         return;
+    }
     changes_.push_back({call, band, mode, std::nullopt});
     ApplyChanges(false);
 }
 
 void EntryChecks::CallsChanged(const QStringList &calls) {
     Follow();
-    ++generation_;
-    if (!logCalls_)
+    if (!logCalls_) {
+        NoteChangedMeanwhile(calls);
         return;
+    }
     QStringList done;
     for (const QString &call : calls) {
         if (done.contains(call))
@@ -237,10 +278,19 @@ void EntryChecks::CallsChanged(const QStringList &calls) {
     ApplyChanges(false);
 }
 
+void EntryChecks::NoteChangedMeanwhile(const QStringList &calls) {
+    for (const QString &call : calls)
+        changedMeanwhile_.insert(call);
+    // So many that reading the log again costs less than reading each of them.
+    if (changedMeanwhile_.size() > kChangedMeanwhileMost)
+        LogChanged();
+}
+
 void EntryChecks::LogChanged() {
     Follow();
     logCalls_.reset();
     changes_.clear();
+    changedMeanwhile_.clear();
     ++generation_;
 }
 

@@ -5,11 +5,12 @@
 // elsewhere (EntryLinks). Main thread only, apart from the callsign database, which the
 // search worker shares.
 //
-// The calls of the log are kept in memory: built from the log on first need and then kept
+// The calls of the log are kept in memory: read by a worker (AdoptLogCalls) and then kept
 // current by the log's events (FollowLog): a logged QSO joins them, an edited or deleted one
 // sets its calls as the log holds them now; a reloaded log, another log and a change of the
-// open log drop them. While a search on the worker holds them, a change waits until it is
-// done with them, unless the main thread reads them meanwhile.
+// open log drop them. A QSO logged, edited or deleted while they are being read is set as the
+// log holds its call once they are in. While a search on the worker holds them, a change waits
+// until it is done with them, unless the main thread reads them meanwhile.
 
 #include "tarvik/entry/CallTable.h"
 #include "tarvik/entry/CallVault.h"
@@ -19,6 +20,7 @@
 
 #include "common/country/Records.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -78,14 +80,20 @@ public:
     // The locator the callsign database holds for the call.
     QString LocatorFromVault(const QString &call) { return vault_->Locator(call); }
 
-    // The log's calls: built from the log now when they are not in memory.
+    // The log's calls: built from the log now when they are not in memory (reads the whole log:
+    // not for the window's handlers).
     std::shared_ptr<const CallTable> LogCalls();
     // What the search worker starts from: the calls in memory (may be null) and their
-    // generation, which every change of the log moves on.
+    // generation, which another log, a reload and a change of many rows move on.
     std::shared_ptr<const CallTable> LogCallsInMemory();
     quint64 LogGeneration() const { return generation_; }
-    // Calls the worker loaded for a generation; kept when nothing changed since.
-    void AdoptLogCalls(std::shared_ptr<const CallTable> calls, quint64 generation);
+    // Calls a worker read for a generation: kept when none are in memory and the generation is
+    // still the log's, the calls of the QSOs changed since it began set as the log holds them
+    // now. True when they were taken.
+    bool AdoptLogCalls(std::shared_ptr<const CallTable> calls, quint64 generation);
+    // 0 not in the log (or no log), 1 worked on another band or mode, 2 on this one: from the
+    // calls in memory, else by call from the log.
+    int InLog(const QString &call, const QString &band, const QString &mode);
     // What a change of the log means for the calls in memory.
     void FollowLog(const LogEvent &e);
     // A QSO was stored.
@@ -106,6 +114,8 @@ private:
     // Works the changes waiting into the calls in memory: in place when no search holds them;
     // when one does, they wait for it unless now (a copy takes them then).
     void ApplyChanges(bool now);
+    // Calls whose QSOs changed while none are in memory.
+    void NoteChangedMeanwhile(const QStringList &calls);
     void SyncScoring();
 
     MainState &state_;
@@ -125,6 +135,9 @@ private:
     };
     std::vector<Change> changes_;
     quint64 generation_ = 0;
+    // The calls changed while none are in memory: set again when a worker's calls are taken.
+    QSet<QString> changedMeanwhile_;
+    static constexpr int kChangedMeanwhileMost = 2000;
     std::shared_ptr<CallVault> vault_ = std::make_shared<CallVault>();
     std::vector<DBModul::LogRow> held_;
 };

@@ -180,20 +180,47 @@ void StartCheck(const QString &file, const QString &path, bool leftSound) {
     job.Body = [number, check, path, file, leftSound](fw::Thread &th) {
         if (!th.DB().IsConnected())
             return;
-        // Stopped when another log opens or the program ends.
-        sqlite3_progress_handler(
-            th.DB().Handle(), 1000, [](void *t) { return static_cast<fw::Thread *>(t)->Cancelled() ? 1 : 0; },
-            &th);
-        // One read transaction: the state recorded is the one checked.
-        th.DB().SQLExecute(QStringLiteral("BEGIN"));
-        th.DB().SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        const auto page1 = th.DB().PageOneState();
-        const bool full = !leftSound || !IndexCountsAgree(th.DB());
-        const LogDamage d = full ? CheckLog(th.DB()) : LogDamage{};
-        th.DB().SQLExecute(QStringLiteral("COMMIT"));
-        sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
-        if (th.Cancelled())
-            return;
+        // The check reads the whole log in one read transaction (the state recorded is the one
+        // checked), its read lock held throughout: when this program writes (a Return), it stops
+        // and starts again once no write has come for a moment, so that the write waits for no
+        // more than a piece of it. It gives way so often at most, then goes to its end. Stopped
+        // when another log opens or the program ends.
+        constexpr int kGiveWayMost = 30;
+        constexpr int kQuietMs = 500;
+        struct Watch {
+            fw::Thread *th;
+            std::uint64_t writes;
+            bool giveWay, gaveWay;
+        };
+        LogDamage d;
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> page1;
+        bool full = false;
+        for (int attempt = 0;; ++attempt) {
+            Watch watch{&th, fw::Database::WriteActivity(), attempt < kGiveWayMost, false};
+            sqlite3_progress_handler(
+                th.DB().Handle(), 1000,
+                [](void *p) {
+                    auto *w = static_cast<Watch *>(p);
+                    if (w->giveWay && fw::Database::WriteActivity() != w->writes)
+                        w->gaveWay = true;
+                    return w->th->Cancelled() || w->gaveWay ? 1 : 0;
+                },
+                &watch);
+            th.DB().SQLExecute(QStringLiteral("BEGIN"));
+            th.DB().SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            page1 = th.DB().PageOneState();
+            full = !leftSound || !IndexCountsAgree(th.DB());
+            d = full ? CheckLog(th.DB()) : LogDamage{};
+            sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
+            th.DB().SQLExecute(QStringLiteral("COMMIT"));
+            if (th.Cancelled())
+                return;
+            if (!watch.gaveWay)
+                break;
+            for (std::uint64_t seen = ~std::uint64_t(0); seen != fw::Database::WriteActivity();)
+                if (seen = fw::Database::WriteActivity(); !th.Sleep(kQuietMs))
+                    return;
+        }
         fw::Thread::PostToMain([number, check, path, file, d, full, page1] {
             if (number != logNumber || check != checkNumber || !DBisConnected)
                 return;

@@ -1,5 +1,7 @@
 #include "tarvik/logdb/EntryQueries.h"
 
+#include <limits>
+
 namespace DBModul {
 
 namespace {
@@ -10,7 +12,6 @@ const char *const kCountBand = "SELECT count(*) FROM logbook WHERE callsign IN (
 const char *const kHistory = "SELECT * FROM logbook WHERE callsign IN (?1, ?2) ORDER BY datetime DESC";
 const char *const kQtc = "SELECT count(*) FROM qtc WHERE callsign IN (?1, ?2)";
 // By call, as the log's index on the call reads them.
-const char *const kEach = "SELECT callsign, band, mode FROM logbook ORDER BY callsign";
 const char *const kBandsAndModes =
     "SELECT band, mode FROM logbook WHERE callsign = ?1 "
     "UNION ALL SELECT band, mode FROM logbook WHERE ?1 = '' AND callsign IS NULL";
@@ -61,7 +62,6 @@ void EntryQueries::Use(fw::Database *db) {
     countBand_ = fw::Statement();
     history_ = fw::Statement();
     qtc_ = fw::Statement();
-    each_ = fw::Statement();
     bandsAndModes_ = fw::Statement();
 }
 
@@ -141,16 +141,97 @@ std::optional<int> EntryQueries::QtcCount(const QString &call) {
 
 bool EntryQueries::EachQso(
     const std::function<bool(const QString &call, const QString &band, const QString &mode)> &each) {
-    if (!Ready(each_, kEach))
+    Use(db_);
+    if (!db_ || !db_->IsConnected()) {
+        error_ = QStringLiteral("No log database!");
         return false;
-    while (each_.Step())
-        if (!each(each_.ColumnText(0), each_.ColumnText(1), each_.ColumnText(2)))
+    }
+    // In pieces of whole calls, each a statement of its own on the index by call: the QSOs
+    // without a call first (by rowid), then the calls from the one a piece cut off on.
+    fw::Statement nulls(*db_, QStringLiteral("SELECT band, mode, rowid FROM logbook WHERE callsign IS NULL "
+                                             "AND rowid > ?1 ORDER BY rowid LIMIT ?2"));
+    fw::Statement first(*db_, QStringLiteral("SELECT callsign, band, mode FROM logbook WHERE callsign IS NOT "
+                                             "NULL ORDER BY callsign LIMIT ?2"));
+    fw::Statement from(*db_, QStringLiteral("SELECT callsign, band, mode FROM logbook WHERE callsign >= ?1 "
+                                            "ORDER BY callsign LIMIT ?2"));
+    for (fw::Statement *st : {&nulls, &first, &from})
+        if (!st->IsValid())
+            return Fail(*st);
+    constexpr int kPiece = 256;
+    std::int64_t after = std::numeric_limits<std::int64_t>::min();
+    for (;;) {
+        nulls.Reset();
+        nulls.Bind(1, static_cast<long long>(after));
+        nulls.Bind(2, kPiece);
+        int read = 0;
+        bool stopped = false;
+        while (!stopped && nulls.Step()) {
+            ++read;
+            after = nulls.ColumnInt(2);
+            stopped = !each(QString(), nulls.ColumnText(0), nulls.ColumnText(1));
+        }
+        const bool failed = nulls.Error();
+        nulls.Reset();
+        if (failed)
+            return Fail(nulls);
+        if (stopped)
+            return true;
+        if (read < kPiece)
             break;
-    const bool failed = each_.Error();
-    if (failed)
-        Fail(each_);
-    each_.Reset();
-    return !failed;
+    }
+    struct Row {
+        QString call, band, mode;
+    };
+    std::vector<Row> held; // the rows of the call the piece read last: maybe not all of them
+    std::optional<fw::SqlValue> at;
+    int limit = kPiece;
+    for (;;) {
+        fw::Statement &st = at ? from : first;
+        st.Reset();
+        if (at)
+            st.Bind(1, *at);
+        st.Bind(2, limit);
+        held.clear();
+        QByteArray heldKey;
+        fw::SqlValue::Type heldType = fw::SqlValue::Type::Null;
+        fw::SqlValue heldValue;
+        int read = 0;
+        bool passed = false, stopped = false; // a call was handed over whole
+        while (!stopped && st.Step()) {
+            ++read;
+            const fw::SqlValue::Type type = st.ColumnType(0);
+            const QByteArrayView key = st.ColumnView(0);
+            if (!held.empty() && (type != heldType || key != heldKey)) {
+                for (const Row &r : held)
+                    if (!stopped && !each(r.call, r.band, r.mode))
+                        stopped = true;
+                held.clear();
+                passed = true;
+            }
+            if (held.empty()) {
+                heldKey = key.toByteArray();
+                heldType = type;
+                heldValue = st.Column(0);
+            }
+            held.push_back({st.ColumnText(0), st.ColumnText(1), st.ColumnText(2)});
+        }
+        const bool failed = st.Error();
+        st.Reset();
+        if (failed)
+            return Fail(st);
+        if (stopped)
+            return true;
+        if (read < limit) { // the last piece: its last call is whole
+            for (const Row &r : held)
+                if (!each(r.call, r.band, r.mode))
+                    return true;
+            return true;
+        }
+        // The piece may have cut its last call: it is read again with the next piece, which
+        // is larger when that call alone filled this one.
+        limit = passed ? kPiece : limit * 2;
+        at = heldValue;
+    }
 }
 
 std::optional<std::vector<std::pair<QString, QString>>> EntryQueries::BandsAndModes(const QString &call) {

@@ -56,8 +56,10 @@ public:
     std::optional<std::vector<QStringList>> History(const QString &call);
     // QTC rows exchanged with the call; nullopt on failure (no qtc table).
     std::optional<int> QtcCount(const QString &call);
-    // Each QSO's call, band and mode, by call (as the BINARY collation sorts them), until each
-    // returns false; false on a read error.
+    // Each QSO's call, band and mode, by call (as the BINARY collation sorts them, the QSOs
+    // without a call first), until each returns false; false on a read error. Read in pieces of
+    // whole calls of a few hundred QSOs, each under a read lock of its own (a writer waits for one
+    // piece at most): the QSOs of a call come from one piece.
     bool
     EachQso(const std::function<bool(const QString &call, const QString &band, const QString &mode)> &each);
     // The band and mode of every QSO of exactly that call (the empty call: also those without
@@ -72,7 +74,7 @@ private:
     bool Fail(const fw::Statement &st);
     fw::Database *db_ = nullptr;
     sqlite3 *handle_ = nullptr;
-    fw::Statement countMode_, countBand_, history_, qtc_, each_, bandsAndModes_;
+    fw::Statement countMode_, countBand_, history_, qtc_, bandsAndModes_;
     QString error_;
 };
 

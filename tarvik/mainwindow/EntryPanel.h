@@ -30,6 +30,7 @@ class Scoring;
 class CheckPartitial;
 struct ContestType;
 namespace entry {
+class CallTable;
 class EntryChecks;
 class EntryLinks;
 enum class EntryField;
@@ -143,10 +144,15 @@ public:
     // The call-check announcement for a confirmed call: previous QSOs, status text, speech,
     // similar calls.
     void CallCheckAnnouncement(const QString &call);
-    void ShowSimilarlyCalls(const QString &call);
+    // mayWait: the tables not in memory yet are read ahead and the calls shown then.
+    void ShowSimilarlyCalls(const QString &call, bool mayWait = true);
     // A log opened or read anew: its calls and the callsign database are read in the
     // background now, so that neither the first keys nor the first Space wait for them.
     void ReadTablesAhead();
+    // The tables are being read ahead: what needs them waits for them.
+    bool ReadingAhead();
+    void TablesReadAhead(const std::shared_ptr<const entry::CallTable> &calls, quint64 generation,
+                         quint64 serial);
     // The live check of the call in the call field again (the scores it reads came in).
     void CheckCallAgain();
     void ClearMasks();

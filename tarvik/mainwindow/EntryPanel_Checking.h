@@ -16,6 +16,11 @@ struct EntryPanel::Checking {
     entry::PartialSearch partial;
     // Reads the tables the searches need when a log opens, not stopped by keys.
     fw::Thread ahead;
+    quint64 aheadSerial = 0; // of the newest read
+    bool aheadPending = false;
+    // Asked for while the tables were being read: done once they are in.
+    QString similarWanted; // the similar calls of this call, while the call field holds it
+    bool partialWanted = false;
 };
 
 } // namespace tarvik

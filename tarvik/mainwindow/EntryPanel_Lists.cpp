@@ -195,6 +195,12 @@ void EntryPanel::TimerCheckPartitial_Action() {
         show(*now);
         return;
     }
+    // The tables being read ahead: the search runs once they are in, not on a read of its own.
+    if (Parts().aheadPending) {
+        Parts().partial.Invalidate();
+        Parts().partialWanted = true;
+        return;
+    }
     Parts().partial.Start(*CheckPartitial1, std::move(req), std::move(show));
 }
 
@@ -258,35 +264,73 @@ void EntryPanel::ReadTablesAhead() {
     entry::EntryChecks &checks = c.checks;
     c.ahead.Kill();
     c.ahead.Wait();
-    if (!checks.LogOpen())
+    const quint64 serial = ++c.aheadSerial;
+    c.aheadPending = checks.LogOpen();
+    if (!c.aheadPending)
         return;
     const quint64 generation = checks.LogGeneration();
     c.ahead.DatabasePath = checks.LogPath();
     c.ahead.ReadOnlyDatabase = true;
     QPointer<fw::TextField> alive(EditCall);
-    c.ahead.Body = [this, alive, generation, vault = checks.Vault()](fw::Thread &th) {
+    c.ahead.Body = [this, alive, generation, serial, vault = checks.Vault()](fw::Thread &th) {
         std::shared_ptr<const entry::CallTable> calls = entry::ReadTablesAhead(
             th.DB().IsConnected() ? &th.DB() : nullptr, vault.get(), [&th] { return th.Cancelled(); });
-        if (th.Cancelled() || !calls)
+        if (th.Cancelled())
             return;
-        fw::Thread::PostToMain([this, alive, generation, calls] {
+        fw::Thread::PostToMain([this, alive, generation, serial, calls] {
             if (alive)
-                Checks().AdoptLogCalls(calls, generation); // refused when the log changed meanwhile
+                TablesReadAhead(calls, generation, serial);
         });
     };
     c.ahead.Run();
 }
 
-void EntryPanel::ShowSimilarlyCalls(const QString &call) {
+bool EntryPanel::ReadingAhead() {
+    return Parts().aheadPending;
+}
+
+// The tables are in: what was asked for meanwhile is done now. Calls read while the log changed
+// as a whole are read again.
+void EntryPanel::TablesReadAhead(const std::shared_ptr<const entry::CallTable> &calls, quint64 generation,
+                                 quint64 serial) {
+    Checking &c = Parts();
+    if (serial != c.aheadSerial)
+        return;
+    c.aheadPending = false;
+    entry::EntryChecks &checks = ChecksNow();
+    if (!checks.AdoptLogCalls(calls, generation) && calls && generation != checks.LogGeneration() &&
+        !checks.LogCallsInMemory() && checks.LogOpen()) {
+        ReadTablesAhead();
+        return;
+    }
+    if (std::exchange(c.partialWanted, false))
+        TimerCheckPartitial_Action();
+    // What could not be read (the log or the callsign database) is not asked for again now.
+    if (const QString call = std::exchange(c.similarWanted, {}); !call.isEmpty() && call == EditCall->Text())
+        ShowSimilarlyCalls(call, false);
+}
+
+void EntryPanel::ShowSimilarlyCalls(const QString &call, bool mayWait) {
     entry::EntryChecks &checks = ChecksNow();
     if (!checks.LogOpen())
         return;
-    const std::shared_ptr<const entry::CallTable> vault = checks.Vault()->Calls();
-    if (!vault)
+    Parts().partial.Invalidate(); // a search under way does not overwrite the similar calls
+    const auto vault = checks.Vault()->CallsInMemory();
+    const std::shared_ptr<const entry::CallTable> log = checks.LogCallsInMemory();
+    if (!vault || !log) {
+        if (!mayWait)
+            return;
+        // Nothing on this thread reads them: they are shown once the worker has them.
+        Checking &c = Parts();
+        c.similarWanted = call;
+        if (!c.aheadPending)
+            ReadTablesAhead();
+        return;
+    }
+    if (!*vault)
         return;
     const QString text = entry::SimilarCalls(entry::WithoutPortable(call, false), state_.contest.ContestIdx,
-                                             checks.LogCalls().get(), vault.get());
-    Parts().partial.Invalidate(); // a search under way does not overwrite the similar calls
+                                             log.get(), vault->get());
     EditMaster->SetStyledRuns({{text, QColor(20, 20, 200)}});
 }
 

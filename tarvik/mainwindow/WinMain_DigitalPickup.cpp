@@ -14,13 +14,7 @@ namespace dg = digital;
 
 // 0 not in the log (or no log), 1 worked on another band or mode, 2 on this one.
 int WinMain::CheckInLog(const QString &call, const QString &band, const QString &mode) {
-    const auto table = entry_->Checks().LogCalls();
-    if (!table)
-        return 0;
-    const int index = table->Find(call.toUpper());
-    if (index < 0)
-        return 0;
-    return table->Worked(index, band, mode) ? 2 : 1;
+    return entry_->Checks().InLog(call, band, mode);
 }
 
 bool WinMain::CheckInMaster(const QString &call) {

@@ -156,6 +156,7 @@ void OnOffTimes::Add(std::int64_t id, const QString &datetime) {
 struct OperatingTimes::Outcome {
     bool station = false, op = false; // counted
     OnOffTimes stationTimes, opTimes;
+    std::vector<std::int64_t> stationIds, opIds; // the QSOs counted, ascending
 };
 
 OperatingTimes::OperatingTimes() = default;
@@ -167,6 +168,7 @@ void OperatingTimes::Recount(bool station, bool op) {
         pending_.station = pending_.station || running_.station;
         pending_.op = pending_.op || running_.op;
         running_ = {};
+        held_.clear(); // stored before the count that replaces it starts: it reads them
     }
     pending_.station = pending_.station || station;
     pending_.op = pending_.op || op;
@@ -174,28 +176,33 @@ void OperatingTimes::Recount(bool station, bool op) {
 }
 
 void OperatingTimes::QsoLogged(std::int64_t id, const QString &datetime, const QString &op) {
-    const bool counting = scheduled_ || job_.Busy();
-    Add(station_, counting && (pending_.station || running_.station), id, datetime);
-    if (op == (Operator ? Operator() : QString()))
-        Add(op_, counting && (pending_.op || running_.op), id, datetime);
+    Held h{id, datetime, {}};
+    const bool ofOp = op == (Operator ? Operator() : QString());
+    // A count that has not started yet reads the QSO (it is stored): nothing to add. One under
+    // way may or may not have read it: it waits for the count.
+    if (!pending_.station) {
+        if (running_.station)
+            h.of.station = true;
+        else
+            station_.Add(id, datetime);
+    }
+    if (ofOp && !pending_.op) {
+        if (running_.op)
+            h.of.op = true;
+        else
+            op_.Add(id, datetime);
+    }
+    if (h.of.station || h.of.op)
+        held_.push_back(std::move(h));
     if (Changed)
         Changed();
-}
-
-void OperatingTimes::Add(OnOffTimes &times, bool beingCounted, std::int64_t id, const QString &datetime) {
-    const bool station = &times == &station_;
-    // A whole count under way may have missed the QSO: the whole log is counted again.
-    if (beingCounted) {
-        Recount(station, !station);
-        return;
-    }
-    times.Add(id, datetime);
 }
 
 void OperatingTimes::Cancel() {
     job_.Cancel();
     pending_ = {};
     running_ = {};
+    held_.clear();
 }
 
 bool OperatingTimes::Counting() const {
@@ -228,14 +235,24 @@ void OperatingTimes::Start() {
         path,
         [want, op](fw::Database &db, const Cancelled &cancelled) {
             Outcome o;
+            const auto idsOf = [](const std::vector<DBModul::TimedQso> &qsos) {
+                std::vector<std::int64_t> ids;
+                ids.reserve(qsos.size());
+                for (const DBModul::TimedQso &q : qsos)
+                    ids.push_back(q.id);
+                std::sort(ids.begin(), ids.end());
+                return ids;
+            };
             if (want.station)
                 if (const auto qsos = DBModul::QsosInTimeOrder(db, std::nullopt, cancelled, nullptr)) {
                     o.stationTimes.Reset(*qsos);
+                    o.stationIds = idsOf(*qsos);
                     o.station = true;
                 }
             if (want.op)
                 if (const auto qsos = DBModul::QsosInTimeOrder(db, op, cancelled, nullptr)) {
                     o.opTimes.Reset(*qsos);
+                    o.opIds = idsOf(*qsos);
                     o.op = true;
                 }
             return o;
@@ -249,6 +266,18 @@ void OperatingTimes::Deliver(Outcome o) {
         station_ = std::move(o.stationTimes);
     if (o.op)
         op_ = std::move(o.opTimes);
+    // The QSOs logged meanwhile that the count did not read (a count that failed left the
+    // times as they were: they follow them).
+    const auto read = [](const std::vector<std::int64_t> &ids, std::int64_t id) {
+        return std::binary_search(ids.begin(), ids.end(), id);
+    };
+    for (const Held &h : held_) {
+        if (h.of.station && !(o.station && read(o.stationIds, h.id)))
+            station_.Add(h.id, h.datetime);
+        if (h.of.op && !(o.op && read(o.opIds, h.id)))
+            op_.Add(h.id, h.datetime);
+    }
+    held_.clear();
     if (Changed)
         Changed();
 }

@@ -7,7 +7,8 @@
 // on-time (0.16 hour or less) or to the off-time (more), in whole seconds. A whole count runs on
 // a worker over the log and keeps the QSOs' times in order; a logged QSO takes its place among
 // them whatever its time (a late QSO from a partner splits the gap it falls in), at a cost that
-// does not grow with the log.
+// does not grow with the log. A QSO logged while a whole count runs waits for it: once the count
+// is in, it is added unless the count read it.
 
 #include "tarvik/logdb/ContestStatsQueries.h"
 #include "tarvik/stats/StatsJob.h"
@@ -110,10 +111,16 @@ private:
     void Schedule();
     void Start();
     void Deliver(Outcome o);
-    void Add(OnOffTimes &times, bool beingCounted, std::int64_t id, const QString &datetime);
+    // A QSO logged while a count ran, for the station's and/or the operator's times.
+    struct Held {
+        std::int64_t id = 0;
+        QString datetime;
+        Want of;
+    };
 
     OnOffTimes station_, op_;
     Want pending_, running_;
+    std::vector<Held> held_;
     bool scheduled_ = false;
     StatsJob job_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();

@@ -8,6 +8,13 @@
 #include "framework/core/Thread.h"
 #include "tests/common/TestSupport.h"
 
+#include <QThread>
+
+#include <atomic>
+#include <map>
+#include <random>
+#include <set>
+
 namespace {
 
 using namespace tarvik::entry;
@@ -139,6 +146,110 @@ TEST_F(PartialSearchLog, TheWorkerReadsTheLogOnItsOwnConnection) {
     checks.LogChanged();
     checks.AdoptLogCalls(got->loadedLog, got->logGeneration);
     EXPECT_FALSE(checks.LogCallsInMemory());
+}
+
+// The log's calls read on a worker while QSOs are logged, edited and deleted on the main
+// connection (before its first piece, among its pieces, after its last, before the table is
+// taken): once taken, the calls in memory are those a fresh read of the final log gives, every
+// call with every band and mode and the QSO count.
+TEST_F(PartialSearchLog, ChangesDuringTheReadEndAsAFreshReadOfTheLog) {
+    const QStringList calls{"DL1ABC", "DK1ABC", "DL2ABC", "K1AB", "F5XYZ", "G4ABC", "OH2XX", "dl1abd", ""};
+    const QStringList bands{"20m", "40m", "80m"}, modes{"CW", "SSB"};
+    int whileRead = 0; // changes made while the worker was reading
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        OpenLog(1);
+        fw::Database &db = *DBModul::DBase;
+        int id = 0;
+        struct Qso {
+            QString call, band, mode;
+        };
+        const auto insert = [&] {
+            const Qso q{calls[pick(int(calls.size()))], bands[pick(3)], modes[pick(2)]};
+            EXPECT_TRUE(
+                db.SQLExecute("INSERT INTO logbook (id, datetime, callsign, band, mode) VALUES (?, "
+                              "'2024-03-16 10:00:00', ?, ?, ?)",
+                              {++id, q.call.isEmpty() ? fw::SqlValue(fw::SqlNull{}) : fw::SqlValue(q.call),
+                               q.band, q.mode}));
+            return q;
+        };
+        db.BeginTransaction();
+        const int n = 500 + pick(4000);
+        for (int i = 0; i < n; ++i)
+            insert();
+        db.Commit();
+        checks.LogChanged(); // nothing in memory
+        const quint64 generation = checks.LogGeneration();
+        fw::Thread job;
+        job.DatabasePath = DBModul::DBfile.Path();
+        std::shared_ptr<const CallTable> read;
+        std::atomic<bool> done{false};
+        job.Body = [&](fw::Thread &th) {
+            read = ReadTablesAhead(&th.DB(), nullptr, {});
+            done = true;
+        };
+        job.Run();
+        // One change as the log's events tell it.
+        const auto change = [&] {
+            const int row = 1 + pick(id);
+            fw::RecordSet was = db.SQLSelect("SELECT callsign FROM logbook WHERE id = ?", {row});
+            const bool exists = was.IsValid() && !was.AtEOF();
+            const QString before = exists ? was.Field(0).StringValue() : QString();
+            switch (exists ? pick(3) : 0) {
+            case 0: {
+                const Qso q = insert();
+                checks.QsoLogged(q.call, q.band, q.mode);
+                break;
+            }
+            case 1: {
+                const QString call = calls[pick(int(calls.size()))];
+                ASSERT_TRUE(db.SQLExecute("UPDATE logbook SET callsign = ?, band = ? WHERE id = ?",
+                                          {call, bands[pick(3)], row}));
+                checks.CallsChanged({before, call});
+                break;
+            }
+            default:
+                ASSERT_TRUE(db.SQLExecute("DELETE FROM logbook WHERE id = ?", {row}));
+                checks.CallsChanged({before});
+            }
+        };
+        for (int k = pick(3); k > 0; --k)
+            change();
+        while (!done) {
+            change();
+            ++whileRead;
+            QThread::usleep(unsigned(pick(2000)));
+        }
+        job.Wait();
+        for (int k = pick(3); k > 0; --k)
+            change();
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(checks.AdoptLogCalls(read, generation));
+        const std::shared_ptr<const CallTable> got = checks.LogCallsInMemory();
+
+        // What the log holds, as SQLite reads it whole.
+        std::map<QString, std::set<std::pair<QString, QString>>> model;
+        qint64 rows = 0;
+        for (fw::RecordSet rs = db.SQLSelect("SELECT callsign, band, mode FROM logbook"); !rs.AtEOF();
+             rs.MoveNext(), ++rows)
+            model[rs.Field(0).StringValue()].insert({rs.Field(1).StringValue(), rs.Field(2).StringValue()});
+        ASSERT_EQ(got->Size(), int(model.size()));
+        EXPECT_EQ(got->Rows(), rows);
+        for (const auto &[call, worked] : model) {
+            SCOPED_TRACE(call.toStdString());
+            const int i = got->Find(call);
+            ASSERT_GE(i, 0);
+            for (const QString &band : bands)
+                for (const QString &mode : modes)
+                    EXPECT_EQ(got->Worked(i, band, mode), worked.count({band, mode}) > 0);
+        }
+        // Many rows changed at once: a table read before is not taken.
+        checks.LogChanged();
+        EXPECT_FALSE(checks.AdoptLogCalls(read, generation));
+    }
+    EXPECT_GT(whileRead, 30);
 }
 
 // A logged QSO joins the calls in memory in place; a table a search still holds stays as

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 
 using namespace DBModul;
 
@@ -63,6 +64,44 @@ Layout MakeLog(const QString &path) {
 }
 
 } // namespace
+
+// The whole check of a big log holds its read lock for as long as it reads; a write of this
+// program that meets it (a Return) does not wait for its end: the check stops and starts again
+// once the log is left alone, comes to its end and tells nothing of a sound log (a check that
+// stopped is no damage).
+TEST_F(LogdbTest, TheWholeCheckGivesWayToAWriteOfThisProgram) {
+    const QString log = Path("Big.rsd");
+    ASSERT_TRUE(CreateLogFile(log, 0, {}));
+    {
+        fw::Database db(log);
+        ASSERT_TRUE(db.Connect());
+        db.BeginTransaction();
+        for (int i = 0; i < 150000; ++i)
+            db.SQLExecute(
+                "INSERT INTO logbook (callsign, datetime, band, mode) VALUES (?1, ?2, '20', 'CW')",
+                {QString("DL%1ABC").arg(i), QString("2026-01-01 10:%1:00").arg(i % 60, 2, 10, QChar('0'))});
+        db.Commit();
+    }
+    DBInit(log);
+    ASSERT_TRUE(DBisConnected);
+    const std::uint64_t before = fw::Database::WriteActivity();
+    QElapsedTimer running;
+    running.start();
+    int writes = 0;
+    // Writes one after the other while the check runs, each its own transaction.
+    while (!WaitForCheck(0) && running.elapsed() < 60000 && writes < 5) {
+        ASSERT_TRUE(DBase->SQLExecute("INSERT INTO logbook (callsign, datetime, band, mode) VALUES ('K1ABC', "
+                                      "'2026-01-02 10:00:00', '20', 'CW')"));
+        ++writes;
+        QThread::msleep(20);
+    }
+    const bool stillChecking = !WaitForCheck(0);
+    EXPECT_GT(fw::Database::WriteActivity(), before) << "no write was seen";
+    EXPECT_TRUE(stillChecking) << "the writes waited for the whole check";
+    EXPECT_TRUE(WaitForCheck(120000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Messages().isEmpty());
+}
 
 // Damage to an index or to the QSO rows: the log opens (what it holds can be read and exported)
 // and one message names the file and what SQLite's check found.

@@ -26,6 +26,8 @@
 #include <QTextCursor>
 #include <QtTest/QTest>
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -61,11 +63,12 @@ protected:
         w->Entry().TimerCheckPartitial->Fire();
         Settle();
     }
-    // Waits until no search is armed or under way and the last result is handled.
+    // Waits until no search is armed or under way, the tables read ahead are in and the last
+    // result is handled.
     void Settle() {
         ASSERT_TRUE(testsupport::PumpUntil([&] {
             return w->Entry().TimerCheckPartitial->Mode() == fw::Timer::ModeOff &&
-                   w->Entry().CheckPartitial1->State() != fw::Thread::Running;
+                   w->Entry().CheckPartitial1->State() != fw::Thread::Running && !w->Entry().ReadingAhead();
         }));
         fw::DoEvents(20);
     }
@@ -255,6 +258,7 @@ TEST_F(EntryLists, PreviousQsosAndSimilarCallsOnSpace) {
     Activate();
     w->Entry().EditCall->TypeText("DL1ABC");
     Key(w->Entry().EditCall, Qt::Key_Space, " ");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->Entry().ReadingAhead(); })); // the similar calls
     EXPECT_EQ(w->Entry().StaticStatus->Text(), "*** DL1ABC double ***");
     EXPECT_TRUE(w->Entry().ListHistory->Visible());
     EXPECT_FALSE(w->ListLog->Visible());
@@ -304,6 +308,67 @@ TEST_F(EntryLists, TheTablesAreReadWhenTheLogOpens) {
     EXPECT_GE(logCalls->Find("DL1ABC"), 0);
     Log("F5XYZ", "20m", "CW", "14", "2024-03-16 13:00:00"); // joins the calls in memory
     EXPECT_GE(w->Entry().Checks().LogCallsInMemory()->Find("F5XYZ"), 0);
+}
+
+// While the tables are being read ahead (a log read anew), the keys of a QSO (the call typed
+// with its live check, the partial search, Space with the previous QSOs and the similar calls)
+// read no more than the rows of that call on the window's connection; the similar calls and the
+// partial calls show once the tables are in.
+TEST_F(EntryLists, NoKeyReadsTheWholeLogWhileTheTablesAreRead) {
+    Check("LogShowprev");
+    Check("LogShowSimilarly");
+    fw::Database &db = *DBModul::DBase;
+    ASSERT_TRUE(db.BeginTransaction());
+    const int more = 4000;
+    for (int i = 0; i < more; ++i)
+        ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (id, datetime, callsign, band, mode) VALUES (?, "
+                                  "'2024-03-16 09:00:00', ?, '20m', 'CW')",
+                                  {100 + i, QString("W%1XX").arg(i)}));
+    ASSERT_TRUE(db.Commit());
+    Activate();
+    tarvik::LogEvent reloaded; // as after an import: the calls are read again
+    reloaded.kind = tarvik::LogEvent::Kind::LogReloaded;
+    w->Events().Publish(reloaded);
+    ASSERT_TRUE(w->Entry().ReadingAhead());
+
+    struct Count {
+        int rows = 0;
+    } count;
+    sqlite3_trace_v2(
+        db.Handle(), SQLITE_TRACE_ROW,
+        [](unsigned, void *c, void *, void *) {
+            ++static_cast<Count *>(c)->rows;
+            return 0;
+        },
+        &count);
+    w->Entry().EditCall->TypeText("DL1ABC");
+    w->Entry().TimerCheckPartitial->Fire();
+    Key(w->Entry().EditCall, Qt::Key_Space, " ");
+    sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
+    EXPECT_TRUE(w->Entry().ReadingAhead()) << "the keys waited for the tables";
+    EXPECT_LT(count.rows, 100) << "rows read on the window's connection";
+    EXPECT_EQ(w->Entry().StaticStatus->Text(), "*** DL1ABC double ***");
+    EXPECT_EQ(w->Entry().ListHistory->ListCount(), 2);
+
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->Entry().ReadingAhead(); }));
+    EXPECT_EQ(w->Entry().EditMaster->Text(), "DK1ABC DL2ABC DL1ABX DL1ABD ");
+    ASSERT_TRUE(w->Entry().Checks().LogCallsInMemory());
+    EXPECT_EQ(w->Entry().Checks().LogCallsInMemory()->Rows(), 3 + more);
+}
+
+// Calls read ahead while the log changed as a whole (an import, another log) are not taken: they
+// are read again, and the calls in memory are the log's.
+TEST_F(EntryLists, CallsReadWhileTheLogChangedWholeAreReadAgain) {
+    w->Entry().ReadTablesAhead();
+    ASSERT_TRUE(DBModul::DBase->SQLExecute("INSERT INTO logbook (id, datetime, callsign, band, mode) VALUES "
+                                           "(99, '2024-03-16 09:00:00', 'F5XYZ', "
+                                           "'20m', 'CW')"));
+    w->Entry().Checks().LogChanged();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->Entry().ReadingAhead(); }));
+    const auto calls = w->Entry().Checks().LogCallsInMemory();
+    ASSERT_TRUE(calls);
+    EXPECT_GE(calls->Find("F5XYZ"), 0);
+    EXPECT_EQ(calls->Rows(), 4);
 }
 
 // The rows of a list painted from now on (through its background hook).

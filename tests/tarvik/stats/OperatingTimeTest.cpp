@@ -8,6 +8,9 @@
 #include "tarvik/stats/BandWatch.h"
 #include "tarvik/stats/OperatingTime.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
 #include <random>
 
@@ -151,6 +154,113 @@ TEST(OperatingTimes, CountTheLogThenFollowLoggedQsos) {
     EXPECT_NEAR(times.Station().off, 12.0 + 10.0 / 60, 1e-9);
     EXPECT_NEAR(times.Op().off, 12.0 + 22.0 / 60, 1e-9);
     EXPECT_GT(changed, 0);
+}
+
+namespace {
+
+// The sums a fresh count of the log gives: its QSOs (of one operator) by time, then id.
+OnOffSums FreshCount(fw::Database &db, const QString &op) {
+    const auto qsos =
+        DBModul::QsosInTimeOrder(db, op.isEmpty() ? std::nullopt : std::optional(op), {}, nullptr);
+    EXPECT_TRUE(qsos.has_value());
+    OnOffSums sums;
+    AddQsos(sums, qsos.value_or(std::vector<DBModul::TimedQso>{}));
+    return sums;
+}
+
+void ExpectSums(const OnOffSums &got, const OnOffSums &model) {
+    EXPECT_EQ(got.onSeconds, model.onSeconds);
+    EXPECT_EQ(got.offSeconds, model.offSeconds);
+    EXPECT_EQ(got.on, model.on);
+    EXPECT_EQ(got.off, model.off);
+    EXPECT_EQ(got.lastTime, model.lastTime);
+}
+
+} // namespace
+
+// QSOs stored while the whole count reads the log (before its first piece, among its pieces,
+// after its last): once the count is in, the station's and the operator's sums are those of a
+// fresh count of the final log, every field, whatever the QSOs' times; each is counted once.
+TEST(OperatingTimes, QsosStoredDuringTheCountEndAsAFreshCount) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        StatsLog log;
+        const QDateTime start(QDate(2024, 3, 16), QTime(12, 0), Qt::UTC);
+        const auto timeAt = [&](int minutes) {
+            return SqlDateTime(start.addSecs(qint64(minutes) * 60 + pick(50)));
+        };
+        const auto opOf = [&] { return pick(3) == 0 ? "B" : "A"; };
+        // Enough rows that the count reads several pieces.
+        std::vector<std::string> times, ops;
+        const int n = 300 + pick(1500);
+        for (int i = 0; i < n; ++i) {
+            times.push_back(timeAt(i * 2 + pick(30)).toStdString());
+            ops.push_back(opOf());
+        }
+        log.db.BeginTransaction();
+        for (int i = 0; i < n; ++i)
+            log.Add(
+                Row{times[size_t(i)].c_str(), "DL1A", "20m", "CW", "Eu", "DL", 14, ops[size_t(i)].c_str()});
+        log.db.Commit();
+        int id = n;
+        OperatingTimes t;
+        t.LogPath = [&] { return log.Path(); };
+        t.Operator = [] { return QStringLiteral("A"); };
+        t.Recount(true, true);
+        // QSOs of any time, stored and told while the count runs, at random moments.
+        const int during = 1 + pick(12);
+        for (int k = 0; k < during; ++k) {
+            if (pick(2) == 0)
+                QCoreApplication::processEvents();
+            if (pick(3) == 0)
+                QThread::usleep(unsigned(pick(3000)));
+            const std::string when = timeAt(pick(n * 2 + 60)).toStdString();
+            const char *op = opOf();
+            log.Add(Row{when.c_str(), "DL2A", "20m", "CW", "Eu", "DL", 14, op});
+            t.QsoLogged(++id, QString::fromStdString(when), QString::fromLatin1(op));
+        }
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !t.Counting(); }));
+        ExpectSums(t.Station(), FreshCount(log.db, {}));
+        ExpectSums(t.Op(), FreshCount(log.db, "A"));
+        // And a QSO after the count is in is added at once.
+        log.Add(Row{"2024-03-20 00:00:00", "DL3A", "20m", "CW", "Eu", "DL", 14, "A"});
+        t.QsoLogged(++id, "2024-03-20 00:00:00", "A");
+        EXPECT_FALSE(t.Counting());
+        ExpectSums(t.Station(), FreshCount(log.db, {}));
+        ExpectSums(t.Op(), FreshCount(log.db, "A"));
+    }
+}
+
+// QSOs stored one after the other for as long as the count runs do not start it again: the
+// count comes in while they go on.
+TEST(OperatingTimes, ACountIsNotStartedAgainByTheQsosStoredMeanwhile) {
+    StatsLog log;
+    const QDateTime start(QDate(2024, 3, 16), QTime(12, 0), Qt::UTC);
+    log.db.BeginTransaction();
+    std::vector<std::string> times;
+    for (int i = 0; i < 30000; ++i)
+        times.push_back(SqlDateTime(start.addSecs(i * 40)).toStdString());
+    for (const std::string &when : times)
+        log.Add(Row{when.c_str(), "DL1A", "20m", "CW", "Eu", "DL", 14, "A"});
+    log.db.Commit();
+    OperatingTimes t;
+    t.LogPath = [&] { return log.Path(); };
+    t.Operator = [] { return QStringLiteral("A"); };
+    t.Recount(true, true);
+    int id = 30000, stored = 0;
+    // A QSO stored whenever the count is still running, up to many times what one count takes.
+    for (; stored < 3000 && t.Counting(); ++stored) {
+        QCoreApplication::processEvents();
+        QThread::usleep(500);
+        const std::string when = SqlDateTime(start.addSecs(30000 * 40 + stored * 30)).toStdString();
+        log.Add(Row{when.c_str(), "DL2A", "20m", "CW", "Eu", "DL", 14, "A"});
+        t.QsoLogged(++id, QString::fromStdString(when), "A");
+    }
+    EXPECT_FALSE(t.Counting()) << stored << " QSOs stored and the count not in";
+    ExpectSums(t.Station(), FreshCount(log.db, {}));
+    ExpectSums(t.Op(), FreshCount(log.db, "A"));
 }
 
 // QSOs that come in any order (ties, gaps of exactly 9:36 and one second more, times that cannot be
