@@ -201,12 +201,14 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
         if (qEnvironmentVariableIsSet("HELD_VERBOSE"))
             std::fprintf(stderr, "seed %d: %s\n", seed, qPrintable(story.join(' ')));
         other.reset();
-        if (readOnly)
+        if (readOnly) {
             ASSERT_TRUE(Writable(disk.Path()));
+        }
         if (full)
             disk.Free();
-        if (moved)
+        if (moved) {
             ASSERT_TRUE(QFile::rename(away, log));
+        }
         ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 15000))
             << w->HeldQsos() << " still held; " << w->State().entry.status.toStdString() << "; "
             << story.join(' ').toStdString();

@@ -357,11 +357,12 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 QPointer<fw::Window> top = stacked.empty() ? nullptr : stacked.front();
                 const QString topTitle = top ? top->Title() : QString();
                 ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+alt+h"}));
-                if (top)
+                if (top) {
                     EXPECT_TRUE(testsupport::PumpUntil(
                         [&] { return !top || top->IsClosed() || !top->isVisible(); }, 5000))
                         << "the window on top, " << topTitle.toStdString()
                         << ", is closed (the Band Map hides)";
+                }
                 testsupport::PumpUntil([] { return false; }, 100);
                 for (const QPointer<fw::Window> &o : others)
                     EXPECT_TRUE(o && !o->IsClosed() && o->isVisible()) << "only the one on top closes";
@@ -490,9 +491,10 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
             for (const QString &row : after.mid(before.size()))
                 added << CallOf(row);
             ASSERT_EQ(added, expectedCalls) << "the QSOs stored";
-            if (!expectedCalls.isEmpty())
+            if (!expectedCalls.isEmpty()) {
                 EXPECT_EQ(after.back().section('|', 8, 8), serial.rightJustified(3, QLatin1Char('0')))
                     << "the exchange whole";
+            }
             EXPECT_EQ(w->HeldQsos(), int(waiting.size())) << "the QSOs kept";
             EXPECT_EQ(w->Entry().EditCall->Text(), "");
             EXPECT_EQ(QApplication::activeWindow(), w) << "the keyboard with the main window";

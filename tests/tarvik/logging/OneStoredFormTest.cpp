@@ -191,10 +191,11 @@ TEST_F(OneStoredForm, ReturnTheEditPageAndTheImportStoreAlike) {
                         PlanEdit(again, owner, typedCountry, rules, [](Question) { return true; });
                     EXPECT_FALSE(q.refused) << "stored " << again.numRX.toStdString() << ": "
                                             << (q.refused ? q.refused->reason.toStdString() : "");
-                    if (!q.refused)
+                    if (!q.refused) {
                         for (const char *column : {"numrx", "numtx", "cq", "rstrx"})
                             EXPECT_EQ(r.row.Column(column), q.columns.Column(column))
                                 << "saved again: " << column;
+                    }
                 }
                 expected.push_back({bool(r.refused), time, r.row.Column("numrx"), r.row.Column("numtx"),
                                     r.row.Column("cq"), r.row.Column("m2"), r.row.Column("rstrx")});

@@ -85,7 +85,8 @@ Corpus MakeCorpus() {
             for (const char letter : QByteArray("ABCDEF")) {
                 const QString exchange =
                     QString::number(transmitters) + QChar(letter) + " " + kSections[n % kSections.size()];
-                c.Qso(Call("K1", n++), mode, n % 7 == 0 ? exchange.toLower() : exchange);
+                c.Qso(Call("K1", n), mode, (n + 1) % 7 == 0 ? exchange.toLower() : exchange);
+                ++n;
             }
         for (const QString &typed : {QString(phone ? "59 2A EPA" : "599 2A EPA"), QString("3A SV /P"),
                                      QString("2A EPA/M"), QString("2A"), QString("EPA"), QString("2Z EPA")})
@@ -95,10 +96,14 @@ Corpus MakeCorpus() {
     // ARRL DX at a DX station: the states and provinces of the USA and Canada.
     c.Log("arrldx-dx", 7, "DL1ABC", 14, "EU", "100");
     int n = 0;
-    for (const QString &state : kStates)
-        c.Qso(Call("W1", n++), "CW", n % 3 ? state : "599 " + state);
-    for (const QString &province : kProvinces)
-        c.Qso(Call("VE3", n++), "SSB", n % 2 ? province.toLower() : "59 " + province);
+    for (const QString &state : kStates) {
+        c.Qso(Call("W1", n), "CW", (n + 1) % 3 ? state : "599 " + state);
+        ++n;
+    }
+    for (const QString &province : kProvinces) {
+        c.Qso(Call("VE3", n), "SSB", (n + 1) % 2 ? province.toLower() : "59 " + province);
+        ++n;
+    }
     c.Qso(Call("W3", n++), "CW", "5nnma");
     c.Qso(Call("W3", n++), "CW", "XX");
     c.End();
@@ -129,8 +134,10 @@ Corpus MakeCorpus() {
         for (const char *mode : {"CW", "SSB"})
             for (const char *zone : {"5", "05", "14", "599 14", "5nn25", "14 /p", "45"})
                 c.Qso(Call("DL2", n++), mode, zone);
-        for (const QString &state : kStates.mid(0, 12))
-            c.Qso(Call("W4", n++), "RTTY", n % 2 ? "5 " + state : "599 05 " + state);
+        for (const QString &state : kStates.mid(0, 12)) {
+            c.Qso(Call("W4", n), "RTTY", (n + 1) % 2 ? "5 " + state : "599 05 " + state);
+            ++n;
+        }
         for (const QString &province : kProvinces)
             c.Qso(Call("VE2", n++), "RTTY", "04 " + province);
         for (const char *dx : {"14", "599 14", "25"})
