@@ -257,9 +257,9 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
         return j;
     };
     const auto foreign = [&](const QString &why) { return verdict(JournalOwner::Foreign, why); };
-    // Whichever branch takes it, its rollback must leave a sound database no bigger than the file
-    // (a write only ever adds pages at the end; its journal cuts them off): a stamp alone can be
-    // made up from the file.
+    // Whichever branch takes it, its rollback must leave a sound database (where the file as it
+    // stands is one) no bigger than the file (a write only ever adds pages at the end; its journal
+    // cuts them off): a stamp alone can be made up from the file.
     const auto own = [&] {
         const std::int64_t size = std::int64_t(r.pages) * r.pageSize;
         if (size > fileSize)
@@ -277,8 +277,10 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
                         .arg(int(w))
                         .arg(int(v)));
         }
+        // Never a sound file made damaged (a log damaged before the write stays as damaged).
         if (check && size > 0)
-            if (const QString found = check(RolledBack(r, journal, file, fileSize), size); !found.isEmpty())
+            if (const QString found = check(RolledBack(r, journal, file, fileSize), size);
+                !found.isEmpty() && check(file, fileSize).isEmpty())
                 return foreign(QStringLiteral("rolling it back would leave the file damaged (") + found +
                                QLatin1Char(')'));
         return verdict(JournalOwner::Own);

@@ -1016,11 +1016,10 @@ void ReportLogError(const QString &error) {
                 [number] {
                     if (number != logNumber || !DBisConnected || !DBase || !damageTold.isEmpty())
                         return;
+                    // Sound now (its indexes built again meanwhile): nothing left to tell.
                     StopCheck();
                     if (const LogDamage d = CheckLog(*DBase); d.Damaged())
                         Handle(DBfile.Path(), d);
-                    else
-                        fw::ReportError(QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
                 },
                 Qt::QueuedConnection);
         }

@@ -282,6 +282,7 @@ TEST_F(StartupTest, OpenOfADamagedLogShowsNothingOfTheLogBefore) {
     ASSERT_TRUE(score.startsWith("15 QSO Pts")) << score.toStdString();
 
     fw::DialogScript::PushFile(wpx);
+    fw::DialogScript::Push("No"); // not to be written into: only read
     for (int i = 0; i < 8; ++i)
         fw::DialogScript::Push("OK");
     w._LogOpen_Action();

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <random>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -276,6 +278,118 @@ TEST_F(LogReplaced, AnotherCopysHistoryPutBackOverTheOpenLogIsToldAndTheDesksQso
                   std::max(top.toInt(), 3 + c.desk))
             << "no id the desk gave is given again";
         EXPECT_EQ(Sql(log, "SELECT count(*) FROM logbook WHERE callsign LIKE 'JA%';").toInt(), c.laptop);
+    }
+}
+
+// Seeded: other copies of any history put back under the running window (more, as many or fewer
+// commits than the desk; cp in place, rsync -I and mv putting a new file in its place), then an edit
+// through the edit page while another program may change the row it shows. The model: every QSO the
+// desk stored is in the log or in a copy kept beside it, the window lists exactly the file's rows,
+// and no edit changes a row other than as the page showed it.
+TEST_F(LogReplaced, OtherCopiesPutBackAtRandomNeverLoseAQsoNorEditOneNotShown) {
+    const int seeds = qEnvironmentVariableIsSet("TARVIK_PUTBACK_SEEDS")
+                          ? qEnvironmentVariableIntValue("TARVIK_PUTBACK_SEEDS")
+                          : 8;
+    const QString folder = QFileInfo(log).absolutePath();
+    const QString laptop = folder + "/laptop.rsd";
+    for (int seed = 1; seed <= seeds; ++seed) {
+        std::mt19937 rng{quint32(seed)};
+        const auto uniform = [&rng](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(rng);
+        };
+        const int desk = uniform(0, 4), away = uniform(0, 4), tool = uniform(0, 2);
+        const char *const tools[] = {"cp", "rsync -I", "mv"};
+        SCOPED_TRACE(QString("seed %1: desk %2, laptop %3, %4")
+                         .arg(seed)
+                         .arg(desk)
+                         .arg(away)
+                         .arg(tools[tool])
+                         .toStdString());
+        Close();
+        QFile::remove(log);
+        for (const QString &f : QDir(folder).entryList({"*.replaced*", "laptop*"}))
+            QFile::remove(folder + "/" + f);
+        OpenWatchedLog();
+        ASSERT_TRUE(
+            DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011')"));
+        QStringList stored;
+        for (int i = 0, n = uniform(1, 3); i < n; ++i) {
+            stored << QString("DL%1S%2").arg(i).arg(seed);
+            ASSERT_TRUE(Type(stored.back()));
+        }
+        ASSERT_EQ(QProcess::execute("cp", {log, laptop}), 0);
+        for (int i = 0; i < desk; ++i) {
+            stored << QString("W%1D%2").arg(i).arg(seed);
+            ASSERT_TRUE(Type(stored.back()));
+        }
+        for (int i = 0; i < away; ++i)
+            Sql(laptop,
+                QString("INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numtx, numrx, "
+                        "trcvr, op) SELECT '2024-03-17 0%1:00:00', 'JA%1L%2', band, mode, rsttx, rstrx, "
+                        "numtx, numrx, trcvr, op FROM logbook WHERE id = 1;")
+                    .arg(i)
+                    .arg(seed));
+        if (uniform(0, 1))
+            Sql(laptop, "UPDATE prefs SET value = value WHERE entry = 'AppName';"); // a commit without a QSO
+        Wait(1100);
+        Told();
+        if (tool == 0)
+            ASSERT_EQ(QProcess::execute("cp", {laptop, log}), 0);
+        else if (tool == 1)
+            ASSERT_EQ(QProcess::execute("rsync", {"-I", laptop, log}), 0);
+        else
+            ASSERT_TRUE(::rename(QFile::encodeName(laptop).constData(), QFile::encodeName(log).constData()) ==
+                        0);
+        Wait(1500);
+        Told();
+        ASSERT_TRUE(DBModul::DBisConnected);
+        // Every QSO the desk stored: in the log, or in a copy kept beside it.
+        QStringList kept = Column("callsign");
+        for (const QString &f : QDir(folder).entryList({"*.replaced*"}))
+            kept += Sql(folder + "/" + f, "SELECT callsign FROM logbook;").split('\n');
+        for (const QString &call : stored)
+            EXPECT_TRUE(kept.contains(call)) << call.toStdString() << " lost";
+        // The window lists exactly the file's rows.
+        const auto listed = [&] {
+            QStringList out;
+            for (int r = 0; r < w->RecentRows().Count(); ++r)
+                out << w->RecentRows().Cell(r, 0) + " " + w->RecentRows().Cell(r, 2);
+            std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
+                return a.section(' ', 0, 0).toInt() < b.section(' ', 0, 0).toInt();
+            });
+            return out.join(",");
+        };
+        EXPECT_EQ(listed(),
+                  Sql(log,
+                      "SELECT group_concat(id || ' ' || callsign, ',') FROM (SELECT * FROM logbook ORDER BY "
+                      "id);"));
+        // An edit on the edit page, another program changing the row meanwhile or not.
+        if (w->ListLog->ListCount() == 0)
+            continue;
+        const int row = uniform(0, w->ListLog->ListCount() - 1);
+        const QString id = w->RecentRows().Cell(row, 0), shownCall = w->RecentRows().Cell(row, 2);
+        w->ListLog->SetListIndex(row);
+        w->PagePanel1->SetValue(1);
+        w->EditEditCall->SetText("K9EDIT");
+        const bool elsewhere = uniform(0, 1);
+        if (elsewhere)
+            Sql(log, "UPDATE logbook SET callsign = 'N0OTHER' WHERE id = " + id + ";");
+        fw::DialogScript::ClearShown();
+        fw::DialogScript::Push("OK");
+        w->PushSave->Push();
+        const QString said = fw::DialogScript::Last().text;
+        fw::DialogScript::Clear();
+        const QString now = Sql(log, "SELECT callsign FROM logbook WHERE id = " + id + ";");
+        EXPECT_EQ(now, elsewhere ? QString("N0OTHER") : QString("K9EDIT"))
+            << "shown " << shownCall.toStdString() << ", told: " << said.toStdString();
+        if (w->PagePanel1->Value() == 1)
+            w->PushCancel->Push();
+        Wait(1100);
+        Told();
+        EXPECT_EQ(listed(),
+                  Sql(log,
+                      "SELECT group_concat(id || ' ' || callsign, ',') FROM (SELECT * FROM logbook ORDER BY "
+                      "id);"));
     }
 }
 
