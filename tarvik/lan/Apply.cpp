@@ -267,6 +267,7 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
             o = Outcome(Applied::Failed, error);
         suspects_.clear();
         ownLacked_.clear();
+        removedHere_.clear();
         notices_.clear();
         return out;
     }
@@ -610,7 +611,8 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         size_t at;
         QSO q;
         State st;
-        Stamp values, note; // the record's stamps
+        Stamp values, note;   // the record's stamps
+        bool wasHere = false; // this log held it, and its row went without the LAN (another program)
     };
     std::vector<New> fresh;
     std::vector<fw::DatabaseRecord> rows;
@@ -734,7 +736,8 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             out[i] = o.result == Applied::Failed || PutState(db_, s) ? o : Failed();
             continue;
         } else {
-            fresh.push_back({i, q, **st, sv, sn}); // changes wait for it
+            // Changes wait for it, or this log knew it and its row is gone (another program removed it).
+            fresh.push_back({i, q, **st, sv, sn, (*st)->values.isEmpty() && !(*st)->hasNote});
         }
         batch.insert(uid);
         rows.push_back(RowOf(q, ctx_, columns_));
@@ -783,7 +786,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         if (o.result == Applied::Done && !PutState(db_, s))
             o = Failed();
         if (o.result == Applied::Done && !ctx_.station.isEmpty() && n.q.trcvr == ctx_.station)
-            ++ownLacked_[records[n.at].source];
+            ++(n.wasHere ? removedHere_ : ownLacked_)[records[n.at].source];
         out[n.at] = o;
     }
     return out;

@@ -162,6 +162,8 @@ public:
     const QStringList &Notices() const { return notices_; }
     // QSOs logged at this station that a partner sent because this log lacked them, by partner.
     const QHash<QString, int> &OwnLacked() const { return ownLacked_; }
+    // Of those, the ones this log held until another program removed their rows, by partner.
+    const QHash<QString, int> &RemovedHere() const { return removedHere_; }
     // Partners (their sync tables) whose log may be older than what they sent: a number of their
     // own changes of a run their answers have not named, one that went back while their clock
     // went on, a run that began below numbers of another, or a stamp given twice. Only a
@@ -273,7 +275,7 @@ private:
     ApplyContext ctx_;
     QStringList columns_;
     QStringList notices_;
-    QHash<QString, int> ownLacked_;
+    QHash<QString, int> ownLacked_, removedHere_;
     QSet<QString> suspects_;
     QHash<QString, LanMarks::Peer> peers_; // the partners' counts as they stand in this burst
     QHash<QString, QString> makers_;       // the stations of the partners' sync tables

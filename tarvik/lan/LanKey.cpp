@@ -40,6 +40,7 @@ void KeyedDatagrams::SetKey(const QByteArray &key) {
     key_ = key;
     run_ = QRandomGenerator::system()->generate64();
     counter_ = 0;
+    started_ = -1;
     seen_.clear();
 }
 
@@ -52,6 +53,8 @@ QByteArray KeyedDatagrams::Seal(const QByteArray &datagram, quint16 port, qint64
         run_ = QRandomGenerator::system()->generate64();
         counter_ = 0;
     }
+    if (started_ < 0 || nowMs < started_) // a clock set back starts the run where it is now
+        started_ = nowMs;
     counter_ = std::max(counter_ + 1, nowMs);
     QByteArray out = datagram;
     out.resize(datagram.size() + kStampSize);
@@ -80,6 +83,8 @@ KeyedDatagrams::Opened KeyedDatagrams::Open(const QByteArray &sealed, const QStr
     // counter of a run is taken once, from whatever address it comes first (the sender's own
     // comes before any copy), and the sender's next datagrams are taken from its address.
     const QString source = from + QLatin1Char(':') + QString::number(port);
+    if (started_ < 0 || nowMs < started_)
+        started_ = nowMs;
     const auto it = seen_.find(run);
     if (it != seen_.end()) {
         if (counter <= it->last) {
@@ -106,6 +111,7 @@ KeyedDatagrams::Opened KeyedDatagrams::Open(const QByteArray &sealed, const QStr
         seen_.insert(run, Seen{source, counter});
     }
     o.verdict = Verdict::Taken;
+    o.beforeStart = counter < started_;
     o.body = sealed.first(sealed.size() - kKeyedExtra);
     return o;
 }

@@ -7,7 +7,10 @@
 // before, its counter is within a minute of this station's clock: a datagram recorded on the
 // wire and sent again, later or from another address, is refused, and a copy sent from another
 // address never keeps the sender's own next datagrams out. A sender whose clock was set back
-// starts a new run. The code
+// starts a new run. A datagram sealed before this station's run began (its first datagram sealed or
+// opened since the key was set, or where its clock was set back to) is marked so: nothing that
+// changes a log is taken from it (a recording of the last minute), though the sender's status is.
+// The code
 // proves that the datagram comes from a station that knows the key and was not changed on the
 // way; the datagram itself stays readable. Without a key the datagrams carry nothing of it.
 
@@ -38,8 +41,9 @@ public:
     enum class Verdict { Taken, BadCode, Replayed, Moved, Stale };
     struct Opened {
         Verdict verdict = Verdict::BadCode;
-        QByteArray body;   // Taken: the datagram without stamp and code
-        qint64 skewMs = 0; // Stale: how far the counter is from this station's clock
+        QByteArray body;          // Taken: the datagram without stamp and code
+        qint64 skewMs = 0;        // Stale: how far the counter is from this station's clock
+        bool beforeStart = false; // Taken: sealed before this station's run began
     };
     // A datagram from the address and port; without a key it is taken as it came.
     Opened Open(const QByteArray &sealed, const QString &from, quint16 port, qint64 nowMs);
@@ -51,6 +55,7 @@ private:
     QByteArray key_;
     quint64 run_ = 0;
     qint64 counter_ = 0;
+    qint64 started_ = -1; // the wall clock at this run's first datagram, sealed or opened
     struct Seen {
         QString from;
         qint64 last = 0;

@@ -497,7 +497,9 @@ private:
     // Members (ip + table) whose lost pairing the operator was asked of or told of, and their
     // addresses and tables alone: each is asked of once.
     QSet<QString> lostAsked_;
-    bool lostOpen_ = false;     // a question of a lost pairing waits for the operator
+    bool lostOpen_ = false;   // a question of a lost pairing waits for the operator
+    qint64 lostAskedAt_ = -1; // when the latest went: one a minute at most
+    static constexpr int kLostQuestionMs = 60000;
     qint64 startedAt_ = -1;     // the link's start
     qint64 silentCheckAt_ = -1; // the next look for partners silent with changes waiting
     QSet<QString> silentTold_;  // and the partners (tables) the operator heard of

@@ -472,10 +472,13 @@ void LanLink::AskLostPairing(Member &m) {
         }
         return;
     }
-    if (lostOpen_)
-        return; // one question at a time: it is asked once that one is answered
+    // One question at a time, one a minute at most (a host that owns many addresses raises no flood
+    // of them): it is asked once that one is answered and the minute is over.
+    if (lostOpen_ || (lostAskedAt_ >= 0 && Now() - lostAskedAt_ < kLostQuestionMs))
+        return;
     lostAsked_ << key << ip << table;
     lostOpen_ = true;
+    lostAskedAt_ = Now();
     syncQuestions_.insert(ip);
     std::weak_ptr<bool> alive = alive_;
     host_.Ask(
@@ -574,6 +577,17 @@ void LanLink::ApplyPending() {
         Report(notice);
     for (auto it = applier.OwnLacked().constBegin(); it != applier.OwnLacked().constEnd(); ++it)
         ownLacked_[it.key()] += it.value();
+    // This log held them: their rows went without the logger's deletion (another program removed
+    // them). Told with the burst that brings them back.
+    for (auto it = applier.RemovedHere().constBegin(); it != applier.RemovedHere().constEnd(); ++it)
+        if (const Partner *p = PartnerOfTable(it.key()); p && it.value() > 0)
+            host_.Tell(QStringLiteral("The station '%1' at %2 holds %3 logged at this station that another "
+                                      "program removed from this log (a deletion goes to the partners only "
+                                      "when made in the logger); %4 in the log again.")
+                           .arg(p->info.station, p->info.ip,
+                                it.value() == 1 ? QStringLiteral("1 QSO")
+                                                : QStringLiteral("%1 QSOs").arg(it.value()),
+                                it.value() == 1 ? QStringLiteral("it is") : QStringLiteral("they are")));
     // Whether a partner's log is older than what it sent is for its own answer to tell.
     for (const QString &table : applier.Suspects())
         if (const Partner *p = PartnerOfTable(table))

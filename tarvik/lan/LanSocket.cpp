@@ -1,6 +1,7 @@
 #include "tarvik/lan/LanSocket.h"
 
 #include "tarvik/lan/LanKey.h"
+#include "tarvik/lan/Protocol.h"
 
 #include "framework/core/UdpGroupSocket.h"
 
@@ -17,6 +18,12 @@ namespace tarvik::lan {
 namespace {
 
 using fw::UdpGroupSocket;
+
+// The messages that change a log: a QSO, deletion, edit or note.
+bool IsLogChange(int command) {
+    return command == tarvik::lan::kAddQso || command == tarvik::lan::kDeleteQso ||
+           command == tarvik::lan::kEditQso || command == tarvik::lan::kAddNote;
+}
 
 const QString kGroup = QStringLiteral("Tarvik");
 
@@ -305,6 +312,12 @@ void LanSocket::Receive(const QByteArray &datagram, const QHostAddress &from, qu
     SyncCounts();
     ArmExpiry();
     for (const Reassembler::Message &m : messages) {
+        // A change of a log sealed before this station started is a recording sent again: the
+        // sender's own goes again, sealed after it.
+        if (opened.beforeStart && IsLogChange(m.command)) {
+            Refuse(&Refusals::replayed);
+            continue;
+        }
         switch (m.command) {
         case UdpGroupSocket::kAsk:
             SendBytes(Wire(UdpGroupSocket::kHere, {}), from);

@@ -119,6 +119,26 @@ TEST(LanKey, OnlyAFreshDatagramWithTheRightCodeIsTaken) {
     EXPECT_EQ(late.skewMs / 1000, -160);
     EXPECT_EQ(receiver.Open(sender.Seal(m, 9090, now + 160000), "10.0.0.1", 9090, now + 160000).verdict,
               V::Taken);
+    // A receiver that starts marks what a run it has not heard sealed before its start (a recording
+    // of the last minute, or a sender whose clock is behind), not what was sealed since.
+    KeyedDatagrams before, fresh;
+    before.SetKey(KeyBytes("Team 7"));
+    fresh.SetKey(KeyBytes("Team 7"));
+    const QByteArray recorded = before.Seal(m, 9090, now - 30000);
+    EXPECT_EQ(fresh.Seal(m, 9090, now).size(), m.size() + kKeyedExtra); // it starts: its announcement
+    const auto early = fresh.Open(recorded, "10.0.0.1", 9090, now + 100);
+    EXPECT_EQ(early.verdict, V::Taken);
+    EXPECT_TRUE(early.beforeStart);
+    const auto since = fresh.Open(before.Seal(m, 9090, now + 200), "10.0.0.1", 9090, now + 200);
+    EXPECT_EQ(since.verdict, V::Taken);
+    EXPECT_FALSE(since.beforeStart);
+    EXPECT_EQ(fresh.Open(recorded, "10.0.0.1", 9090, now + 300).verdict, V::Replayed);
+    // Its clock set back two minutes (it ran ahead): a new run sealed about its clock now is no early one.
+    KeyedDatagrams third;
+    third.SetKey(KeyBytes("Team 7"));
+    const auto back = fresh.Open(third.Seal(m, 9090, now - 120000), "10.0.0.4", 9090, now - 120000);
+    EXPECT_EQ(back.verdict, V::Taken);
+    EXPECT_FALSE(back.beforeStart);
 }
 
 // A receiver that starts again and takes a copy of the sender's latest datagram from a

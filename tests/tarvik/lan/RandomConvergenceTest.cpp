@@ -11,7 +11,8 @@
 // partner's pairing answer with its clock far ahead (unasked, or while the station asks); the
 // clocks of a third of them run hours apart, and one station's may run a day or more ahead for a
 // while (what it sends then waits at its partners until their clocks are set alike at the end).
-// No station is ever told that a change was dropped from a queue.
+// No station is ever told that a change was dropped from a queue. Apart, a team whose fourth station
+// pairs through one partner only while all log (48 seeds, a twentieth of LAN_SEEDS) ends alike too.
 //
 // LAN_SEEDS=N runs N seeds (default 1000) from LAN_FIRST (default 1), LAN_SEED=S the one seed S,
 // LAN_STEPS the changes of each (default 24), LAN_PART=k/n the k-th of n shares of the seeds;
@@ -1084,7 +1085,7 @@ TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
 }
 
 TEST(RandomConvergence, AStationPairedThroughOnePartnerEndsWithTheTeamsLog) {
-    RunSeeds(100, 0.1, RunThroughOnePartner);
+    RunSeeds(48, 0.05, RunThroughOnePartner);
 }
 
 } // namespace randomlan

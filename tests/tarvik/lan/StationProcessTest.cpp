@@ -992,7 +992,8 @@ TEST_F(Namespaces, APairingLeftHalfMadeByLostAnswersIsCompletedWithoutAQuestion)
 
 // Another program removes QSOs from S1's log, while S1 is down and while it runs (sqlite3, as the
 // operator's tools would): the digest the log keeps follows the logbook, and S0 gives them back (the
-// second two within the two minutes and a half that a part sent again lately may wait).
+// second ones within the two minutes and a half that a part sent again lately may wait); S1's operator
+// hears that another program removed the one of them logged at S1.
 TEST_F(Namespaces, QsosAnotherProgramDeletesFromALogComeBackFromItsPartner) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty())
         TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed (package sqlite3)");
@@ -1000,17 +1001,27 @@ TEST_F(Namespaces, QsosAnotherProgramDeletesFromALogComeBackFromItsPartner) {
     PairAll();
     for (int n = 0; n < 25; ++n)
         ASSERT_TRUE(P(0).One("log " + Key(0, n) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(1).One("log " + Key(1, 0) + " 1").startsWith("id "));
     ASSERT_TRUE(Converged(60000)) << Diag();
     const QString log = dir.filePath("s1.rsd");
     P(1).Kill();
     testsupport::Sqlite3(log, "DELETE FROM logbook WHERE callsign IN ('K0Q3', 'K0Q7');");
     ASSERT_TRUE(P(1).Start());
-    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("qsos") == 25; }, 60000)) << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("qsos") == 26; }, 60000)) << Diag();
+    // One of them logged at S1: S1's operator hears what was seen, not of a log put back.
     testsupport::Sqlite3(log, "PRAGMA busy_timeout = 10000; DELETE FROM logbook WHERE callsign IN ('K0Q11', "
-                              "'K0Q18');");
-    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("qsos") == 25; }, 150000)) << Diag();
+                              "'K0Q18', 'K1Q0');");
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("qsos") == 26; }, 150000)) << Diag();
     ASSERT_TRUE(Converged(60000)) << Diag();
-    Compare(25, "K0Q", 25);
+    Compare(26, "K", 26);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            P(1).One("state");
+            return P(1).Errors().contains("1 QSO logged at this station that another program removed");
+        },
+        5000))
+        << Diag();
+    EXPECT_FALSE(P(1).Errors().contains("older copy")) << Diag();
 }
 
 // S0 and S1 paired, S0 holding 400 QSOs logged at S1; S2 starts late and pairs with S0 alone, S0
@@ -1368,6 +1379,26 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
         << Diag();
     EXPECT_EQ(P(0).One("has " + Key(1, 1)), "yes");
     EXPECT_EQ(P(0).StateValue("members"), 1) << "the stranger is no member";
+
+    // S0 starts again and hears those recordings from S1's address before anything of S1's own (S1
+    // silent meanwhile): S0 knows S1's run no more, and takes none of the changes of a log among
+    // them (an edit, the end marks of S1's queue), sealed before it started.
+    const qsizetype changes = std::count_if(recorded.begin(), recorded.end(), [](const QByteArray &d) {
+        const qint32 command = d.size() >= 8 ? qFromBigEndian<qint32>(d.constData() + 4) : 0;
+        return command == tarvik::lan::kAddQso || command == tarvik::lan::kEditQso;
+    });
+    ASSERT_GT(changes, 0);
+    ASSERT_TRUE(In(1, {"nft", "add", "table", "inet", "mute"}));
+    ASSERT_TRUE(In(1, {"nft", "add", "chain", "inet", "mute", "output",
+                       "{ type filter hook output priority 0 ; policy drop ; }"}));
+    P(0).Kill();
+    ASSERT_TRUE(P(0).Start());
+    ASSERT_EQ(P(0).One("has " + Key(1, 1)), "yes");
+    for (const QByteArray &d : recorded)
+        ASSERT_TRUE(Forge(s1, p, s0, d));
+    EXPECT_TRUE(WaitFor([&] { return P(0).StateValue("replayed") >= changes; }, 10000)) << Diag();
+    ASSERT_TRUE(In(1, {"nft", "delete", "table", "inet", "mute"}));
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("partners") == 1; }, 20000)) << Diag();
 
     // S0 starts again while the stranger sends copies of S1's latest datagram from its own
     // address, some 5,000 a second, and S1 reaches S0 only after S0 took a copy: S1 is heard
