@@ -79,7 +79,8 @@ bool Holds(QByteArrayView haystack, QByteArrayView needle) {
 
 // SQLite's BINARY collation.
 bool Before(QByteArrayView a, QByteArrayView b) {
-    const int c = std::memcmp(a.data(), b.data(), static_cast<size_t>(std::min(a.size(), b.size())));
+    const qsizetype n = std::min(a.size(), b.size());
+    const int c = n > 0 ? std::memcmp(a.data(), b.data(), static_cast<size_t>(n)) : 0;
     return c < 0 || (c == 0 && a.size() < b.size());
 }
 
