@@ -157,7 +157,12 @@ TEST_F(JournalBesideLog, AnotherComputersJournalCopiedBesideTheOpenLogIsMovedAsi
     Wait(200);
     EXPECT_TRUE(Type("DL7END"));
     const std::vector<fw::DialogRecord> told = Told();
-    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(told.size(), 1u) << [&] {
+        std::string texts;
+        for (const fw::DialogRecord &r : told)
+            texts += r.text.toStdString() + " | ";
+        return texts;
+    }();
     EXPECT_TRUE(told[0].text.contains("It was moved aside as " + Name() + "-journal.foreign"))
         << told[0].text.toStdString();
     EXPECT_EQ(Column("callsign"), shown);
@@ -290,7 +295,12 @@ TEST_F(JournalBesideLog, ALogOpenedThroughALinkHasAForeignWalBesideTheRealFileMo
     Told();
     Wait(1500);
     const std::vector<fw::DialogRecord> told = Told();
-    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(told.size(), 1u) << [&] {
+        std::string texts;
+        for (const fw::DialogRecord &r : told)
+            texts += r.text.toStdString() + " | ";
+        return texts;
+    }();
     EXPECT_TRUE(told[0].text.contains("It was moved aside as " + Name() + "-wal.foreign"));
     EXPECT_FALSE(QFileInfo::exists(log + "-wal"));
     EXPECT_EQ(Calls(log), shown) << "as another program sees the real file";
@@ -425,7 +435,12 @@ TEST_F(JournalBesideLog, ALogIsCheckedWholeAfterItsJournalWasRolledBack) {
     fw::DialogScript::Push("OK");
     Start();
     const std::vector<fw::DialogRecord> told = Told();
-    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(told.size(), 1u) << [&] {
+        std::string texts;
+        for (const fw::DialogRecord &r : told)
+            texts += r.text.toStdString() + " | ";
+        return texts;
+    }();
     EXPECT_TRUE(told[0].text.startsWith("The log \"" + Name() + "\" is damaged: SQLite's check of "))
         << told[0].text.toStdString();
     EXPECT_TRUE(told[0].text.contains("missing from index " + index)) << told[0].text.toStdString();
