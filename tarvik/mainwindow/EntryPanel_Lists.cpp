@@ -314,7 +314,10 @@ void EntryPanel::ShowSimilarlyCalls(const QString &call, bool mayWait) {
     entry::EntryChecks &checks = ChecksNow();
     if (!checks.LogOpen())
         return;
-    Parts().partial.Invalidate(); // a search under way does not overwrite the similar calls
+    // Neither a search under way nor one armed by the last key overwrites the similar calls.
+    Parts().partial.Invalidate();
+    Parts().partialWanted = false;
+    TimerCheckPartitial->SetMode(fw::Timer::ModeOff);
     const auto vault = checks.Vault()->CallsInMemory();
     const std::shared_ptr<const entry::CallTable> log = checks.LogCallsInMemory();
     if (!vault || !log) {

@@ -259,6 +259,7 @@ TEST_F(EntryLists, PreviousQsosAndSimilarCallsOnSpace) {
     w->Entry().EditCall->TypeText("DL1ABC");
     Key(w->Entry().EditCall, Qt::Key_Space, " ");
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->Entry().ReadingAhead(); })); // the similar calls
+    fw::DoEvents(60); // the partial search the last letter armed does not overwrite them
     EXPECT_EQ(w->Entry().StaticStatus->Text(), "*** DL1ABC double ***");
     EXPECT_TRUE(w->Entry().ListHistory->Visible());
     EXPECT_FALSE(w->ListLog->Visible());
