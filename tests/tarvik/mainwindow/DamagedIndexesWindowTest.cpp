@@ -285,4 +285,59 @@ TEST_F(DamagedIndexesWindow, ATornCopysQsosOnlyItsIndexesHoldAreNamedAndNeverDro
     EXPECT_EQ(out, "ok");
 }
 
+// A log with one page of its QSOs broken so that the page gives one row for many of its cells, put
+// in place twice and answered Yes each time: the QSOs without a country are given theirs and
+// scored a piece at a time, the program goes on, and the log keeps every QSO the file held.
+TEST_F(DamagedIndexesWindow, ADamagedLogPutInPlaceTwiceAfterYesIsFilledAndKeepsItsQsos) {
+    w->WinInit();
+    Wait(1500);
+    for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
+        ASSERT_TRUE(Type(call));
+    const QString copy = QFileInfo(log).absolutePath() + "/broken.rsd";
+    QFile::remove(copy);
+    ASSERT_EQ(QProcess::execute("sqlite3", {log, ".timeout 10000", ".backup '" + copy + "'"}), 0);
+    QString out;
+    testsupport::Sqlite3(
+        copy,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) INSERT "
+        "INTO logbook (datetime, callsign, band, mode, trcvr) SELECT '2024-03-16 08:00:00', "
+        "'K' || i || 'AB', '20m', 'CW', 'Station 1' FROM n; SELECT pageno FROM dbstat WHERE "
+        "name = 'logbook' AND pagetype = 'leaf' LIMIT 1 OFFSET 2; PRAGMA page_size;",
+        &out);
+    const QStringList at = out.split('\n');
+    ASSERT_EQ(at.size(), 2) << out.toStdString();
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((at[0].toLongLong() - 1) * at[1].toLongLong() + 8));
+        ASSERT_EQ(f.write(QByteArray(64, char(0x7f))), 64); // its cell pointers
+    }
+    testsupport::Sqlite3(copy, "PRAGMA integrity_check;", &out);
+    ASSERT_NE(out, "ok");
+    QString held;
+    testsupport::Sqlite3(copy, "SELECT count(*) FROM logbook;", &held);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Told();
+        fw::DialogScript::Push("Yes");
+        ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", copy, log}), 0);
+        ASSERT_TRUE(testsupport::PumpUntil(
+            [] { return fw::DialogScript::Pending() == 0 && DBModul::WaitForCheck(0); }, 20000));
+        Wait(2000);
+        const std::vector<fw::DialogRecord> told = Told();
+        ASSERT_GE(told.size(), 2u);
+        EXPECT_TRUE(
+            told[0].text.startsWith("The log \"" + Name() + "\" is damaged: SQLite's check of " + log))
+            << told[0].text.toStdString();
+        EXPECT_TRUE(told[0].text.endsWith("Store QSOs in the damaged log all the same? (No: it is only read. "
+                                          "Export what it holds and start a new log.)"))
+            << told[0].text.toStdString();
+        EXPECT_TRUE(told[1].text.contains("was replaced by another file")) << told[1].text.toStdString();
+        EXPECT_TRUE(DBModul::DBase->WritesHeld().isEmpty());
+        testsupport::Sqlite3(log, "SELECT count(*) FROM logbook;", &out);
+        EXPECT_EQ(out, held) << "every QSO the file held";
+    }
+    EXPECT_TRUE(Type("DL7GG")) << "the log takes the next QSO";
+}
+
 } // namespace
