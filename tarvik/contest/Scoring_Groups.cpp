@@ -82,6 +82,8 @@ TextRef Scoring::Impl::Keep(const QString &text) {
 }
 
 void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
+    // One QSO an id: a row read again (a damaged table can give one twice) takes its place.
+    RemoveQSO(stored.row.id, t);
     auto owned = std::make_unique<ScoredQSO>();
     ScoredQSO *q = owned.get();
     const LogRow &row = stored.row;

@@ -995,8 +995,12 @@ bool LockedText(const QString &error) {
            error == QString::fromUtf8(sqlite3_errstr(SQLITE_LOCKED));
 }
 
-void WriteDamagedLog(const QString &path) {
-    if (IsOpenLog(path))
+std::uint64_t LogOpening() {
+    return logNumber;
+}
+
+void WriteDamagedLog(const QString &path, std::uint64_t opening) {
+    if (opening == logNumber && IsOpenLog(path))
         DBase->HoldWrites({});
 }
 

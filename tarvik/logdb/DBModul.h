@@ -89,8 +89,12 @@ void SetDamageHandler(DamageHandler handler);
 // A log whose tables the check finds damaged is first kept as found, byte for byte, as
 // "X.rsd.damaged" (LogDamage::kept), and nothing is written into it (no mark, country, rescoring or
 // stamp: DamagedWritesHeldText) until the operator chose to store QSOs in it all the same
-// (WriteDamagedLog, for the log at path while it is the open one) or another log is opened.
-void WriteDamagedLog(const QString &path);
+// (WriteDamagedLog, for the log at path while the opening asked about is the open one) or another
+// log is opened.
+void WriteDamagedLog(const QString &path, std::uint64_t opening);
+// The opening of the log open now: each opening of a log has its own, the same file opened again
+// too, so that an answer given for one is never applied to the next.
+std::uint64_t LogOpening();
 // Waits up to ms for the check of the open log; true when none runs (any more).
 bool WaitForCheck(int ms);
 // A log whose indexes alone are damaged (LogDamage::indexesOnly): the open log's file is kept as

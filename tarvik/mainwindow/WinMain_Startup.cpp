@@ -65,14 +65,15 @@ public:
         // A log whose indexes alone are damaged is offered their rebuild.
         DBModul::SetDamageHandler([this](const QString &path, const DBModul::LogDamage &d) {
             QPointer<WinMain> w(&w_);
+            const std::uint64_t opening = DBModul::LogOpening(); // the answer is for this one
             if (!d.indexesOnly) {
                 // Nothing is written into it until the operator chose.
                 fw::MsgBoxAsync(
                     DBModul::DamagedTableQuestion(path, d),
                     fw::MsgBoxYesNo | fw::MsgBoxCaution | fw::MsgBoxSecondDefault,
-                    [w, path](int answer) {
+                    [w, path, opening](int answer) {
                         if (w && answer == fw::AnswerYes)
-                            DBModul::WriteDamagedLog(path);
+                            DBModul::WriteDamagedLog(path, opening);
                     },
                     QString(), &w_);
                 return;
@@ -81,8 +82,9 @@ public:
                 DBModul::DamagedIndexesQuestion(
                     path, d.found, fw::SetAsideName(path, QStringLiteral(".damaged")), d.onlyIndexed),
                 fw::MsgBoxYesNo | fw::MsgBoxCaution,
-                [w, path](int answer) {
-                    if (!w || answer != fw::AnswerYes || !DBModul::IsOpenLog(path))
+                [w, path, opening](int answer) {
+                    if (!w || answer != fw::AnswerYes || opening != DBModul::LogOpening() ||
+                        !DBModul::IsOpenLog(path))
                         return;
                     const QString done = DBModul::RebuildIndexes();
                     w->LogChangedElsewhere(); // the scoring and the lists read the log again

@@ -7,6 +7,8 @@
 
 #include "framework/gui/Dialogs.h"
 
+#include <QFile>
+
 using namespace contesttest;
 using namespace tarvik;
 
@@ -254,6 +256,60 @@ TEST_F(ScoringTest, AFileWithoutALogIsReported) {
     EXPECT_FALSE(scoring.Open(db, OwnDL(kWWDX)));
     EXPECT_EQ(fw::DialogScript::Shown().size(), 1u);
     EXPECT_FALSE(scoring.IsOpen());
+}
+
+// A log whose table page gives one of its QSOs twice (two cell pointers of the page at one row, as
+// a broken page can): the scoring holds that QSO once, the changes told then are worked in, and
+// it ends with the score a sound log of the QSOs the file gives has.
+TEST_F(Reevaluation, ARowTheDamagedTableGivesTwiceIsScoredOnce) {
+    std::vector<std::int64_t> ids;
+    for (const char *t : {"00:01", "00:02", "00:03"})
+        for (const char *call : {"F5AA", "F6BB", "DL1CC"})
+            ids.push_back(Log(At(t, call, "20m", "CW")).id);
+    ids.push_back(Log(At("00:04", "F5AA", "40m", "CW")).id);
+    const ContestContext ctx = scoring.Context();
+    const qint64 root =
+        db.SQLScalar("SELECT rootpage FROM sqlite_master WHERE name = 'logbook'").IntegerValue();
+    const qint64 pageSize = db.SQLScalar("PRAGMA page_size").IntegerValue();
+    scoring.Close();
+    db.Close();
+
+    // The sound log of what the damaged one gives: each row once, the one whose pointer is lost gone.
+    const QString sound = dir.filePath("sound.rsd");
+    ASSERT_TRUE(QFile::copy(db.DatabaseFile, sound));
+    {
+        QFile f(db.DatabaseFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((root - 1) * pageSize));
+        QByteArray page = f.read(pageSize);
+        ASSERT_EQ(page.at(0), char(0x0d)) << "one leaf page holds the QSOs";
+        // The second cell pointer made the first: the first row twice, the second not at all.
+        page[10] = page[8];
+        page[11] = page[9];
+        ASSERT_TRUE(f.seek((root - 1) * pageSize));
+        ASSERT_EQ(f.write(page), pageSize);
+    }
+    fw::Database soundDb(sound);
+    ASSERT_TRUE(soundDb.Connect());
+    ASSERT_TRUE(soundDb.SQLExecute("DELETE FROM logbook WHERE id = ?1", {static_cast<long long>(ids[1])}));
+    Scoring fresh;
+    ASSERT_TRUE(fresh.Open(soundDb, ctx));
+
+    ASSERT_TRUE(db.Connect());
+    ASSERT_TRUE(scoring.Open(db, ctx));
+    EXPECT_EQ(scoring.TotalPoints().score, fresh.TotalPoints().score);
+    EXPECT_EQ(scoring.Totals().points, fresh.Totals().points);
+    // The changes told of every QSO (as the country fill tells its pieces), the one given twice too:
+    // the marks the lost row held move as in the sound log.
+    ASSERT_GT(fresh.WriteDiffering(), 0);
+    EXPECT_GT(scoring.Refresh(ids), 0);
+    EXPECT_EQ(scoring.Totals().points, fresh.Totals().points);
+    EXPECT_EQ(scoring.TotalPoints().score, fresh.TotalPoints().score);
+    EXPECT_EQ(scoring.Refresh(ids[0]), 0);
+    EXPECT_EQ(scoring.TotalPoints().score, fresh.TotalPoints().score);
+    EXPECT_GE(scoring.Rebuild(), 0);
+    EXPECT_EQ(scoring.TotalPoints().score, fresh.TotalPoints().score);
+    EXPECT_EQ(ReadMarks(db), ReadMarks(soundDb));
 }
 
 } // namespace

@@ -146,7 +146,7 @@ TEST_F(LogdbTest, DamagedLogOpensWithAMessage) {
         EXPECT_FALSE(DBase->SQLExecute("UPDATE logbook SET doub = 'double' WHERE id = 1"));
         EXPECT_EQ(FileBytes(log), asFound) << "nothing written";
         // The operator's choice to store QSOs in it all the same.
-        WriteDamagedLog(log);
+        WriteDamagedLog(log, LogOpening());
         EXPECT_TRUE(DBase->WritesHeld().isEmpty());
         Close();
     }

@@ -229,7 +229,7 @@ TEST_F(DamagedIndexesWindow, ALogWithADamagedTableGetsNoWriteUntilTheOperatorCho
         }
     }
     // Yes: the log is written again.
-    DBModul::WriteDamagedLog(log);
+    DBModul::WriteDamagedLog(log, DBModul::LogOpening());
     EXPECT_TRUE(DBModul::DBase->WritesHeld().isEmpty());
 }
 
@@ -283,6 +283,117 @@ TEST_F(DamagedIndexesWindow, ATornCopysQsosOnlyItsIndexesHoldAreNamedAndNeverDro
     EXPECT_EQ(out.toInt(), lost.size()) << "the copy kept gives them through the index";
     testsupport::Sqlite3(log, "PRAGMA integrity_check;", &out);
     EXPECT_EQ(out, "ok");
+}
+
+// A log with one page of its QSOs broken so that the page gives one row for many of its cells, put
+// in place twice and answered Yes each time: the QSOs without a country are given theirs and
+// scored a piece at a time, the program goes on, and the log keeps every QSO the file held.
+TEST_F(DamagedIndexesWindow, ADamagedLogPutInPlaceTwiceAfterYesIsFilledAndKeepsItsQsos) {
+    w->WinInit();
+    Wait(1500);
+    for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
+        ASSERT_TRUE(Type(call));
+    const QString copy = QFileInfo(log).absolutePath() + "/broken.rsd";
+    QFile::remove(copy);
+    ASSERT_EQ(QProcess::execute("sqlite3", {log, ".timeout 10000", ".backup '" + copy + "'"}), 0);
+    QString out;
+    testsupport::Sqlite3(
+        copy,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) INSERT "
+        "INTO logbook (datetime, callsign, band, mode, trcvr) SELECT '2024-03-16 08:00:00', "
+        "'K' || i || 'AB', '20m', 'CW', 'Station 1' FROM n; SELECT pageno FROM dbstat WHERE "
+        "name = 'logbook' AND pagetype = 'leaf' LIMIT 1 OFFSET 2; PRAGMA page_size;",
+        &out);
+    const QStringList at = out.split('\n');
+    ASSERT_EQ(at.size(), 2) << out.toStdString();
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((at[0].toLongLong() - 1) * at[1].toLongLong() + 8));
+        ASSERT_EQ(f.write(QByteArray(64, char(0x7f))), 64); // its cell pointers
+    }
+    testsupport::Sqlite3(copy, "PRAGMA integrity_check;", &out);
+    ASSERT_NE(out, "ok");
+    QString held;
+    testsupport::Sqlite3(copy, "SELECT count(*) FROM logbook;", &held);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Told();
+        fw::DialogScript::Push("Yes");
+        ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", copy, log}), 0);
+        ASSERT_TRUE(testsupport::PumpUntil(
+            [] { return fw::DialogScript::Pending() == 0 && DBModul::WaitForCheck(0); }, 20000));
+        Wait(2000);
+        const std::vector<fw::DialogRecord> told = Told();
+        ASSERT_GE(told.size(), 2u);
+        EXPECT_TRUE(
+            told[0].text.startsWith("The log \"" + Name() + "\" is damaged: SQLite's check of " + log))
+            << told[0].text.toStdString();
+        EXPECT_TRUE(told[0].text.endsWith("Store QSOs in the damaged log all the same? (No: it is only read. "
+                                          "Export what it holds and start a new log.)"))
+            << told[0].text.toStdString();
+        EXPECT_TRUE(told[1].text.contains("was replaced by another file")) << told[1].text.toStdString();
+        EXPECT_TRUE(DBModul::DBase->WritesHeld().isEmpty());
+        testsupport::Sqlite3(log, "SELECT count(*) FROM logbook;", &out);
+        EXPECT_EQ(out, held) << "every QSO the file held";
+    }
+    EXPECT_TRUE(Type("DL7GG")) << "the log takes the next QSO";
+}
+
+// The damaged log put in place while its question is still open, and put in place once more: the
+// Yes given to the first file's question stores nothing into the file now there, whose own
+// question the operator answers No: it is only read, and a QSO typed is kept.
+TEST_F(DamagedIndexesWindow, AYesToTheQuestionOfAFileReplacedSinceWritesNothingIntoTheNextOne) {
+    w->WinInit();
+    Wait(1500);
+    ASSERT_TRUE(Type("DL1AA"));
+    const QString copy = QFileInfo(log).absolutePath() + "/broken.rsd";
+    QFile::remove(copy);
+    ASSERT_EQ(QProcess::execute("sqlite3", {log, ".timeout 10000", ".backup '" + copy + "'"}), 0);
+    QString out;
+    testsupport::Sqlite3(
+        copy,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) INSERT "
+        "INTO logbook (datetime, callsign, band, mode, trcvr) SELECT '2024-03-16 08:00:00', "
+        "'K' || i || 'AB', '20m', 'CW', 'Station 1' FROM n; SELECT pageno FROM dbstat WHERE "
+        "name = 'logbook' AND pagetype = 'leaf' LIMIT 1 OFFSET 2; PRAGMA page_size;",
+        &out);
+    const QStringList at = out.split('\n');
+    ASSERT_EQ(at.size(), 2) << out.toStdString();
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((at[0].toLongLong() - 1) * at[1].toLongLong() + 8));
+        ASSERT_EQ(f.write(QByteArray(64, char(0x7f))), 64); // its cell pointers
+    }
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    Told();
+    fw::DialogScript::PushHold(); // the first file's question stays open
+    ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", copy, log}), 0);
+    ASSERT_TRUE(testsupport::PumpUntil([] { return fw::DialogScript::Held() == 1; }, 20000));
+    Wait(1500);
+    fw::DialogScript::Push("No"); // the question of the file put in place again
+    ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", copy, log}), 0);
+    const QByteArray asFound = bytes(log);
+    Wait(1500);
+    ASSERT_EQ(fw::DialogScript::Held(), 1);
+    ASSERT_TRUE(fw::DialogScript::AnswerHeld("Yes"));
+    ASSERT_TRUE(testsupport::PumpUntil([] { return fw::DialogScript::Pending() == 0; }, 20000));
+    Wait(1500);
+    std::vector<QString> questions;
+    for (const fw::DialogRecord &t : Told())
+        if (t.text.endsWith("Store QSOs in the damaged log all the same? (No: it is only read. "
+                            "Export what it holds and start a new log.)"))
+            questions.push_back(t.answer);
+    EXPECT_EQ(questions, (std::vector<QString>{"Yes", "No"})) << "each file was asked once";
+    EXPECT_FALSE(DBModul::DBase->WritesHeld().isEmpty()) << "the second file is only read";
+    EXPECT_FALSE(Type("DL7GG"));
+    EXPECT_EQ(w->HeldQsos(), 1) << "kept";
+    Wait(1200);
+    EXPECT_EQ(bytes(log), asFound) << "nothing written: no mark, country or stamp";
 }
 
 } // namespace
