@@ -1,7 +1,7 @@
 // A program of the tests built in the tree of an earlier commit of this repository (an earlier
 // release): its source file is put beside the release's sources and built against the release's
-// libraries, once, into <build>/earlier-stations/<commit>-<name>-<digest of the source>/, and kept there alone (later
-// runs find it; another test run building it meanwhile is waited for).
+// libraries, once, into <build>/earlier-stations/<commit>-<name>-<digest of the source>/, and kept there
+// alone (later runs find it; another test run building it meanwhile is waited for).
 #pragma once
 
 #include "tests/common/EarlierStation.h"
