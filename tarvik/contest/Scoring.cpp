@@ -185,6 +185,16 @@ int Scoring::Refresh(const std::vector<std::int64_t> &ids) {
     return d->Sync(ids);
 }
 
+int Scoring::RetryDue() {
+    if (!HasDue())
+        return 0;
+    return d->Sync({});
+}
+
+bool Scoring::HasDue() const {
+    return d->open && !d->loading && (!d->dueMarks.empty() || !d->dueReads.empty());
+}
+
 bool Scoring::CheckDouble(const QString &call, const QString &band, const QString &mode,
                           const QString &received) {
     d->FinishRead(true); // the group's QSOs are all known
@@ -192,7 +202,8 @@ bool Scoring::CheckDouble(const QString &call, const QString &band, const QStrin
         return false;
     bool ok = false;
     std::vector<std::int64_t> ids = d->store.IdsOfCall(call, ok);
-    if (!ok) {
+    // Under another program's lock the group is judged as memory holds it.
+    if (!ok && !d->Locked()) {
         d->ReportDbError();
         return false;
     }
@@ -229,7 +240,8 @@ void Scoring::RecheckMultipliers(const QSO &q) {
     if (!q.Callsign.trimmed().isEmpty()) {
         bool ok = false;
         const std::vector<std::int64_t> ofCall = d->store.IdsOfCall(q.Callsign, ok);
-        if (!ok) {
+        // Under another program's lock the groups are taken as memory holds them.
+        if (!ok && !d->Locked()) {
             d->ReportDbError();
             return;
         }

@@ -114,9 +114,16 @@ public:
     // Reads the rows by id again after they were inserted, edited or deleted, works them into
     // their old and new groups and writes the rows whose dupe mark, points or multiplier
     // marks change, in one transaction. Returns the number of rows written, -1 when the
-    // write failed (reported; memory then follows the file again).
+    // write failed (reported; memory then follows the file again). Another program's lock is
+    // no failure: what it kept from being read or written stays due, nothing is reported, and
+    // the next change or RetryDue takes it up; the score counts the marks meanwhile.
     int Refresh(std::int64_t id);
     int Refresh(const std::vector<std::int64_t> &ids);
+    // Reads and writes what another program's lock kept back (nothing when nothing is due).
+    // Returns the rows written, -1 on a failure (reported).
+    int RetryDue();
+    // Something another program's lock kept back waits for RetryDue.
+    bool HasDue() const;
     // The log's events: the rows the scoring rewrites are written through the log writer,
     // which tells them there once committed (QsoRescored each, or one LogReloaded for many).
     // nullptr (the default) tells them to nobody.

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tarvik {
@@ -193,6 +194,7 @@ private:
 struct ScoringRead {
     std::mutex lock;
     bool done = false;                    // guarded by lock
+    bool locked = false;                  // guarded by lock; the read gave up on another program's lock
     std::unique_ptr<Scoring::Impl> built; // guarded by lock; null when the read failed
     Scoring::Impl *owner = nullptr;
 };
@@ -239,6 +241,13 @@ struct Scoring::Impl : ScoredLog {
     std::array<QSet<QString>, 2> pendingForced;
     bool pendingWrite = false;
     std::function<void()> ready;
+
+    // What another program's lock kept back: rows whose marks memory holds but the file not
+    // yet, and changed rows not read yet. Taken up by the next change (Sync) or RetryDue.
+    std::unordered_set<std::int64_t> dueMarks;
+    std::vector<std::int64_t> dueReads;
+    // The last statement on the log gave up on another connection's lock.
+    bool Locked() const;
 
     // What one change touched.
     struct Touched {

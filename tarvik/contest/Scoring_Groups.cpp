@@ -2,6 +2,7 @@
 
 #include "tarvik/contest/ScoringImpl.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/QsoWrites.h"
 
 #include <algorithm>
 
@@ -288,15 +289,21 @@ bool Scoring::Impl::Differs(const ScoredQSO &q) {
 
 int Scoring::Impl::WriteChanged(const Touched &t) {
     std::vector<const ScoredQSO *> rows;
+    std::unordered_set<std::int64_t> taken;
     if (t.all) {
         for (const auto &[id, q] : qsos)
-            if (Differs(*q))
+            if (Differs(*q) || dueMarks.count(id))
                 rows.push_back(q.get());
     } else {
         for (const ScoredQSO *q : t.check)
-            if (Differs(*q))
+            if (Differs(*q) && taken.insert(q->id).second)
                 rows.push_back(q);
+        // Marks a lock kept out of the file go with these (memory holds them already).
+        for (const std::int64_t id : dueMarks)
+            if (const auto q = qsos.find(id); q != qsos.end() && taken.insert(id).second)
+                rows.push_back(q->second.get());
     }
+    dueMarks.clear();
     if (rows.empty())
         return 0;
     // Memory takes the marks first: the log's followers may ask the scoring while they hear
@@ -314,6 +321,11 @@ int Scoring::Impl::WriteChanged(const Touched &t) {
         CountStored(*q, 1);
     }
     if (!store.Write(rows, texts, *db, events ? *events : untold)) {
+        if (Locked()) { // another program holds the log: written once it lets go
+            for (const ScoredQSO *q : rows)
+                dueMarks.insert(q->id);
+            return 0;
+        }
         ReportDbError();
         Reload(); // follow the file again
         return -1;
@@ -331,12 +343,19 @@ int Scoring::Impl::Sync(const std::vector<std::int64_t> &idsIn, const std::array
         return 0;
     }
     std::vector<std::int64_t> ids = idsIn;
+    ids.insert(ids.end(), dueReads.begin(), dueReads.end());
+    dueReads.clear();
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     Touched t;
-    for (std::int64_t id : ids) {
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::int64_t id = ids[i];
         bool ok = false;
         const std::optional<StoredRow> stored = store.Read(id, ok);
+        if (!ok && Locked()) { // read once another program lets go of the log
+            dueReads.assign(ids.begin() + static_cast<std::ptrdiff_t>(i), ids.end());
+            break;
+        }
         if (!ok) {
             ReportDbError();
             Reload(); // follow the file again
@@ -350,6 +369,10 @@ int Scoring::Impl::Sync(const std::vector<std::int64_t> &idsIn, const std::array
         t.markKeys[c].unite(forced[c]);
     Settle(t);
     return WriteChanged(t);
+}
+
+bool Scoring::Impl::Locked() const {
+    return (db && DBModul::LockedOut(*db)) || DBModul::LockedText(store.LastError());
 }
 
 bool Scoring::Impl::Reload() {
@@ -369,6 +392,7 @@ bool Scoring::Impl::ReadRows(const std::function<bool()> &stop) {
         Clear();
         return false;
     }
+    dueReads.clear(); // every row is read
     Settle(t);
     return true;
 }
@@ -394,6 +418,7 @@ void Scoring::Impl::StartRead() {
             built->open = true;
             ok = built->ReadRows([&th] { return th.Cancelled(); });
         }
+        const bool locked = !ok && built->Locked();
         built->store.Close();
         built->db = nullptr;
         if (th.Cancelled())
@@ -401,6 +426,7 @@ void Scoring::Impl::StartRead() {
         {
             const std::lock_guard<std::mutex> hold(slot->lock);
             slot->done = true;
+            slot->locked = locked;
             if (ok)
                 slot->built = std::move(built);
         }
@@ -434,6 +460,8 @@ void Scoring::Impl::StopRead() {
 
 void Scoring::Impl::Shut() {
     Clear();
+    dueMarks.clear();
+    dueReads.clear();
     totals.qtcPoints = 0;
     store.Close();
     open = false;
@@ -446,14 +474,21 @@ void Scoring::Impl::FinishRead(bool wait) {
     if (wait && reader)
         reader->Wait();
     std::unique_ptr<Impl> built;
-    bool done = false;
+    bool done = false, locked = false;
     {
         const std::lock_guard<std::mutex> hold(read->lock);
         done = read->done;
+        locked = read->locked;
         built = std::move(read->built);
     }
     if (!done && !wait)
         return;
+    if (!built && locked) { // another program holds the log: read again, what waits keeps waiting
+        if (reader)
+            reader->Wait(); // the body has returned
+        StartRead();
+        return;
+    }
     read->owner = nullptr;
     read.reset();
     loading = false;

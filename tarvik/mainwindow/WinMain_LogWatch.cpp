@@ -145,6 +145,9 @@ void WinMain::LogWatch_Action() {
         LogReplacedElsewhere();
     if (side.marksDue && OpenLog())
         WriteDueMarks();
+    // Marks and reads another program's lock kept back go in once it lets go.
+    if (OpenLog() && LogScoring().HasDue() && LogScoring().RetryDue() >= 0)
+        TotalPoints();
     if (side.watch.Use(OpenLog()))
         side.known = ExtentNow();
     if (side.watch.Changed())

@@ -21,16 +21,30 @@ protected:
     }
     // The window in front with the keyboard, once it is shown.
     static fw::Window *FocusWindow() { return fw::Window::Of(Focus()); }
+    // The windows shown now. A window an earlier test closed can live on hidden until it is
+    // deleted: a key that shows it again opens it as the operator sees it.
+    static std::vector<fw::Window *> Shown() {
+        std::vector<fw::Window *> shown;
+        for (fw::Window *win : fw::Window::OpenWindows())
+            if (win->isVisible())
+                shown.push_back(win);
+        return shown;
+    }
+    // The window shown now that was not among before, or null.
+    static fw::Window *NewlyShown(const std::vector<fw::Window *> &before) {
+        fw::Window *opened = nullptr;
+        for (fw::Window *win : Shown())
+            if (std::find(before.begin(), before.end(), win) == before.end())
+                opened = win;
+        return opened;
+    }
     // Opens a window by its key: it shows in front and leaves the keyboard in the call field;
     // the operator clicks into it to work there. The window, or null.
     fw::Window *OpenAndClickInto(Qt::Key key, Qt::KeyboardModifiers mods) {
-        const std::vector<fw::Window *> before = fw::Window::OpenWindows();
+        const std::vector<fw::Window *> before = Shown();
         Press(key, mods);
         Settle();
-        fw::Window *opened = nullptr;
-        for (fw::Window *win : fw::Window::OpenWindows())
-            if (win->isVisible() && std::find(before.begin(), before.end(), win) == before.end())
-                opened = win;
+        fw::Window *opened = NewlyShown(before);
         EXPECT_NE(opened, nullptr) << "a window opened";
         EXPECT_EQ(Focus(), w->Entry().EditCall) << "the window opened leaves the keyboard in the call field";
         if (opened)
@@ -152,13 +166,12 @@ TEST_F(ToolWindowKeys, CloseTakesTheLookWindowInFrontWhileTheCallFieldKeepsTheKe
     };
     std::map<QString, QPointer<fw::Window>> byTitle;
     for (const auto &o : opens) {
-        const std::vector<fw::Window *> before = fw::Window::OpenWindows();
+        const std::vector<fw::Window *> before = Shown();
         Press(o.key, o.mods);
         Settle();
         ASSERT_EQ(Focus(), w->Entry().EditCall) << o.title;
-        for (fw::Window *win : fw::Window::OpenWindows())
-            if (win->isVisible() && std::find(before.begin(), before.end(), win) == before.end())
-                byTitle[o.title] = win;
+        if (fw::Window *opened = NewlyShown(before))
+            byTitle[o.title] = opened;
         ASSERT_NE(byTitle[o.title], nullptr) << o.title;
     }
     ASSERT_EQ(byTitle.size(), 3u);

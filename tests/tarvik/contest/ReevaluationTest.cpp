@@ -9,6 +9,9 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+#include <string>
+
 using namespace contesttest;
 using namespace tarvik;
 
@@ -174,6 +177,50 @@ TEST_F(Reevaluation, ARefusedWriteIsReportedAndTheScoreFollowsTheFile) {
     EXPECT_EQ(scoring.Totals().points, 0);
     EXPECT_EQ(scoring.Rebuild(), 1);
     EXPECT_EQ(Marks(b), (RowMarks{"", 1, "F", "14"}));
+}
+
+// Another program holding the log (a backup tool's write lock, an exclusive lock) is no failure:
+// what it keeps from being read or written stays due, nothing is shown, the score counts the
+// marks meanwhile, and once it lets go the file ends as a scoring reading it anew puts it.
+TEST_F(Reevaluation, AnotherProgramsLockKeepsTheMarksDueAndShowsNothing) {
+    for (const char *lock : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+        SCOPED_TRACE(lock);
+        scoring.Close();
+        db.Close();
+        OpenLog(OwnDL(kWWDX));
+        db.SetBusyTimeout(100, 500); // as the window's connection waits
+        const auto a = Log(At("00:01", "F5AA", "20m", "CW")).id;
+        const auto b = Log(At("00:02", "F5AA", "20m", "CW")).id;
+        const auto c = Log(At("00:03", "F5AA", "20m", "CW")).id;
+        Delete(a);
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(db.DatabaseFile.toUtf8().constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        const bool exclusive = std::string(lock) == "BEGIN EXCLUSIVE";
+        if (exclusive) { // the lock is taken at the first write
+            ASSERT_EQ(sqlite3_exec(other, "UPDATE logbook SET trcvr = trcvr WHERE 0", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        fw::DialogScript::ClearShown();
+        EXPECT_EQ(scoring.Refresh(a), 0);
+        EXPECT_EQ(scoring.RetryDue(), 0) << "still held";
+        EXPECT_TRUE(scoring.HasDue());
+        if (!exclusive) { // the file can be read, and holds what it held
+            EXPECT_EQ(Marks(b), (RowMarks{"double", 0, "", ""}));
+        }
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        EXPECT_EQ(scoring.RetryDue(), 1);
+        EXPECT_FALSE(scoring.HasDue());
+        EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Shown().front().text.toStdString();
+        EXPECT_EQ(Marks(b), (RowMarks{"", 1, "F", "14"}));
+        EXPECT_EQ(Marks(c), (RowMarks{"double", 0, "", ""}));
+        const std::int64_t score = scoring.TotalPoints().score;
+        EXPECT_EQ(scoring.Totals().points, 1);
+        Reopen();
+        EXPECT_EQ(scoring.TotalPoints().score, score);
+        EXPECT_EQ(scoring.Totals().points, 1);
+    }
 }
 
 // The rows the scoring rewrites are told on the log's events once committed, each with its
