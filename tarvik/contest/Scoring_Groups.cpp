@@ -321,7 +321,10 @@ int Scoring::Impl::WriteChanged(const Touched &t) {
         CountStored(*q, 1);
     }
     if (!store.Write(rows, texts, *db, events ? *events : untold)) {
-        if (Locked()) { // another program holds the log: written once it lets go
+        // Another program holds the log: written once it lets go. A log whose writes are held
+        // (its damage told) or whose file was replaced or is gone takes none: the operator is
+        // told so by the log's own watch, not once more for each write.
+        if (Locked() || !db->WritesHeld().isEmpty() || db->FileReplaced()) {
             for (const ScoredQSO *q : rows)
                 dueMarks.insert(q->id);
             return 0;

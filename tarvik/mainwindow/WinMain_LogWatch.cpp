@@ -176,7 +176,7 @@ void WinMain::LogChangedElsewhere() {
         LogWrites().Announce(*added, Origin::OtherProgram);
         return;
     }
-    OpenLogScoring(); // reads every row again; nothing is written
+    OpenLogScoring(true); // reads every row again off the window's thread; nothing is written
     LogEvent reloaded;
     reloaded.kind = LogEvent::Kind::LogReloaded;
     reloaded.origin = Origin::OtherProgram;

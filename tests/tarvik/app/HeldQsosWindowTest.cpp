@@ -240,8 +240,10 @@ TEST_F(HeldQsosWindow, AFileThatCannotBeWrittenDownIsSaid) {
     Activate();
     const QStringList places{HeldFile(), fw::Paths::DataFile(tarvik::logio::kHeldFileName),
                              fw::Paths::RuntimeFile(tarvik::logio::kHeldFileName)};
-    for (const QString &place : places)
+    for (const QString &place : places) {
+        QFile::remove(place); // a file an earlier test of this process left there
         ASSERT_TRUE(QDir().mkpath(place));
+    }
     ASSERT_TRUE(disk.Fill());
     LogByKeys("K5AA", "2");
     ASSERT_EQ(w->HeldQsos(), 1);

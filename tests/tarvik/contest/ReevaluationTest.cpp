@@ -198,8 +198,9 @@ TEST_F(Reevaluation, AnotherProgramsLockKeepsTheMarksDueAndShowsNothing) {
         ASSERT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
         const bool exclusive = std::string(lock) == "BEGIN EXCLUSIVE";
         if (exclusive) { // the lock is taken at the first write
-            ASSERT_EQ(sqlite3_exec(other, "UPDATE logbook SET trcvr = trcvr WHERE 0", nullptr, nullptr, nullptr),
-                      SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(other, "UPDATE logbook SET trcvr = trcvr WHERE 0", nullptr, nullptr, nullptr),
+                SQLITE_OK);
         }
         fw::DialogScript::ClearShown();
         EXPECT_EQ(scoring.Refresh(a), 0);
@@ -212,7 +213,8 @@ TEST_F(Reevaluation, AnotherProgramsLockKeepsTheMarksDueAndShowsNothing) {
         sqlite3_close(other);
         EXPECT_EQ(scoring.RetryDue(), 1);
         EXPECT_FALSE(scoring.HasDue());
-        EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Shown().front().text.toStdString();
+        EXPECT_TRUE(fw::DialogScript::Shown().empty())
+            << fw::DialogScript::Shown().front().text.toStdString();
         EXPECT_EQ(Marks(b), (RowMarks{"", 1, "F", "14"}));
         EXPECT_EQ(Marks(c), (RowMarks{"double", 0, "", ""}));
         const std::int64_t score = scoring.TotalPoints().score;

@@ -29,6 +29,36 @@ protected:
         ASSERT_TRUE(
             DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011')"));
     }
+    // A copy of the log with n QSOs more, one table page of them broken (its cell pointers
+    // overwritten) so that the page gives one row for many of its cells; empty when it cannot be
+    // made or SQLite's checks do not see the damage.
+    QString BrokenCopy(int n) {
+        const QString copy = QFileInfo(log).absolutePath() + "/broken.rsd";
+        QFile::remove(copy);
+        if (QProcess::execute("sqlite3", {log, ".timeout 10000", ".backup '" + copy + "'"}) != 0)
+            return {};
+        QString out;
+        testsupport::Sqlite3(
+            copy,
+            QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) INSERT "
+                    "INTO logbook (datetime, callsign, band, mode, trcvr) SELECT '2024-03-16 08:00:00', "
+                    "'K' || i || 'AB', '20m', 'CW', 'Station 1' FROM n; SELECT pageno FROM dbstat WHERE "
+                    "name = 'logbook' AND pagetype = 'leaf' LIMIT 1 OFFSET 2; PRAGMA page_size;")
+                .arg(n),
+            &out);
+        const QStringList at = out.split('\n');
+        if (at.size() != 2)
+            return {};
+        QFile f(copy);
+        if (!f.open(QIODevice::ReadWrite) || !f.seek((at[0].toLongLong() - 1) * at[1].toLongLong() + 8) ||
+            f.write(QByteArray(64, char(0x7f))) != 64)
+            return {};
+        f.close();
+        QString quick, full;
+        testsupport::Sqlite3(copy, "PRAGMA quick_check;", &quick);
+        testsupport::Sqlite3(copy, "PRAGMA integrity_check;", &full);
+        return quick != "ok" && full != "ok" ? copy : QString();
+    }
     // A copy of the log whose insert of K9HALF sqlite3 was cut off between its page writes, its
     // journal gone: its QSOs sound, its indexes not.
     QString HalfWrittenCopy() {
@@ -173,27 +203,9 @@ TEST_F(DamagedIndexesWindow, ALogWithADamagedTableGetsNoWriteUntilTheOperatorCho
     Wait(1500);
     for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
         ASSERT_TRUE(Type(call));
-    const QString copy = QFileInfo(log).absolutePath() + "/broken.rsd";
-    QFile::remove(copy);
-    ASSERT_EQ(QProcess::execute("sqlite3", {log, ".timeout 10000", ".backup '" + copy + "'"}), 0);
+    const QString copy = BrokenCopy(400);
+    ASSERT_FALSE(copy.isEmpty());
     QString out;
-    testsupport::Sqlite3(
-        copy,
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) INSERT "
-        "INTO logbook (datetime, callsign, band, mode, trcvr) SELECT '2024-03-16 08:00:00', "
-        "'K' || i || 'AB', '20m', 'CW', 'Station 1' FROM n; SELECT pageno FROM dbstat WHERE "
-        "name = 'logbook' AND pagetype = 'leaf' LIMIT 1 OFFSET 2; PRAGMA page_size;",
-        &out);
-    const QStringList at = out.split('\n');
-    ASSERT_EQ(at.size(), 2) << out.toStdString();
-    {
-        QFile f(copy);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek((at[0].toLongLong() - 1) * at[1].toLongLong() + 8));
-        ASSERT_EQ(f.write(QByteArray(64, char(0x7f))), 64); // its cell pointers
-    }
-    testsupport::Sqlite3(copy, "PRAGMA quick_check;", &out);
-    ASSERT_NE(out, "ok");
     const auto bytes = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -293,27 +305,9 @@ TEST_F(DamagedIndexesWindow, ADamagedLogPutInPlaceTwiceAfterYesIsFilledAndKeepsI
     Wait(1500);
     for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
         ASSERT_TRUE(Type(call));
-    const QString copy = QFileInfo(log).absolutePath() + "/broken.rsd";
-    QFile::remove(copy);
-    ASSERT_EQ(QProcess::execute("sqlite3", {log, ".timeout 10000", ".backup '" + copy + "'"}), 0);
+    const QString copy = BrokenCopy(1200);
+    ASSERT_FALSE(copy.isEmpty());
     QString out;
-    testsupport::Sqlite3(
-        copy,
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) INSERT "
-        "INTO logbook (datetime, callsign, band, mode, trcvr) SELECT '2024-03-16 08:00:00', "
-        "'K' || i || 'AB', '20m', 'CW', 'Station 1' FROM n; SELECT pageno FROM dbstat WHERE "
-        "name = 'logbook' AND pagetype = 'leaf' LIMIT 1 OFFSET 2; PRAGMA page_size;",
-        &out);
-    const QStringList at = out.split('\n');
-    ASSERT_EQ(at.size(), 2) << out.toStdString();
-    {
-        QFile f(copy);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek((at[0].toLongLong() - 1) * at[1].toLongLong() + 8));
-        ASSERT_EQ(f.write(QByteArray(64, char(0x7f))), 64); // its cell pointers
-    }
-    testsupport::Sqlite3(copy, "PRAGMA integrity_check;", &out);
-    ASSERT_NE(out, "ok");
     QString held;
     testsupport::Sqlite3(copy, "SELECT count(*) FROM logbook;", &held);
     for (int round = 1; round <= 2; ++round) {

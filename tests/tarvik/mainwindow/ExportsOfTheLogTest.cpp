@@ -92,6 +92,8 @@ TEST_F(ExportsOfTheLog, EveryQsoCountsWhateverItsId) {
         Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
         ASSERT_TRUE(w->Entry().EditCall->Text().isEmpty()) << "the QSO was not stored";
         EXPECT_EQ(Column("callsign").size(), 4);
+        // The log is read again off the window's thread; the QSO typed meanwhile is scored then.
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return w->LogScoring().IsOpen(); }, 20000));
         const QString cbr = out.filePath("ids.cbr");
         Export(4, cbr, [](WinCabrillo &) {});
         counted.push_back(
