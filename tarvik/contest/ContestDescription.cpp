@@ -272,6 +272,14 @@ QString StoredSentInMode(int contestIdx, SentForm form, const QString &given, co
     return stored.section(QLatin1Char(' '), 0, 0); // the zone alone
 }
 
+QString OwnExchangeInMode(int contestIdx, const QString &ownNum, const QString &mode) {
+    ContestContext ctx;
+    ctx.ContestIdx = contestIdx;
+    if (DescriptionOf(ctx, nullptr).sent != SentForm::Zone || !ownNum.trimmed().contains(QLatin1Char(' ')))
+        return ownNum;
+    return StoredSentInMode(contestIdx, SentForm::Zone, ownNum, mode);
+}
+
 std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum) {
     ContestContext ctx;
     ctx.ContestIdx = contestIdx;

@@ -111,6 +111,11 @@ std::optional<QString> OwnStateRefusal(int contestIdx, const QString &ownDxcc, c
 QString StoredSentInMode(int contestIdx, SentForm form, const QString &given, const QString &mode,
                          QStringList *missing = nullptr);
 
+// The own fixed exchange as it goes on the air in mode, as the sent-exchange field shows it: the
+// own zone alone in a mode in which the own state is not sent (CQ WW from the USA or Canada in CW
+// and SSB), else as given.
+QString OwnExchangeInMode(int contestIdx, const QString &ownNum, const QString &mode);
+
 // Why an own fixed exchange cannot be the log's (ContestDescription::own); nothing when it can.
 std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum);
 

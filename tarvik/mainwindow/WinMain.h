@@ -649,6 +649,8 @@ private:
     // ScoresRead follows once it is in.
     void OpenLogScoring(bool inBackground = false);
     void ScoresRead();
+    // The own fixed exchange in the sent-exchange field as it goes on the air in the mode now.
+    void ShowOwnExchange();
     void ApplyBuiltInLayout(int contest);
     void SetupLogView();
     void EnsureLogHost();

@@ -97,6 +97,7 @@ void WinMain::PopMode_Change() {
         digital_->spectrum->Stop(); // the sound input is taken again while a tuning aid shows
     const qint32 mode = state_.entry.mode;
     ApplyModeLayout(mode);
+    ShowOwnExchange();
     RouterModeChanged();
 
     // A change the radio reported goes no further. The operator's change goes

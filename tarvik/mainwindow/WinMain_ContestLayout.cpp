@@ -3,6 +3,7 @@
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/mainwindow/WinMain_TimeSide.h"
 
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/PluginLayout.h"
 #include "tarvik/startup/ContestLayout.h"
 #include "tarvik/windows/WinLog.h"
@@ -109,7 +110,7 @@ void WinMain::ApplyBuiltInLayout(int contest) {
         entry_->EditNumTX->SetText(QString::number(state_.own.MyCQ));
         break;
     case TxStart::MyNum:
-        entry_->EditNumTX->SetText(state_.own.MyNum);
+        entry_->EditNumTX->SetText(OwnExchangeInMode(contest, state_.own.MyNum, DXCC::XtoMode(EntryMode())));
         break;
     case TxStart::NextSerial:
         entry_->EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
@@ -128,6 +129,14 @@ void WinMain::ApplyBuiltInLayout(int contest) {
 
     ApplyColumns(*ListLog, l.lists);
     ApplyColumns(*entry_->ListHistory, l.lists);
+}
+
+void WinMain::ShowOwnExchange() {
+    const int contest = state_.contest.ContestIdx;
+    if (state_.contest.PluginContest ||
+        ContestCaps(contest).Exchange(state_.own.DL, state_.own.AutoInc).start != TxStart::MyNum)
+        return;
+    entry_->EditNumTX->SetText(OwnExchangeInMode(contest, state_.own.MyNum, DXCC::XtoMode(EntryMode())));
 }
 
 void WinMain::PluginWinMainLayoutInit() {

@@ -246,6 +246,14 @@ TEST(OwnState, SentInRttyFromTheUsaAndCanada) {
     EXPECT_EQ(StoredSentInMode(kWWDX, SentForm::Zone, "5 MA", "SSB"), "5");
     EXPECT_EQ(StoredSentInMode(kWWDX, SentForm::Zone, "14", "RTTY"), "14");
     EXPECT_EQ(StoredSentInMode(kWPX, SentForm::Serial, "7", "RTTY"), "007");
+    // What the sent field shows, and the keyer sends, in each mode; other contests' own exchanges
+    // as given.
+    EXPECT_EQ(OwnExchangeInMode(kWWDX, "5 MA", "RTTY"), "5 MA");
+    EXPECT_EQ(OwnExchangeInMode(kWWDX, "5 MA", "CW"), "5");
+    EXPECT_EQ(OwnExchangeInMode(kWWDX, "5 MA", "SSB"), "5");
+    EXPECT_EQ(OwnExchangeInMode(kWWDX, "14", "CW"), "14");
+    EXPECT_EQ(OwnExchangeInMode(kFieldDay, "2A EPA", "CW"), "2A EPA");
+    EXPECT_EQ(OwnExchangeInMode(kIARU, "dl0hq x", "SSB"), "dl0hq x");
 
     // The Cabrillo columns of CQ WW RTTY: zone and state, "DX" where the station has none.
     EXPECT_EQ(CabrilloExchangeText(kWWDX, "RTTY", "14"), "14 DX");

@@ -179,17 +179,22 @@ TEST_F(ExchangeWords, FieldDayClassesAreClassesInEveryMode) {
 }
 
 // CQ WW as a station in the USA: the own state, given at New Log, is sent after the zone in RTTY
-// (the sent field shows it) and stored with every RTTY QSO; CW QSOs send the zone alone. The
-// Cabrillo lines of RTTY keep one shape: zone and state, "DX" for a station without one.
+// (the sent field, which the keyer sends, shows it there) and stored with every RTTY QSO; CW and
+// SSB QSOs send and show the zone alone. The Cabrillo lines of RTTY keep one shape: zone and
+// state, "DX" for a station without one.
 TEST_F(ExchangeWords, CqWwRttyFromTheUsaSendsTheOwnState) {
     WinMain &w = Start(kWWDX, {{"MyInfo_1", "W"}, {"MyInfo_2", "5"}, {"MyInfo_3", "NA"}, {"MyInfo_4", "MA"}});
-    EXPECT_EQ(w.Entry().EditNumTX->Text(), "5 MA");
+    for (const auto &[index, shown] : std::vector<std::pair<int, QString>>{{1, "5 MA"}, {2, "5"}, {0, "5"}}) {
+        w.Entry().PopMode->SetListIndex(index);
+        EXPECT_EQ(w.Entry().EditNumTX->Text(), shown) << "mode " << index;
+    }
     w.Entry().PopMode->SetListIndex(1); // RTTY
     TypeEach(w, {
                     {"DL1ABC", "599 14", "DL1ABC 599 14 14 DL", "", false},
                     {"VE3ABC", "4 on", "VE3ABC 599 4 ON 4 VE", "", false},
                 });
-    w.Entry().PopMode->SetListIndex(0);                              // CW
+    w.Entry().PopMode->SetListIndex(0); // CW
+    EXPECT_EQ(w.Entry().EditNumTX->Text(), "5");
     TypeEach(w, {{"DL2ABC", "14", "DL2ABC 599 14 14 ", "", false}}); // DL counted already
     fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT callsign, mode, numtx FROM logbook ORDER BY id");
     QStringList sent;
