@@ -1,10 +1,9 @@
 #pragma once
-// One description per contest of its exchange, received and sent: the forms of the received
-// exchange (which may differ by the worked station, the own station and the mode) and what the
-// sent exchange is. The built-in contests' descriptions are a table chosen through the contest's
-// record; a definition file's is made from its rules (DefinitionRules::Description). The row
-// builder (RowBuilder.h), the split of a typed or imported exchange and the import's reading of
-// ADIF fields read it, whichever path brings the QSO.
+// What the one description per contest of its exchange (ContestExchange.h) is read for: a
+// built-in contest's record holds it; a definition file's is made from its rules
+// (DefinitionRules::Description). The row builder (RowBuilder.h), the split of a typed or
+// imported exchange and the import's reading of ADIF fields read it, whichever path brings the
+// QSO.
 
 #include "tarvik/contest/ContestContext.h"
 #include "tarvik/contest/ExchangeForm.h"
@@ -19,71 +18,7 @@ namespace tarvik {
 
 class DefinitionRules;
 
-// The stations a form of the received exchange is for.
-enum class WorkedStation : std::uint8_t {
-    Any,
-    German, // the country key DL
-    WorVE,  // the country keys W and VE (not KH6, KL7 and the other entities of the USA)
-};
-
-// A form of the received exchange and whom it is for; the first case that holds is the QSO's.
-struct ReceivedCase {
-    WorkedStation worked = WorkedStation::Any;
-    int ownGerman = -1;         // -1 any own station, 0 one outside Germany, 1 a German one
-    const char *mode = nullptr; // only QSOs in this mode (nullptr: every mode)
-    ExchangeForm form;
-};
-
-// What the sent exchange is.
-enum class SentForm : std::uint8_t {
-    None,             // the contest has no exchange
-    Text,             // the own fixed exchange, in capitals
-    Zone,             // the own CQ zone, a number
-    Serial,           // the serial number ("#000")
-    SerialAndText,    // the serial number and the own fixed text
-    SerialAndLocator, // the serial number and the own locator
-};
-
-// QSO points by where the station worked is, where a contest scores so: in its own country, in
-// another country of the own continent (ownContinentNA: both stations in North America), on
-// another continent.
-struct RelationPoints {
-    const char *mode = nullptr; // QSOs in this mode (nullptr: the others)
-    int ownCountry = 0, ownContinent = 0, ownContinentNA = 0, otherContinent = 0;
-};
-
-// A multiplier of a word of the received exchange that no column of the row holds, once per band
-// (CQ WW RTTY's states and provinces): QSOs in the mode whose exchange holds a word of the kind.
-struct ExchangeMultiplier {
-    const char *mode = nullptr; // nullptr: none
-    WordKind word = WordKind::State;
-};
-
-struct ContestDescription {
-    ContestRules rules = ContestRules::Definition;
-    std::array<ReceivedCase, 3> received{};
-    int cases = 0;
-    // What the sent exchange is; a contest whose record counts a serial for the own station
-    // (SerialKind) sends the serial in its place.
-    SentForm sent = SentForm::Text;
-    // The own fixed exchange (SentForm::Text) where the contest holds it to a form (Field Day's
-    // class and section, a state or province, a power; count 0: any text), and the refusal of
-    // one that is not of it, as New Log and the settings give it.
-    ExchangeForm own;
-    const char *ownRefusal = nullptr;
-    // The points by mode (the first case of the QSO's mode, else the one without a mode) where
-    // the contest scores by where the station is; none: its rules score otherwise.
-    std::array<RelationPoints, 2> points{};
-    int pointCases = 0;
-    ExchangeMultiplier extra;
-
-    // The form of the received exchange of a QSO with a station of country key dxcc in mode.
-    const ExchangeForm &Received(const ContestContext &ctx, const QString &dxcc, const QString &mode) const;
-    // The points of a mode (nullptr: none).
-    const RelationPoints *PointsIn(const QString &mode) const;
-};
-
-// The description of the log's contest: the table's for a built-in contest, the rules' for a
+// The description of the log's contest: its record's for a built-in contest, the rules' for a
 // definition file (one without rules read says nothing of the exchange).
 const ContestDescription &DescriptionOf(const ContestContext &ctx, const DefinitionRules *definition);
 

@@ -1,9 +1,9 @@
 #pragma once
-// The received exchange of a contest as data: the words it holds in order, what each word is
-// (its kind, whether a station may leave it out, the form the log stores it in, the ADIF fields
-// that carry it), and the functions every contest and every path reads it with: the one split of
-// a typed or imported text (a report before the exchange, a part of the call after it), the one
-// check of the words, and the stored text.
+// The functions every contest and every path reads a received exchange (ContestExchange.h) with:
+// the one split of a typed or imported text (a report before the exchange, a part of the call
+// after it), the one check of the words, and the stored text.
+
+#include "common/country/ContestExchange.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,59 +16,6 @@ namespace tarvik {
 
 struct QsoFault;
 enum class QsoPart;
-
-// What a word of an exchange is, and so what it may hold.
-enum class WordKind : std::uint8_t {
-    Serial,    // digits
-    CqZone,    // a CQ zone 1-40
-    ItuZone,   // an ITU zone 1-90, or an HQ society or official (a word that begins with a letter)
-    State,     // a state or province of its list
-    FdClass,   // ARRL Field Day: transmitters 1-99 and the class A-F ("2A")
-    FdSection, // an ARRL or RAC section, or DX
-    Locator,   // a locator of six places
-    Dok,       // letters and digits (a German station's DOK, "NM" without one)
-    Text,      // one word of any letters and digits (a name, a power, a definition's text)
-};
-
-// The states and provinces a word of kind State takes.
-enum class StateList : std::uint8_t {
-    ArrlDx, // the 48 contiguous states and DC, the provinces and territories of Canada
-    CqWw,   // the same, and Labrador (LB) apart from Newfoundland (NL): the 14 Canadian areas
-};
-
-// How the log stores a word.
-enum class WordForm : std::uint8_t {
-    Capitals, // as received, in capitals
-    Serial,   // the number at least three digits long ("007")
-    Number,   // the number without leading zeros ("5"); a word that is no number in capitals
-};
-
-struct WordRule {
-    WordKind kind = WordKind::Text;
-    // A station may leave it out. A zone left out is the zone of the station's country.
-    bool optional = false;
-    WordForm form = WordForm::Capitals;
-    const char *label = "Exchange"; // the word's name in a refusal: "Number", "CQ zone"
-    const char *missing = nullptr;  // the refusal when it alone is left out (nullptr: "<label> missing")
-    bool locatorField = false;      // a refusal of it names the received locator's field
-    StateList states = StateList::ArrlDx;
-    // The ADIF fields that carry the word where a record has no exchange text, first found first,
-    // "|" between them (nullptr: none).
-    const char *adif = nullptr;
-};
-
-struct ExchangeForm {
-    std::array<WordRule, 3> words{};
-    int count = 0;                 // words the exchange holds; 0: whatever was received (no rules)
-    const char *missing = nullptr; // the refusal of an empty exchange (nullptr: the first word's)
-    const char *tooMany = nullptr; // more words than it holds (nullptr: "<label> must be one word")
-    bool mayBeEmpty = false;       // a QSO may be stored without any (its zones then the country's)
-    // The exchange follows the mode's report, so a word of the report's shape typed before its
-    // words may be the report (false: ARRL Field Day, whose exchange has no report).
-    bool afterReport = true;
-
-    const WordRule &Word(int i) const { return words[static_cast<size_t>(i)]; }
-};
 
 // The words of an exchange put to the words of its form: each rule's word, empty where the
 // station left it out.

@@ -64,8 +64,7 @@ tarvik::ContestDescription DescriptionOf(const Rules &r) {
     d.cases = 1;
     ExchangeForm &f = d.received[0].form;
     // The serial is stored at least three digits long, as the built-in contests store it.
-    constexpr WordRule serial{
-        .kind = WordKind::Serial, .form = WordForm::Serial, .label = "Number", .adif = "srx"};
+    constexpr WordRule serial = contests::kSerialWord;
     WordRule text{.kind = WordKind::Text, .label = "Exchange", .missing = "Exchange missing"};
     text.adif = AdifFieldOfText(r.RXFixedName);
     f.missing = "Exchange missing";

@@ -288,7 +288,7 @@ TEST(Reports, TheReportOfTheMode) {
 
 namespace {
 
-// The facts a built-in contest's record and its exchange description both hold agree: the zone
+// The facts a built-in contest's record reads from its exchange description agree with it: the zone
 // the record counts is a word of the exchange, a contest of locators receives one, a contest that
 // sends a serial counted on from the log has a serial (or the own text in its place where the
 // record counts it only for some stations), and a contest without an exchange sends none.
@@ -299,7 +299,7 @@ TEST(ContestRecords, TheRecordAndTheDescriptionAgree) {
         const ContestType &caps = ContestCaps(contest);
         const ContestContext ctx = DerivationContext(contest, false, "Eu");
         const ContestDescription &d = DescriptionOf(ctx, nullptr);
-        EXPECT_EQ(static_cast<int>(d.rules), static_cast<int>(caps.rules));
+        EXPECT_EQ(&d, &caps.description) << "the record holds its exchange";
         bool cq = false, itu = false, locator = false;
         for (int c = 0; c < d.cases; ++c) {
             const ExchangeForm &f = d.received[size_t(c)].form;
