@@ -246,8 +246,15 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         if (Partner *p = FindPartner(ip)) {
             lastHeard_.insert(p->info.table, Now());
             SendContext c = Context();
-            if (p->queue->Acknowledge(c, text))
+            if (p->queue->Acknowledge(c, text)) {
+                // A partner whose refusal the operator heard of takes this log's changes again:
+                // the operator hears that it settled.
+                if (rejectTold_.remove(ip + QLatin1Char('|') + p->info.table))
+                    host_.Tell(QStringLiteral("The station '%1' using the logfile '%2' at %3 takes your sync "
+                                              "data again: the two logs are paired.")
+                                   .arg(p->info.station, p->info.log, ip));
                 Pump(*p);
+            }
             ResentTaken(*p);
             if (p->queue->Refusing() == 0) // its next refusal is told again
                 waitTold_.remove(p->info.table);

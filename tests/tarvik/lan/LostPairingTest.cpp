@@ -181,6 +181,10 @@ TEST_F(LostPairing, ALogPutBackFromBeforeAPairingPairsAgainByTheKeyOrByOneAnswer
         ASSERT_TRUE(time.RunUntil([&] { return Registered(0, 1) && Registered(1, 0); }, 30000))
             << Dump().toStdString();
         ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 60000)) << Dump().toStdString();
+        // What B heard while A's question was open is followed by what settled.
+        EXPECT_EQ(At(1).told.filter("takes your sync data again: the two logs are paired").size(),
+                  At(1).told.filter("did not take your sync data").size())
+            << At(1).told.join('\n').toStdString();
         EXPECT_EQ(Qsos(0), 3);
         EXPECT_TRUE(QsosGoBothWays(20));
         EXPECT_TRUE(SameColumns());
