@@ -1,5 +1,6 @@
 #include "tarvik/settings/SettingsApply.h"
 
+#include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/SentExchange.h"
 
 #include "common/country/ContestTypes.h"
@@ -36,7 +37,7 @@ void ApplyContestInfo(const ApplyInput &in, const ApplyContext &ctx, MainState &
         own.myCQ = s.own.MyCQ;
         own.myNum = s.own.MyNum;
         s.own.MyNum = OwnZoneSent(own);
-        fx.numTXText = s.own.MyNum;
+        fx.numTXText = OwnExchangeInMode(s.contest.ContestIdx, s.own.MyNum, ctx.modeText); // as sent now
         s.own.MyCnt = info[2];
         break;
     }

@@ -244,6 +244,23 @@ TEST_F(ApplyTest, ContestExchangeByContest) {
     }
 }
 
+// CQ WW from the USA: the own state stays after the zone, and the sent field shows what goes on
+// the air in the mode shown (the state in RTTY only).
+TEST_F(ApplyTest, CqWwKeepsTheOwnStateAndShowsItInRttyOnly) {
+    in.info = {"W", "5", "NA"};
+    for (const auto &[mode, shown] :
+         std::vector<std::pair<QString, QString>>{{"CW", "5"}, {"RTTY", "5 MA"}}) {
+        SCOPED_TRACE(mode.toStdString());
+        s = MainState();
+        s.contest.ContestIdx = 1;
+        s.own.MyNum = "5 MA";
+        ctx.modeText = mode;
+        const ApplyEffects fx = Apply();
+        EXPECT_EQ(s.own.MyNum, "5 MA");
+        EXPECT_EQ(fx.numTXText, shown);
+    }
+}
+
 TEST_F(ApplyTest, WorkAllGermanyFollowsTheShownNumberField) {
     s.contest.ContestIdx = 4;
     s.own.MyNum = "B36";
