@@ -92,6 +92,48 @@ const Trigger kLogbookTriggers[] = {
      "OLD.mode IS NOT NEW.mode OR OLD.trcvr IS NOT NEW.trcvr BEGIN "
      "UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE row = OLD.id AND dpart IS NOT NULL; END"},
 };
+// The logbook's columns that an edit (logging::EditOf) or a note of the LAN carries. A row whose
+// values in them another program changes is noted (a row "edited <id>" of lanclock, which no build
+// reads otherwise, holding what they held before, as "column:hex" texts joined by commas; the first
+// such change of a row is kept until the station tells it as its own edit, OutsideChanges). This
+// program's own writes let go of the note they leave (the log writer, LogWriter.h).
+const char *const kEditColumns[] = {"datetime", "callsign", "band",  "mode", "rsttx", "rstrx",
+                                    "numtx",    "numrx",    "trcvr", "op",   "note"};
+const QString kOutsidePrefix = QStringLiteral("edited ");
+
+// The trigger that notes another program's change of the columns of kEditColumns the logbook has
+// (given in lower case).
+QString OutsideTriggerSql(const QStringList &columns) {
+    QStringList watched, differ, held;
+    for (const char *c : kEditColumns) {
+        const QString name = QLatin1String(c);
+        if (!columns.contains(name))
+            continue;
+        watched << name;
+        differ << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(name);
+        held << QStringLiteral("'%1%2:' || hex(OLD.%2)")
+                    .arg(held.isEmpty() ? QString() : QStringLiteral(","), name);
+    }
+    return QStringLiteral("CREATE TRIGGER logbook_digest_outside AFTER UPDATE OF ") +
+           watched.join(QStringLiteral(", ")) + QStringLiteral(" ON logbook WHEN ") +
+           differ.join(QStringLiteral(" OR ")) +
+           QStringLiteral(" BEGIN INSERT OR IGNORE INTO lanclock (name, value) VALUES ('") + kOutsidePrefix +
+           QStringLiteral("' || OLD.id, ") + held.join(QStringLiteral(" || ")) + QStringLiteral("); END");
+}
+
+// The logbook's column names in lower case (none without a logbook).
+std::optional<QStringList> LogbookColumns(fw::Database &db) {
+    fw::Statement st(db, QStringLiteral("SELECT lower(name) FROM pragma_table_info('logbook')"));
+    if (!st.IsValid())
+        return std::nullopt;
+    QStringList out;
+    while (st.Step())
+        out << st.ColumnText(0);
+    if (st.Error())
+        return std::nullopt;
+    return out;
+}
+
 // The names every build gives the digest's triggers: a trigger so named that this build does not
 // make is an older (or later) build's.
 const char *const kDigestTriggerNames =
@@ -170,43 +212,55 @@ bool TablesThere(fw::Database &db) {
     return there;
 }
 
-// The digest's triggers as this build makes them: name and SQL (as SQLite keeps it).
-std::vector<Trigger> DigestTriggers() {
-    std::vector<Trigger> out(std::begin(kLanqsoTriggers), std::end(kLanqsoTriggers));
-    out.insert(out.end(), std::begin(kLogbookTriggers), std::end(kLogbookTriggers));
+// The digest's triggers as this build makes them for a logbook of these columns (none: no logbook):
+// name and SQL (as SQLite keeps it).
+std::vector<std::pair<QString, QString>> DigestTriggers(const QStringList &logbook) {
+    std::vector<std::pair<QString, QString>> out;
+    for (const Trigger &t : kLanqsoTriggers)
+        out.emplace_back(QString::fromLatin1(t.name), QString::fromLatin1(t.sql));
+    if (logbook.isEmpty())
+        return out;
+    for (const Trigger &t : kLogbookTriggers)
+        out.emplace_back(QString::fromLatin1(t.name), QString::fromLatin1(t.sql));
+    out.emplace_back(QStringLiteral("logbook_digest_outside"), OutsideTriggerSql(logbook));
     return out;
 }
 
 // A query whose one value is 1 when the log holds the digest's triggers exactly as this build makes
 // them (their SQL, not only their names) and no other under their names, 0 otherwise; with its
 // parameters from the first one on. A file without a logbook holds the lanqso ones alone.
-std::pair<QString, fw::SqlParams> DigestTriggersQuery(int first) {
-    const std::vector<Trigger> made = DigestTriggers();
+std::optional<std::pair<QString, fw::SqlParams>> DigestTriggersQuery(fw::Database &db, int first) {
+    const auto columns = LogbookColumns(db);
+    if (!columns)
+        return std::nullopt;
+    const auto made = DigestTriggers(*columns);
     QStringList alike;
     fw::SqlParams params;
-    for (const Trigger &t : made) {
+    for (const auto &[name, sql] : made) {
         const int at = first + int(params.size());
         alike << QStringLiteral("(name = ?%1 AND sql = ?%2)").arg(at).arg(at + 1);
-        params.push_back(QString::fromLatin1(t.name));
-        params.push_back(QString::fromLatin1(t.sql));
+        params.push_back(name);
+        params.push_back(sql);
     }
-    const QString wanted =
-        QStringLiteral("(%1 + %2 * (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
-                       "'logbook'))")
-            .arg(std::ssize(kLanqsoTriggers))
-            .arg(std::ssize(kLogbookTriggers));
-    return {QStringLiteral("((SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND ") +
-                QLatin1String(kDigestTriggerNames) + QStringLiteral(") = ") + wanted +
-                QStringLiteral(" AND (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND (") +
-                alike.join(QStringLiteral(" OR ")) + QStringLiteral(")) = ") + wanted + QLatin1Char(')'),
-            params};
+    const QString wanted = QString::number(made.size());
+    return std::pair{
+        QStringLiteral("((SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND ") +
+            QLatin1String(kDigestTriggerNames) + QStringLiteral(") = ") + wanted +
+            QStringLiteral(" AND (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND (") +
+            alike.join(QStringLiteral(" OR ")) + QStringLiteral(")) = ") + wanted + QLatin1Char(')'),
+        params};
 }
 
 // The tables with the columns that came later, in one query.
 bool Ready(fw::Database &db) {
     if (CheckedReady(db))
         return true;
-    const auto [triggers, params] = DigestTriggersQuery(1);
+    const auto query = DigestTriggersQuery(db, 1);
+    if (!query) {
+        db.ClearError();
+        return false;
+    }
+    const auto &[triggers, params] = *query;
     const bool ready =
         Count(db,
               QStringLiteral(
@@ -327,7 +381,10 @@ bool Indexed(fw::Database &db) {
 }
 
 bool EnsureDigest(fw::Database &db) {
-    const auto [triggers, params] = DigestTriggersQuery(1);
+    const auto query = DigestTriggersQuery(db, 1);
+    if (!query)
+        return false;
+    const auto &[triggers, params] = *query;
     const auto asMade = Count(db, QStringLiteral("SELECT ") + triggers, params);
     if (!asMade)
         return false;
@@ -366,11 +423,11 @@ bool EnsureDigest(fw::Database &db) {
     }
     ok = ok && db.SQLExecute(QStringLiteral("UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE "
                                             "dpart IS NOT NULL OR dlo IS NOT NULL OR dhi IS NOT NULL"));
-    for (const Trigger &t : kLanqsoTriggers)
-        ok = ok && db.SQLExecute(QString::fromLatin1(t.sql));
-    if (*logbook > 0)
-        for (const Trigger &t : kLogbookTriggers)
-            ok = ok && db.SQLExecute(QString::fromLatin1(t.sql));
+    const auto logbookColumns = LogbookColumns(db);
+    ok = ok && logbookColumns;
+    if (ok)
+        for (const auto &[name, sql] : DigestTriggers(*logbookColumns))
+            ok = ok && db.SQLExecute(sql);
     return ok && Indexed(db);
 }
 
@@ -1278,6 +1335,45 @@ std::optional<Version> VersionOf(fw::Database &db) {
         return std::nullopt;
     const char *file = sqlite3_db_filename(h, "main");
     return Version{h, QString::fromUtf8(file ? file : ""), sqlite3_total_changes64(h), st.ColumnInt(0)};
+}
+
+std::optional<std::vector<OutsideChange>> OutsideChanges(fw::Database &db, int limit,
+                                                         std::optional<std::int64_t> row) {
+    std::vector<OutsideChange> out;
+    if (!TablesThere(db))
+        return out;
+    fw::Statement st =
+        row ? Prepared(db, QStringLiteral("SELECT name, value FROM lanclock WHERE name = ?1"),
+                       {kOutsidePrefix + QString::number(*row)})
+            : Prepared(
+                  db,
+                  QStringLiteral("SELECT name, value FROM lanclock WHERE name >= ?1 AND name < ?2 LIMIT ?3"),
+                  {kOutsidePrefix, kOutsidePrefix.chopped(1) + QLatin1Char('!'), limit});
+    if (!st.IsValid())
+        return std::nullopt;
+    while (st.Step()) {
+        OutsideChange c;
+        bool number = false;
+        c.row = st.ColumnText(0).mid(kOutsidePrefix.size()).toLongLong(&number);
+        if (!number)
+            continue;
+        for (const QString &held : st.ColumnText(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const qsizetype at = held.indexOf(QLatin1Char(':'));
+            if (at <= 0)
+                continue;
+            c.names << held.left(at);
+            c.values << QString::fromUtf8(QByteArray::fromHex(held.mid(at + 1).toLatin1()));
+        }
+        out.push_back(std::move(c));
+    }
+    if (st.Error())
+        return std::nullopt;
+    return out;
+}
+
+bool ForgetOutside(fw::Database &db, std::int64_t row) {
+    return !TablesThere(db) || Run(db, QStringLiteral("DELETE FROM lanclock WHERE name = ?1"),
+                                   {kOutsidePrefix + QString::number(row)});
 }
 
 } // namespace LanMarks
