@@ -101,13 +101,17 @@ const char *const kEditColumns[] = {"datetime", "callsign", "band",  "mode", "rs
                                     "numtx",    "numrx",    "trcvr", "op",   "note"};
 const QString kOutsidePrefix = QStringLiteral("edited ");
 
-// The trigger that notes another program's change of the columns of kEditColumns the logbook has
-// (given in lower case).
-QString OutsideTriggerSql(const QStringList &columns) {
+bool IsSerial(const QString &column) {
+    return column == QLatin1String("numtx") || column == QLatin1String("numrx");
+}
+
+// The trigger that notes another program's change of the columns of kEditColumns, the serials
+// only in a log of a contest with an exchange (whose logbook has them).
+QString OutsideTriggerSql(bool serials) {
     QStringList watched, differ, held;
     for (const char *c : kEditColumns) {
         const QString name = QLatin1String(c);
-        if (!columns.contains(name))
+        if (!serials && IsSerial(name))
             continue;
         watched << name;
         differ << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(name);
@@ -121,17 +125,13 @@ QString OutsideTriggerSql(const QStringList &columns) {
            QStringLiteral("' || OLD.id, ") + held.join(QStringLiteral(" || ")) + QStringLiteral("); END");
 }
 
-// The logbook's column names in lower case (none without a logbook).
-std::optional<QStringList> LogbookColumns(fw::Database &db) {
-    fw::Statement st(db, QStringLiteral("SELECT lower(name) FROM pragma_table_info('logbook')"));
-    if (!st.IsValid())
+// Whether the logbook has the serials' columns; nothing when the log cannot be read.
+std::optional<bool> HasSerials(fw::Database &db) {
+    fw::Statement st(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('logbook') WHERE "
+                                        "lower(name) = 'numtx' OR lower(name) = 'numrx'"));
+    if (!st.IsValid() || !st.Step())
         return std::nullopt;
-    QStringList out;
-    while (st.Step())
-        out << st.ColumnText(0);
-    if (st.Error())
-        return std::nullopt;
-    return out;
+    return st.ColumnInt(0) == 2;
 }
 
 // The names every build gives the digest's triggers: a trigger so named that this build does not
@@ -212,55 +212,61 @@ bool TablesThere(fw::Database &db) {
     return there;
 }
 
-// The digest's triggers as this build makes them for a logbook of these columns (none: no logbook):
-// name and SQL (as SQLite keeps it).
-std::vector<std::pair<QString, QString>> DigestTriggers(const QStringList &logbook) {
+// The digest's triggers as this build makes them (with or without a logbook, whose serials the
+// trigger of another program's changes follows where it has them): name and SQL (as SQLite keeps it).
+std::vector<std::pair<QString, QString>> DigestTriggers(bool logbook, bool serials) {
     std::vector<std::pair<QString, QString>> out;
     for (const Trigger &t : kLanqsoTriggers)
         out.emplace_back(QString::fromLatin1(t.name), QString::fromLatin1(t.sql));
-    if (logbook.isEmpty())
+    if (!logbook)
         return out;
     for (const Trigger &t : kLogbookTriggers)
         out.emplace_back(QString::fromLatin1(t.name), QString::fromLatin1(t.sql));
-    out.emplace_back(QStringLiteral("logbook_digest_outside"), OutsideTriggerSql(logbook));
+    out.emplace_back(QStringLiteral("logbook_digest_outside"), OutsideTriggerSql(serials));
     return out;
 }
 
 // A query whose one value is 1 when the log holds the digest's triggers exactly as this build makes
 // them (their SQL, not only their names) and no other under their names, 0 otherwise; with its
-// parameters from the first one on. A file without a logbook holds the lanqso ones alone.
-std::optional<std::pair<QString, fw::SqlParams>> DigestTriggersQuery(fw::Database &db, int first) {
-    const auto columns = LogbookColumns(db);
-    if (!columns)
-        return std::nullopt;
-    const auto made = DigestTriggers(*columns);
+// parameters from the first one on. A file without a logbook holds the lanqso ones alone; the
+// trigger of another program's changes is one of a log with serials or without.
+std::pair<QString, fw::SqlParams> DigestTriggersQuery(int first) {
+    const auto made = DigestTriggers(true, true);
     QStringList alike;
     fw::SqlParams params;
     for (const auto &[name, sql] : made) {
         const int at = first + int(params.size());
+        if (name == QLatin1String("logbook_digest_outside")) {
+            alike << QStringLiteral("(name = ?%1 AND (sql = ?%2 OR sql = ?%3))")
+                         .arg(at)
+                         .arg(at + 1)
+                         .arg(at + 2);
+            params.push_back(name);
+            params.push_back(sql);
+            params.push_back(OutsideTriggerSql(false));
+            continue;
+        }
         alike << QStringLiteral("(name = ?%1 AND sql = ?%2)").arg(at).arg(at + 1);
         params.push_back(name);
         params.push_back(sql);
     }
-    const QString wanted = QString::number(made.size());
-    return std::pair{
-        QStringLiteral("((SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND ") +
-            QLatin1String(kDigestTriggerNames) + QStringLiteral(") = ") + wanted +
-            QStringLiteral(" AND (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND (") +
-            alike.join(QStringLiteral(" OR ")) + QStringLiteral(")) = ") + wanted + QLatin1Char(')'),
-        params};
+    const QString wanted =
+        QStringLiteral("(%1 + %2 * (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                       "'logbook'))")
+            .arg(std::ssize(kLanqsoTriggers))
+            .arg(std::ssize(kLogbookTriggers) + 1);
+    return {QStringLiteral("((SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND ") +
+                QLatin1String(kDigestTriggerNames) + QStringLiteral(") = ") + wanted +
+                QStringLiteral(" AND (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND (") +
+                alike.join(QStringLiteral(" OR ")) + QStringLiteral(")) = ") + wanted + QLatin1Char(')'),
+            params};
 }
 
 // The tables with the columns that came later, in one query.
 bool Ready(fw::Database &db) {
     if (CheckedReady(db))
         return true;
-    const auto query = DigestTriggersQuery(db, 1);
-    if (!query) {
-        db.ClearError();
-        return false;
-    }
-    const auto &[triggers, params] = *query;
+    const auto [triggers, params] = DigestTriggersQuery(1);
     const bool ready =
         Count(db,
               QStringLiteral(
@@ -381,10 +387,7 @@ bool Indexed(fw::Database &db) {
 }
 
 bool EnsureDigest(fw::Database &db) {
-    const auto query = DigestTriggersQuery(db, 1);
-    if (!query)
-        return false;
-    const auto &[triggers, params] = *query;
+    const auto [triggers, params] = DigestTriggersQuery(1);
     const auto asMade = Count(db, QStringLiteral("SELECT ") + triggers, params);
     if (!asMade)
         return false;
@@ -423,10 +426,10 @@ bool EnsureDigest(fw::Database &db) {
     }
     ok = ok && db.SQLExecute(QStringLiteral("UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE "
                                             "dpart IS NOT NULL OR dlo IS NOT NULL OR dhi IS NOT NULL"));
-    const auto logbookColumns = LogbookColumns(db);
-    ok = ok && logbookColumns;
+    const auto serials = *logbook > 0 ? HasSerials(db) : std::optional<bool>(false);
+    ok = ok && serials;
     if (ok)
-        for (const auto &[name, sql] : DigestTriggers(*logbookColumns))
+        for (const auto &[name, sql] : DigestTriggers(*logbook > 0, *serials))
             ok = ok && db.SQLExecute(sql);
     return ok && Indexed(db);
 }

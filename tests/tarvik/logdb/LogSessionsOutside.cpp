@@ -44,6 +44,7 @@ void Session::OtherProcess() {
                   .arg(v["callsign"], v["note"])
                   .arg(some);
         c.written[some] = {{"callsign", v["callsign"]}, {"note", v["note"]}};
+        c.outside = true;
     } else if (kind == 4) {
         sql = QString("DELETE FROM logbook WHERE id = %1;").arg(some);
         c.deleted.insert(some);
