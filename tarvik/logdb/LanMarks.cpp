@@ -105,6 +105,13 @@ bool IsSerial(const QString &column) {
     return column == QLatin1String("numtx") || column == QLatin1String("numrx");
 }
 
+// The stamps of the values and of the note that lanqso holds for the logbook row OLD.id, as texts.
+const QString kRowStamps[] = {
+    QStringLiteral("(SELECT coalesce(clock, '') || ' ' || coalesce(station, '') || ' ' || coalesce(run, '') "
+                   "FROM lanqso WHERE row = OLD.id)"),
+    QStringLiteral("(SELECT coalesce(noteclock, '') || ' ' || coalesce(notestation, '') || ' ' || "
+                   "coalesce(noterun, '') FROM lanqso WHERE row = OLD.id)")};
+
 // The trigger that notes another program's change of the columns of kEditColumns, the serials
 // only in a log of a contest with an exchange (whose logbook has them).
 QString OutsideTriggerSql(bool serials) {
@@ -118,6 +125,10 @@ QString OutsideTriggerSql(bool serials) {
         held << QStringLiteral("'%1%2:' || hex(OLD.%2)")
                     .arg(held.isEmpty() ? QString() : QStringLiteral(","), name);
     }
+    // The stamps the LAN holds for the row then: a change that a stamp follows was told to the LAN
+    // (an older build's own change, or a partner's it applied, which know nothing of the note).
+    held << QStringLiteral("',lan:' || hex(") + kRowStamps[0] + QStringLiteral(")")
+         << QStringLiteral("',lannote:' || hex(") + kRowStamps[1] + QStringLiteral(")");
     return QStringLiteral("CREATE TRIGGER logbook_digest_outside AFTER UPDATE OF ") +
            watched.join(QStringLiteral(", ")) + QStringLiteral(" ON logbook WHEN ") +
            differ.join(QStringLiteral(" OR ")) +
@@ -1364,14 +1375,44 @@ std::optional<std::vector<OutsideChange>> OutsideChanges(fw::Database &db, int l
             const qsizetype at = held.indexOf(QLatin1Char(':'));
             if (at <= 0)
                 continue;
-            c.names << held.left(at);
-            c.values << QString::fromUtf8(QByteArray::fromHex(held.mid(at + 1).toLatin1()));
+            const QString name = held.left(at);
+            const QString value = QString::fromUtf8(QByteArray::fromHex(held.mid(at + 1).toLatin1()));
+            if (name == QLatin1String("lan"))
+                c.stamp = value;
+            else if (name == QLatin1String("lannote"))
+                c.noteStamp = value;
+            else if (name == QLatin1String("kept"))
+                c.kept = true;
+            else
+                c.names << name, c.values << value;
         }
         out.push_back(std::move(c));
     }
     if (st.Error())
         return std::nullopt;
     return out;
+}
+
+std::optional<std::pair<QString, QString>> RowStamps(fw::Database &db, std::int64_t row) {
+    if (!TablesThere(db))
+        return std::pair<QString, QString>();
+    QString sql = QStringLiteral("SELECT hex(") + kRowStamps[0] + QStringLiteral("), hex(") + kRowStamps[1] +
+                  QStringLiteral(")");
+    sql.replace(QStringLiteral("OLD.id"), QStringLiteral("?1"));
+    fw::Statement st = Prepared(db, sql, {static_cast<long long>(row)});
+    if (!st.IsValid() || !st.Step())
+        return std::nullopt;
+    return std::pair{QString::fromUtf8(QByteArray::fromHex(st.ColumnText(0).toLatin1())),
+                     QString::fromUtf8(QByteArray::fromHex(st.ColumnText(1).toLatin1()))};
+}
+
+bool KeepOutside(fw::Database &db, std::int64_t row) {
+    return !TablesThere(db) ||
+           Run(db,
+               QStringLiteral(
+                   "UPDATE lanclock SET value = value || ',kept:31' WHERE name = ?1 AND value NOT LIKE "
+                   "'%,kept:%'"),
+               {kOutsidePrefix + QString::number(row)});
 }
 
 bool ForgetOutside(fw::Database &db, std::int64_t row) {

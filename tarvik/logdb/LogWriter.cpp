@@ -113,7 +113,7 @@ UpdateResult LogWriter::Finish(fw::Transaction &tx, const UpdateResult &u, LogEv
     if (u.status != RowWrite::Written)
         return u;
     // What the write leaves noted of the row is this program's own change, not another's.
-    if (!(outside && outside->keep) && !LanMarks::ForgetOutside(db_, id))
+    if (outside && outside->keep ? !LanMarks::KeepOutside(db_, id) : !LanMarks::ForgetOutside(db_, id))
         return {RowWrite::Failed, ErrorText(db_)};
     const LogEvent e = kind == LogEvent::Kind::QsoDeleted ? Event(kind, origin, std::move(before))
                                                           : Event(kind, origin, Row(id), std::move(before));
@@ -134,15 +134,22 @@ std::optional<std::vector<LogEvent>> LogWriter::OutsideEvents(const LanMarks::Ou
         return std::nullopt;
     if (now.Empty()) // deleted since: its deletion is told as such
         return out;
+    const auto stamps = LanMarks::RowStamps(db_, c.row);
+    if (!stamps)
+        return std::nullopt;
+    // What the LAN was told under a new stamp since is no other program's change.
+    const bool values = c.kept || stamps->first == c.stamp, note = c.kept || stamps->second == c.noteStamp;
     RowTexts before = now;
     bool edited = false, noted = false;
-    for (qsizetype i = 0; i < c.names.size(); ++i)
+    for (qsizetype i = 0; i < c.names.size(); ++i) {
+        const bool isNote = c.names[i] == QLatin1String("note");
         for (qsizetype k = 0; k < before.names.size(); ++k)
             if (before.names[k].compare(c.names[i], Qt::CaseInsensitive) == 0 &&
-                before.values[k] != c.values[i]) {
+                before.values[k] != c.values[i] && (isNote ? note : values)) {
                 before.values[k] = c.values[i];
-                (c.names[i] == QLatin1String("note") ? noted : edited) = true;
+                (isNote ? noted : edited) = true;
             }
+    }
     if (edited)
         out.push_back(Event(LogEvent::Kind::QsoEdited, Origin::Local, now, std::move(before)));
     if (noted)
@@ -253,7 +260,7 @@ UpdateResult LogWriter::UpdateMany(const std::vector<std::pair<std::int64_t, fw:
             continue;
         if (u.status != RowWrite::Written)
             return u;
-        if (!outside->keep && !LanMarks::ForgetOutside(db_, id))
+        if (outside->keep ? !LanMarks::KeepOutside(db_, id) : !LanMarks::ForgetOutside(db_, id))
             return {RowWrite::Failed, ErrorText(db_)};
         edited.push_back(Event(LogEvent::Kind::QsoEdited, origin, Row(id), std::move(before)));
         events_.WithinWrite(edited.back());

@@ -331,6 +331,21 @@ void Session::Committed(const Change &c) {
                 held << QString(name) + ":" +
                             (was == kNull ? QString() : QString(was.toUtf8().toHex().toUpper()));
             }
+            // And the stamps the LAN holds for the row (none without its row in lanqso).
+            for (const char *stamp : {"clock, station, run", "noteclock, notestation, noterun"}) {
+                const QStringList parts = QString(stamp).split(", ");
+                fw::RecordSet rs =
+                    DBModul::DBase->SQLSelect(QString("SELECT coalesce(%1, ''), coalesce(%2, ''), "
+                                                      "coalesce(%3, '') FROM lanqso WHERE row = ?1")
+                                                  .arg(parts[0], parts[1], parts[2]),
+                                              {id});
+                const QString text = rs.IsValid() && rs.RecordCount() > 0
+                                         ? rs.Field(0).StringValue() + " " + rs.Field(1).StringValue() + " " +
+                                               rs.Field(2).StringValue()
+                                         : QString();
+                held << QString(parts[0] == "clock" ? "lan:" : "lannote:") +
+                            QString(text.toUtf8().toHex().toUpper());
+            }
             if (changed)
                 clock[clock.empty() ? 1 : clock.rbegin()->first + 1] =
                     Row{QString("edited %1").arg(id), held.join(",")};

@@ -25,6 +25,7 @@ void Session::OtherProcess() {
     const bool insert = kind == 2 || ((kind == 3 || kind == 4) && !some);
     QString sql;
     Change c;
+    c.outside = true;
     std::map<QString, QString> v{{"datetime", DateTime()},
                                  {"callsign", Call()},
                                  {"band", Band()},
@@ -44,7 +45,6 @@ void Session::OtherProcess() {
                   .arg(v["callsign"], v["note"])
                   .arg(some);
         c.written[some] = {{"callsign", v["callsign"]}, {"note", v["note"]}};
-        c.outside = true;
     } else if (kind == 4) {
         sql = QString("DELETE FROM logbook WHERE id = %1;").arg(some);
         c.deleted.insert(some);

@@ -172,4 +172,46 @@ TEST_F(OutsideEdits, AWriteOfARowAnotherProgramChangedComesAfterThatChange) {
     EXPECT_TRUE(Noted().empty());
 }
 
+// A change of a row that a new stamp of the LAN follows was told to the partners already (by an
+// older build, which keeps the trigger but knows nothing of the note): it is no other program's.
+// A partner's change applied here meanwhile keeps it the other program's.
+TEST_F(OutsideEdits, AChangeTheLanStampedSinceIsNoOtherProgramsUnlessAPartnersCameBetween) {
+    DBModul::LogWriter w(db, hub);
+    const auto state = [&](std::int64_t row, qint64 clock, qint64 noteClock) {
+        LanMarks::State s;
+        s.uid = QString("r%1").arg(row);
+        s.row = row;
+        s.stamp = {clock, "S1", "run1"};
+        s.noteStamp = {noteClock, "S1", "run1"};
+        ASSERT_TRUE(LanMarks::Put(db, s));
+    };
+    state(ids[0], 1000, 1000);
+    state(ids[1], 1000, 1000);
+    // An older build's edit of the call and its note, each stamped, and another program's edits.
+    Outside("UPDATE logbook SET callsign = 'DL1AA' WHERE id = " + QString::number(ids[0]));
+    Outside("UPDATE logbook SET note = 'older' WHERE id = " + QString::number(ids[1]));
+    state(ids[0], 2000, 1000);
+    state(ids[1], 1000, 2000);
+    Outside("UPDATE logbook SET note = 'by hand' WHERE id = " + QString::number(ids[0]));
+    Outside("UPDATE logbook SET callsign = 'DL2BB' WHERE id = " + QString::number(ids[1]));
+    EXPECT_EQ(w.TakeUpOutside(), 2);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, Kind::NoteAdded);
+    EXPECT_EQ(events[0].qso.id, ids[0]);
+    EXPECT_EQ(events[1].kind, Kind::QsoEdited);
+    EXPECT_EQ(events[1].qso.id, ids[1]);
+    EXPECT_EQ(events[1].before.Callsign, "K2BB");
+
+    events.clear();
+    Outside("UPDATE logbook SET callsign = 'DL3CC' WHERE id = " + QString::number(ids[0]));
+    ASSERT_EQ(w.SetNote(ids[0], "partner", Origin::Lan).status, DBModul::RowWrite::Written);
+    state(ids[0], 3000, 3000); // the partner's stamps
+    events.clear();
+    EXPECT_EQ(w.TakeUpOutside(), 1);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, Kind::QsoEdited);
+    EXPECT_EQ(events[0].before.Callsign, "DL1AA");
+    EXPECT_EQ(events[0].qso.Callsign, "DL3CC");
+}
+
 } // namespace
