@@ -6,6 +6,7 @@
 
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
@@ -313,6 +314,10 @@ void LanLink::Tick() {
         restartAt_ = -1;
         StartLink();
     }
+    // Rows another program changed go to the partners as this station's edits, before what the
+    // partners sent is applied.
+    if (fw::Database *db = host_.Log())
+        DBModul::LogWriter(*db, host_.Events()).TakeUpOutside();
     ApplyPending();
     if (refusedDirty_ && (refusedShownAt_ < 0 || now >= refusedShownAt_ + 1000)) {
         refusedDirty_ = false;

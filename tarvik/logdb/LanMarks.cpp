@@ -92,6 +92,59 @@ const Trigger kLogbookTriggers[] = {
      "OLD.mode IS NOT NEW.mode OR OLD.trcvr IS NOT NEW.trcvr BEGIN "
      "UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE row = OLD.id AND dpart IS NOT NULL; END"},
 };
+// The logbook's columns that an edit (logging::EditOf) or a note of the LAN carries. A row whose
+// values in them another program changes is noted (a row "edited <id>" of lanclock, which no build
+// reads otherwise, holding what they held before, as "column:hex" texts joined by commas; the first
+// such change of a row is kept until the station tells it as its own edit, OutsideChanges). This
+// program's own writes let go of the note they leave (the log writer, LogWriter.h).
+const char *const kEditColumns[] = {"datetime", "callsign", "band",  "mode", "rsttx", "rstrx",
+                                    "numtx",    "numrx",    "trcvr", "op",   "note"};
+const QString kOutsidePrefix = QStringLiteral("edited ");
+
+bool IsSerial(const QString &column) {
+    return column == QLatin1String("numtx") || column == QLatin1String("numrx");
+}
+
+// The stamps of the values and of the note that lanqso holds for the logbook row OLD.id, as texts.
+const QString kRowStamps[] = {
+    QStringLiteral("(SELECT coalesce(clock, '') || ' ' || coalesce(station, '') || ' ' || coalesce(run, '') "
+                   "FROM lanqso WHERE row = OLD.id)"),
+    QStringLiteral("(SELECT coalesce(noteclock, '') || ' ' || coalesce(notestation, '') || ' ' || "
+                   "coalesce(noterun, '') FROM lanqso WHERE row = OLD.id)")};
+
+// The trigger that notes another program's change of the columns of kEditColumns, the serials
+// only in a log of a contest with an exchange (whose logbook has them).
+QString OutsideTriggerSql(bool serials) {
+    QStringList watched, differ, held;
+    for (const char *c : kEditColumns) {
+        const QString name = QLatin1String(c);
+        if (!serials && IsSerial(name))
+            continue;
+        watched << name;
+        differ << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(name);
+        held << QStringLiteral("'%1%2:' || hex(OLD.%2)")
+                    .arg(held.isEmpty() ? QString() : QStringLiteral(","), name);
+    }
+    // The stamps the LAN holds for the row then: a change that a stamp follows was told to the LAN
+    // (an older build's own change, or a partner's it applied, which know nothing of the note).
+    held << QStringLiteral("',lan:' || hex(") + kRowStamps[0] + QStringLiteral(")")
+         << QStringLiteral("',lannote:' || hex(") + kRowStamps[1] + QStringLiteral(")");
+    return QStringLiteral("CREATE TRIGGER logbook_digest_outside AFTER UPDATE OF ") +
+           watched.join(QStringLiteral(", ")) + QStringLiteral(" ON logbook WHEN ") +
+           differ.join(QStringLiteral(" OR ")) +
+           QStringLiteral(" BEGIN INSERT OR IGNORE INTO lanclock (name, value) VALUES ('") + kOutsidePrefix +
+           QStringLiteral("' || OLD.id, ") + held.join(QStringLiteral(" || ")) + QStringLiteral("); END");
+}
+
+// Whether the logbook has the serials' columns; nothing when the log cannot be read.
+std::optional<bool> HasSerials(fw::Database &db) {
+    fw::Statement st(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('logbook') WHERE "
+                                        "lower(name) = 'numtx' OR lower(name) = 'numrx'"));
+    if (!st.IsValid() || !st.Step())
+        return std::nullopt;
+    return st.ColumnInt(0) == 2;
+}
+
 // The names every build gives the digest's triggers: a trigger so named that this build does not
 // make is an older (or later) build's.
 const char *const kDigestTriggerNames =
@@ -170,31 +223,49 @@ bool TablesThere(fw::Database &db) {
     return there;
 }
 
-// The digest's triggers as this build makes them: name and SQL (as SQLite keeps it).
-std::vector<Trigger> DigestTriggers() {
-    std::vector<Trigger> out(std::begin(kLanqsoTriggers), std::end(kLanqsoTriggers));
-    out.insert(out.end(), std::begin(kLogbookTriggers), std::end(kLogbookTriggers));
+// The digest's triggers as this build makes them (with or without a logbook, whose serials the
+// trigger of another program's changes follows where it has them): name and SQL (as SQLite keeps it).
+std::vector<std::pair<QString, QString>> DigestTriggers(bool logbook, bool serials) {
+    std::vector<std::pair<QString, QString>> out;
+    for (const Trigger &t : kLanqsoTriggers)
+        out.emplace_back(QString::fromLatin1(t.name), QString::fromLatin1(t.sql));
+    if (!logbook)
+        return out;
+    for (const Trigger &t : kLogbookTriggers)
+        out.emplace_back(QString::fromLatin1(t.name), QString::fromLatin1(t.sql));
+    out.emplace_back(QStringLiteral("logbook_digest_outside"), OutsideTriggerSql(serials));
     return out;
 }
 
 // A query whose one value is 1 when the log holds the digest's triggers exactly as this build makes
 // them (their SQL, not only their names) and no other under their names, 0 otherwise; with its
-// parameters from the first one on. A file without a logbook holds the lanqso ones alone.
+// parameters from the first one on. A file without a logbook holds the lanqso ones alone; the
+// trigger of another program's changes is one of a log with serials or without.
 std::pair<QString, fw::SqlParams> DigestTriggersQuery(int first) {
-    const std::vector<Trigger> made = DigestTriggers();
+    const auto made = DigestTriggers(true, true);
     QStringList alike;
     fw::SqlParams params;
-    for (const Trigger &t : made) {
+    for (const auto &[name, sql] : made) {
         const int at = first + int(params.size());
+        if (name == QLatin1String("logbook_digest_outside")) {
+            alike << QStringLiteral("(name = ?%1 AND (sql = ?%2 OR sql = ?%3))")
+                         .arg(at)
+                         .arg(at + 1)
+                         .arg(at + 2);
+            params.push_back(name);
+            params.push_back(sql);
+            params.push_back(OutsideTriggerSql(false));
+            continue;
+        }
         alike << QStringLiteral("(name = ?%1 AND sql = ?%2)").arg(at).arg(at + 1);
-        params.push_back(QString::fromLatin1(t.name));
-        params.push_back(QString::fromLatin1(t.sql));
+        params.push_back(name);
+        params.push_back(sql);
     }
     const QString wanted =
         QStringLiteral("(%1 + %2 * (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
                        "'logbook'))")
             .arg(std::ssize(kLanqsoTriggers))
-            .arg(std::ssize(kLogbookTriggers));
+            .arg(std::ssize(kLogbookTriggers) + 1);
     return {QStringLiteral("((SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND ") +
                 QLatin1String(kDigestTriggerNames) + QStringLiteral(") = ") + wanted +
                 QStringLiteral(" AND (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND (") +
@@ -366,11 +437,11 @@ bool EnsureDigest(fw::Database &db) {
     }
     ok = ok && db.SQLExecute(QStringLiteral("UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE "
                                             "dpart IS NOT NULL OR dlo IS NOT NULL OR dhi IS NOT NULL"));
-    for (const Trigger &t : kLanqsoTriggers)
-        ok = ok && db.SQLExecute(QString::fromLatin1(t.sql));
-    if (*logbook > 0)
-        for (const Trigger &t : kLogbookTriggers)
-            ok = ok && db.SQLExecute(QString::fromLatin1(t.sql));
+    const auto serials = *logbook > 0 ? HasSerials(db) : std::optional<bool>(false);
+    ok = ok && serials;
+    if (ok)
+        for (const auto &[name, sql] : DigestTriggers(*logbook > 0, *serials))
+            ok = ok && db.SQLExecute(sql);
     return ok && Indexed(db);
 }
 
@@ -1278,6 +1349,75 @@ std::optional<Version> VersionOf(fw::Database &db) {
         return std::nullopt;
     const char *file = sqlite3_db_filename(h, "main");
     return Version{h, QString::fromUtf8(file ? file : ""), sqlite3_total_changes64(h), st.ColumnInt(0)};
+}
+
+std::optional<std::vector<OutsideChange>> OutsideChanges(fw::Database &db, int limit,
+                                                         std::optional<std::int64_t> row) {
+    std::vector<OutsideChange> out;
+    if (!TablesThere(db))
+        return out;
+    fw::Statement st =
+        row ? Prepared(db, QStringLiteral("SELECT name, value FROM lanclock WHERE name = ?1"),
+                       {kOutsidePrefix + QString::number(*row)})
+            : Prepared(
+                  db,
+                  QStringLiteral("SELECT name, value FROM lanclock WHERE name >= ?1 AND name < ?2 LIMIT ?3"),
+                  {kOutsidePrefix, kOutsidePrefix.chopped(1) + QLatin1Char('!'), limit});
+    if (!st.IsValid())
+        return std::nullopt;
+    while (st.Step()) {
+        OutsideChange c;
+        bool number = false;
+        c.row = st.ColumnText(0).mid(kOutsidePrefix.size()).toLongLong(&number);
+        if (!number)
+            continue;
+        for (const QString &held : st.ColumnText(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const qsizetype at = held.indexOf(QLatin1Char(':'));
+            if (at <= 0)
+                continue;
+            const QString name = held.left(at);
+            const QString value = QString::fromUtf8(QByteArray::fromHex(held.mid(at + 1).toLatin1()));
+            if (name == QLatin1String("lan"))
+                c.stamp = value;
+            else if (name == QLatin1String("lannote"))
+                c.noteStamp = value;
+            else if (name == QLatin1String("kept"))
+                c.kept = true;
+            else
+                c.names << name, c.values << value;
+        }
+        out.push_back(std::move(c));
+    }
+    if (st.Error())
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::pair<QString, QString>> RowStamps(fw::Database &db, std::int64_t row) {
+    if (!TablesThere(db))
+        return std::pair<QString, QString>();
+    QString sql = QStringLiteral("SELECT hex(") + kRowStamps[0] + QStringLiteral("), hex(") + kRowStamps[1] +
+                  QStringLiteral(")");
+    sql.replace(QStringLiteral("OLD.id"), QStringLiteral("?1"));
+    fw::Statement st = Prepared(db, sql, {static_cast<long long>(row)});
+    if (!st.IsValid() || !st.Step())
+        return std::nullopt;
+    return std::pair{QString::fromUtf8(QByteArray::fromHex(st.ColumnText(0).toLatin1())),
+                     QString::fromUtf8(QByteArray::fromHex(st.ColumnText(1).toLatin1()))};
+}
+
+bool KeepOutside(fw::Database &db, std::int64_t row) {
+    return !TablesThere(db) ||
+           Run(db,
+               QStringLiteral(
+                   "UPDATE lanclock SET value = value || ',kept:31' WHERE name = ?1 AND value NOT LIKE "
+                   "'%,kept:%'"),
+               {kOutsidePrefix + QString::number(row)});
+}
+
+bool ForgetOutside(fw::Database &db, std::int64_t row) {
+    return !TablesThere(db) || Run(db, QStringLiteral("DELETE FROM lanclock WHERE name = ?1"),
+                                   {kOutsidePrefix + QString::number(row)});
 }
 
 } // namespace LanMarks

@@ -318,4 +318,26 @@ struct Version {
 };
 std::optional<Version> VersionOf(fw::Database &db);
 
+// A logbook row another program changed (the log's triggers note it, whichever program writes): the
+// values its columns that an edit or a note carries held before the first such change (names in lower
+// case). Nothing when the log cannot be read; none in a log without the LAN's tables.
+struct OutsideChange {
+    std::int64_t row = 0;
+    QStringList names, values;
+    // The stamps of the row's values and of its note then (RowStamps): a change of the row under a
+    // new stamp since was told to the partners (by a build that knows nothing of the note), unless
+    // the note was kept through a partner's change applied here.
+    QString stamp, noteStamp;
+    bool kept = false;
+};
+// At most limit of them, or the one of row.
+std::optional<std::vector<OutsideChange>> OutsideChanges(fw::Database &db, int limit,
+                                                         std::optional<std::int64_t> row = std::nullopt);
+// The stamps of the row's values and of its note as texts ("clock station run", blank without).
+std::optional<std::pair<QString, QString>> RowStamps(fw::Database &db, std::int64_t row);
+// A partner's change was applied to the row: its note is told whatever the stamps say.
+bool KeepOutside(fw::Database &db, std::int64_t row);
+// The change of the row is told (or was this program's own): it is no longer noted.
+bool ForgetOutside(fw::Database &db, std::int64_t row);
+
 } // namespace LanMarks

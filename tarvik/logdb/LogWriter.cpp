@@ -1,6 +1,7 @@
 #include "tarvik/logdb/LogWriter.h"
 
 #include "tarvik/logdb/ExportRows.h"
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogRow.h"
 
 namespace DBModul {
@@ -108,16 +109,99 @@ std::vector<WriteResult> LogWriter::InsertMany(const std::vector<fw::DatabaseRec
 }
 
 UpdateResult LogWriter::Finish(fw::Transaction &tx, const UpdateResult &u, LogEvent::Kind kind, Origin origin,
-                               std::int64_t id, RowTexts before) {
+                               std::int64_t id, RowTexts before, const Outside *outside) {
     if (u.status != RowWrite::Written)
         return u;
+    // What the write leaves noted of the row is this program's own change, not another's.
+    if (outside && outside->keep ? !LanMarks::KeepOutside(db_, id) : !LanMarks::ForgetOutside(db_, id))
+        return {RowWrite::Failed, ErrorText(db_)};
     const LogEvent e = kind == LogEvent::Kind::QsoDeleted ? Event(kind, origin, std::move(before))
                                                           : Event(kind, origin, Row(id), std::move(before));
     events_.WithinWrite(e);
     if (!tx.Commit())
         return {RowWrite::Failed, ErrorText(db_)};
+    if (outside)
+        for (const LogEvent &told : outside->events)
+            events_.Publish(told);
     events_.Publish(e);
     return u;
+}
+
+std::optional<std::vector<LogEvent>> LogWriter::OutsideEvents(const LanMarks::OutsideChange &c) {
+    std::vector<LogEvent> out;
+    RowTexts now = Row(c.row);
+    if (!LanMarks::ForgetOutside(db_, c.row))
+        return std::nullopt;
+    if (now.Empty()) // deleted since: its deletion is told as such
+        return out;
+    const auto stamps = LanMarks::RowStamps(db_, c.row);
+    if (!stamps)
+        return std::nullopt;
+    // What the LAN was told under a new stamp since is no other program's change.
+    const bool values = c.kept || stamps->first == c.stamp, note = c.kept || stamps->second == c.noteStamp;
+    RowTexts before = now;
+    bool edited = false, noted = false;
+    for (qsizetype i = 0; i < c.names.size(); ++i) {
+        const bool isNote = c.names[i] == QLatin1String("note");
+        for (qsizetype k = 0; k < before.names.size(); ++k)
+            if (before.names[k].compare(c.names[i], Qt::CaseInsensitive) == 0 &&
+                before.values[k] != c.values[i] && (isNote ? note : values)) {
+                before.values[k] = c.values[i];
+                (isNote ? noted : edited) = true;
+            }
+    }
+    if (edited)
+        out.push_back(Event(LogEvent::Kind::QsoEdited, Origin::Local, now, std::move(before)));
+    if (noted)
+        out.push_back(Event(LogEvent::Kind::NoteAdded, Origin::Local, std::move(now)));
+    for (const LogEvent &e : out)
+        events_.WithinWrite(e);
+    return out;
+}
+
+std::optional<LogWriter::Outside> LogWriter::OutsideFirst(std::int64_t id, Origin origin) {
+    Outside o;
+    const auto waiting = LanMarks::OutsideChanges(db_, 1, id);
+    if (!waiting)
+        return std::nullopt;
+    if (waiting->empty())
+        return o;
+    // A partner's change leaves it waiting: this station tells it with the partner's values then.
+    if (origin == Origin::Lan) {
+        o.keep = true;
+        return o;
+    }
+    const auto events = OutsideEvents(waiting->front());
+    if (!events)
+        return std::nullopt;
+    o.events = *events;
+    return o;
+}
+
+std::optional<int> LogWriter::TakeUpOutside(int limit) {
+    db_.ClearError();
+    const auto waiting = LanMarks::OutsideChanges(db_, limit);
+    if (!waiting) {
+        db_.ClearError();
+        return std::nullopt;
+    }
+    if (waiting->empty())
+        return 0;
+    fw::Transaction tx(db_);
+    if (!tx.IsActive())
+        return std::nullopt;
+    std::vector<LogEvent> told;
+    for (const LanMarks::OutsideChange &c : *waiting) {
+        const auto events = OutsideEvents(c);
+        if (!events)
+            return std::nullopt;
+        told.insert(told.end(), events->begin(), events->end());
+    }
+    if (!tx.Commit())
+        return std::nullopt;
+    for (const LogEvent &e : told)
+        events_.Publish(e);
+    return int(waiting->size());
 }
 
 QString LogWriter::ChangedText() {
@@ -150,7 +234,11 @@ UpdateResult LogWriter::Update(std::int64_t id, const fw::DatabaseRecord &column
     RowTexts before;
     if (const std::optional<UpdateResult> refused = RowAsShown(tx, id, shown, &before))
         return *refused;
-    return Finish(tx, UpdateQso(db_, id, columns), LogEvent::Kind::QsoEdited, origin, id, std::move(before));
+    const auto outside = OutsideFirst(id, origin);
+    if (!outside)
+        return {RowWrite::Failed, ErrorText(db_)};
+    return Finish(tx, UpdateQso(db_, id, columns), LogEvent::Kind::QsoEdited, origin, id, std::move(before),
+                  &*outside);
 }
 
 UpdateResult LogWriter::UpdateMany(const std::vector<std::pair<std::int64_t, fw::DatabaseRecord>> &rows,
@@ -162,12 +250,18 @@ UpdateResult LogWriter::UpdateMany(const std::vector<std::pair<std::int64_t, fw:
     std::vector<LogEvent> edited;
     edited.reserve(rows.size());
     for (const auto &[id, columns] : rows) {
+        const auto outside = OutsideFirst(id, origin);
+        if (!outside)
+            return {RowWrite::Failed, ErrorText(db_)};
+        edited.insert(edited.end(), outside->events.begin(), outside->events.end());
         RowTexts before = Row(id);
         const UpdateResult u = UpdateQso(db_, id, columns);
         if (u.status == RowWrite::Missing)
             continue;
         if (u.status != RowWrite::Written)
             return u;
+        if (outside->keep ? !LanMarks::KeepOutside(db_, id) : !LanMarks::ForgetOutside(db_, id))
+            return {RowWrite::Failed, ErrorText(db_)};
         edited.push_back(Event(LogEvent::Kind::QsoEdited, origin, Row(id), std::move(before)));
         events_.WithinWrite(edited.back());
     }
@@ -269,7 +363,10 @@ UpdateResult LogWriter::SetNote(std::int64_t id, const QString &note, Origin ori
     fw::Transaction tx(db_);
     if (!tx.IsActive())
         return {RowWrite::Failed, ErrorText(db_)};
-    return Finish(tx, UpdateQso(db_, id, cols), LogEvent::Kind::NoteAdded, origin, id, {});
+    const auto outside = OutsideFirst(id, origin);
+    if (!outside)
+        return {RowWrite::Failed, ErrorText(db_)};
+    return Finish(tx, UpdateQso(db_, id, cols), LogEvent::Kind::NoteAdded, origin, id, {}, &*outside);
 }
 
 } // namespace DBModul

@@ -6,6 +6,7 @@
 // write with it. A write the log refused publishes nothing and returns the database's text.
 
 #include "tarvik/core/LogEvents.h"
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/logdb/QtcRows.h"
 #include "tarvik/logdb/ScoringRows.h"
@@ -80,6 +81,12 @@ public:
     // stored now, in the order given (a row that is gone publishes nothing).
     void Announce(const std::vector<std::int64_t> &ids, Origin origin);
 
+    // Rows another program changed (the log's triggers note them): each is told as this station's
+    // own change, as if its operator had made it here (QsoEdited from the values the row held before,
+    // NoteAdded for its note), at most limit of them in one transaction. A write of a row here tells
+    // the change waiting for it first. The number of rows taken up; nothing when the log refused.
+    std::optional<int> TakeUpOutside(int limit = 100);
+
     // Many rows changed at once (an import committed elsewhere and the log rescored): one
     // LogReloaded, with the rows an import stored.
     void Reloaded(Origin origin, std::vector<std::int64_t> added = {});
@@ -92,8 +99,18 @@ private:
                            tarvik::RowTexts before = {});
     // The stored row of a new id, or what was written when it cannot be read back.
     tarvik::RowTexts StoredRow(std::int64_t id, const fw::DatabaseRecord &row);
+    // Another program's change waiting for a row this program writes: told before the write
+    // (events, heard within the write already), or kept (a partner's change).
+    struct Outside {
+        std::vector<tarvik::LogEvent> events;
+        bool keep = false;
+    };
+    std::optional<Outside> OutsideFirst(std::int64_t id, Origin origin);
+    // The events of one such change, heard within the write; the change is no longer noted.
+    std::optional<std::vector<tarvik::LogEvent>> OutsideEvents(const LanMarks::OutsideChange &c);
     UpdateResult Finish(fw::Transaction &tx, const UpdateResult &u, tarvik::LogEvent::Kind kind,
-                        Origin origin, std::int64_t id, tarvik::RowTexts before);
+                        Origin origin, std::int64_t id, tarvik::RowTexts before,
+                        const Outside *outside = nullptr);
     // The events of rows the scoring or a QTC series rewrote, as stored now (in the write's
     // transaction): one each, or one LogReloaded for more than `many`.
     std::vector<tarvik::LogEvent> RescoredEvents(const std::vector<std::int64_t> &ids, size_t many);

@@ -249,6 +249,74 @@ TEST_F(StationNet, NotesWithInvisibleCharactersAreStoredAlikeAtEveryStation) {
     EXPECT_EQ(P(0).StateValue("queued"), 0);
 }
 
+// Another program changes QSOs in S1's log (sqlite3, as the operator's tools would) while S1 runs:
+// the call of one of S0's, the band of one of S1's own, the date-time of a third, the call and then
+// the call and report of a fourth; and later, while S1 is down, the call of one and the band of
+// another. S1 tells each as its own edit: every log ends alike in every column (the scoring's too),
+// holding what the other program wrote.
+TEST_F(StationNet, QsosAnotherProgramChangesInALogReachEveryPartner) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed (package sqlite3)");
+    const QStringList ips{"127.0.0.6", "127.0.0.7", "127.0.0.8"};
+    Make(
+        ips, [](int) { return QStringList{}; },
+        [&](int i) {
+            return QStringList{"--bind", ips[i], "--targets", ips.join(',')};
+        });
+    PairAll();
+    const auto key = [](int owner, int n) {
+        return QString("%1 K%2Q%3 %4 CW").arg(Stamp(owner * 1000 + n)).arg(owner).arg(n).arg(Band(n));
+    };
+    for (int n = 0; n < 8; ++n)
+        ASSERT_TRUE(P(0).One("log " + key(0, n) + " 1").startsWith("id "));
+    for (int n = 0; n < 4; ++n)
+        ASSERT_TRUE(P(1).One("log " + key(1, n) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    // The row of the call at every station, each alike.
+    const auto rowOf = [&](const QString &call) {
+        QString row;
+        for (int s = 0; s < N(); ++s) {
+            const QStringList got = P(s).Ask("rows").filter("|callsign=" + call + "|");
+            if (got.size() != 1 || (s > 0 && got.front() != row))
+                return QString();
+            row = got.front();
+        }
+        return row;
+    };
+    const QString log = dir.filePath("s1.rsd");
+    testsupport::Sqlite3(log, "PRAGMA busy_timeout = 10000; "
+                              "UPDATE logbook SET callsign = 'DL1A002X' WHERE callsign = 'K0Q2'; "
+                              "UPDATE logbook SET band = '15m' WHERE callsign = 'K1Q1'; "
+                              "UPDATE logbook SET datetime = substr(datetime, 1, length(datetime) - 2) || "
+                              "'59' WHERE callsign = 'K0Q3'; "
+                              "UPDATE logbook SET callsign = 'DL2B' WHERE callsign = 'K0Q4'; "
+                              "UPDATE logbook SET callsign = 'DL2BB', rsttx = 579 WHERE callsign = 'DL2B';");
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    EXPECT_EQ(P(0).StateValue("qsos"), 12);
+    EXPECT_FALSE(rowOf("DL1A002X").isEmpty()) << Diag();
+    EXPECT_TRUE(rowOf("K0Q2").isEmpty());
+    EXPECT_TRUE(rowOf("K1Q1").contains("|band=15m|")) << rowOf("K1Q1").toStdString();
+    EXPECT_TRUE(rowOf("K0Q3").contains(":59|")) << rowOf("K0Q3").toStdString();
+    EXPECT_TRUE(rowOf("DL2BB").contains("|rsttx=579|")) << rowOf("DL2BB").toStdString();
+    EXPECT_TRUE(rowOf("DL2B").isEmpty());
+    EXPECT_TRUE(rowOf("K0Q4").isEmpty());
+    // Changed while S1 is down: told once it runs again.
+    P(1).Kill();
+    testsupport::Sqlite3(log, "UPDATE logbook SET callsign = 'DL3CC' WHERE callsign = 'K0Q5'; "
+                              "UPDATE logbook SET band = '10m' WHERE callsign = 'K1Q2';");
+    ASSERT_TRUE(P(1).Start());
+    ASSERT_TRUE(WaitFor([&] { return !rowOf("DL3CC").isEmpty(); }, 60000)) << Diag();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    EXPECT_TRUE(rowOf("K1Q2").contains("|band=10m|")) << rowOf("K1Q2").toStdString();
+    EXPECT_TRUE(rowOf("K0Q5").isEmpty());
+    for (int s = 0; s < N(); ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(P(s).StateValue("qsos"), 12);
+        EXPECT_EQ(P(s).StateValue("score"), P(0).StateValue("score"));
+        EXPECT_EQ(P(s).StateValue("pending"), 0);
+    }
+}
+
 // The state letter of a process in /proc ('t' while a tracer holds it); 0 once it is gone.
 char ProcessState(qint64 pid) {
     QFile f(QString("/proc/%1/stat").arg(pid));

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QLockFile>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -201,6 +202,52 @@ protected:
     void OneQsoUnderTheIdsOfEveryBuild(const char *commit);
     void TeamUpgradedOneAtATime(const char *middle, unsigned seed);
 };
+
+// S2's log, made by this build (whose trigger notes another program's changes), runs an earlier
+// release for a while (each keeps the trigger, knowing nothing of what it notes): S1 edits one of
+// S2's QSOs, which S2 applies, and S2 edits one of its own. Back on this build, S2 sends neither
+// again as its own edit: the changes keep the stamps of the stations that made them, and every log
+// ends alike.
+TEST_F(UpgradeNet, WhatAnEarlierReleaseChangedIsNoOtherProgramsChangeOnceThisBuildRunsAgain) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed (package sqlite3)");
+    for (const char *commit : {testsupport::kPreviousRelease, testsupport::kStampedRelease}) {
+        SCOPED_TRACE(commit);
+        const BuiltStation earlier = EarlierStation(commit);
+        if (earlier.exe.isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
+        procs.clear();
+        for (const char *f : {"s1.rsd", "s2.rsd", "s3.rsd"})
+            QFile::remove(dir.filePath(f));
+        Make(earlier.exe, {}, {});
+        PairAll();
+        LogAll();
+        ASSERT_TRUE(Converged(60000)) << Diag();
+        P(1).Kill();
+        const QStringList args = P(1).Args();
+        procs[1] = std::make_unique<Proc>(prefix, args, earlier.exe);
+        ASSERT_TRUE(P(1).Start());
+        EXPECT_EQ(P(0).One("edit " + Key(1, 4) + " K1Q4/P"), "ok");
+        ASSERT_TRUE(
+            WaitFor([&] { return P(1).One("has " + Key(1, 4).replace("K1Q4 ", "K1Q4/P ")) == "yes"; }, 60000))
+            << Diag();
+        EXPECT_EQ(P(1).One("edit " + Key(1, 5) + " K1Q5/M"), "ok");
+        ASSERT_TRUE(Converged(60000)) << Diag();
+        Upgrade(1);
+        QThread::msleep(3000); // a few of S2's ticks
+        ASSERT_TRUE(Converged(60000)) << Diag();
+        ExpectAlike(18);
+        for (const auto &[call, by] : {std::pair{"K1Q4/P", "S1"}, std::pair{"K1Q5/M", "S2"}}) {
+            QString station;
+            testsupport::Sqlite3(dir.filePath("s3.rsd"),
+                                 QString("SELECT station FROM lanqso WHERE row = (SELECT id FROM logbook "
+                                         "WHERE callsign = '%1');")
+                                     .arg(call),
+                                 &station);
+            EXPECT_EQ(station.toStdString(), by) << call;
+        }
+    }
+}
 
 // S2 of the release before stamps stores every QSO; the other changes wait at S1 and S3 from
 // its first refusal on, and they say why. Started on this build, S2 gets them, every log ends with the 16

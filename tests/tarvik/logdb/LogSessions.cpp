@@ -286,6 +286,71 @@ void Session::Committed(const Change &c) {
             expected[t] = now->at(t);
         else
             expected.erase(t);
+    // A row another program changes in its values or note is noted by the log's trigger (when the
+    // log holds it): a row "edited <id>" of lanclock with what the row held before its first such
+    // change, each column as "name:hex". The logger's own write of the row lets go of it.
+    if (!free.count("lanclock") && expected.count("lanclock")) {
+        Table &clock = expected["lanclock"];
+        const auto noteOf = [&](qint64 id) {
+            for (auto it = clock.begin(); it != clock.end(); ++it)
+                if (it->second.value(0) == QString("edited %1").arg(id))
+                    return it;
+            return clock.end();
+        };
+        const bool noting =
+            c.outside &&
+            DBModul::DBase
+                    ->SQLScalar("SELECT count(*) FROM sqlite_master WHERE name = 'logbook_digest_outside'")
+                    .IntegerValue() > 0;
+        const QStringList columns = DBModul::DBase->ColumnNamesOf("logbook");
+        const bool serials = columns.contains("numtx") && columns.contains("numrx");
+        const Table &book = expected["logbook"];
+        std::set<qint64> rows(c.deleted.begin(), c.deleted.end());
+        for (const auto &[id, values] : c.written)
+            rows.insert(id);
+        for (qint64 id : rows) {
+            const auto note = noteOf(id);
+            if (!c.outside) {
+                if (note != clock.end())
+                    clock.erase(note);
+                continue;
+            }
+            const auto before = book.find(id);
+            if (!noting || note != clock.end() || before == book.end() || !c.written.count(id))
+                continue;
+            bool changed = false;
+            QStringList held;
+            for (const char *name : {"datetime", "callsign", "band", "mode", "rsttx", "rstrx", "numtx",
+                                     "numrx", "trcvr", "op", "note"}) {
+                const int i = int(columns.indexOf(name));
+                if (i < 0 || (!serials && (QString(name) == "numtx" || QString(name) == "numrx")))
+                    continue;
+                const QString was = before->second.value(i);
+                const auto to = c.written.at(id).find(name);
+                changed = changed || (to != c.written.at(id).end() && to->second != was);
+                held << QString(name) + ":" +
+                            (was == kNull ? QString() : QString(was.toUtf8().toHex().toUpper()));
+            }
+            // And the stamps the LAN holds for the row (none without its row in lanqso).
+            for (const char *stamp : {"clock, station, run", "noteclock, notestation, noterun"}) {
+                const QStringList parts = QString(stamp).split(", ");
+                fw::RecordSet rs =
+                    DBModul::DBase->SQLSelect(QString("SELECT coalesce(%1, ''), coalesce(%2, ''), "
+                                                      "coalesce(%3, '') FROM lanqso WHERE row = ?1")
+                                                  .arg(parts[0], parts[1], parts[2]),
+                                              {id});
+                const QString text = rs.IsValid() && rs.RecordCount() > 0
+                                         ? rs.Field(0).StringValue() + " " + rs.Field(1).StringValue() + " " +
+                                               rs.Field(2).StringValue()
+                                         : QString();
+                held << QString(parts[0] == "clock" ? "lan:" : "lannote:") +
+                            QString(text.toUtf8().toHex().toUpper());
+            }
+            if (changed)
+                clock[clock.empty() ? 1 : clock.rbegin()->first + 1] =
+                    Row{QString("edited %1").arg(id), held.join(",")};
+        }
+    }
     // prefs entries written: one row each, the entry's row before replaced.
     for (const auto &[entry, value] : c.prefs) {
         Table &prefs = expected["prefs"];

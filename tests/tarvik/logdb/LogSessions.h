@@ -78,6 +78,7 @@ struct Change {
     std::optional<std::map<QString, QString>> maybeNew;
     bool rescored = false;            // a station's scoring marked the rows (points, m1, m2, doub)
     std::map<QString, QString> prefs; // prefs entries written (entry -> value)
+    bool outside = false;             // written by another program (the log's triggers note it)
 };
 
 // One seed's session. Run() gives an empty text when every check held, else what failed.

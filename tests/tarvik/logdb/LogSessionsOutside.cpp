@@ -25,6 +25,7 @@ void Session::OtherProcess() {
     const bool insert = kind == 2 || ((kind == 3 || kind == 4) && !some);
     QString sql;
     Change c;
+    c.outside = true;
     std::map<QString, QString> v{{"datetime", DateTime()},
                                  {"callsign", Call()},
                                  {"band", Band()},
