@@ -58,15 +58,20 @@
 //                                  held up for about a minute meanwhile; the entries the three queued
 //                                  (for both partners: 2 at least) per QSO logged, until every log
 //                                  holds all of them and every queue is empty (-1: they never did)
-// "--instructions" is the counted run alone (under callgrind); "--late-joiner" the late joiner's run
-// alone; "--team3" the three stations' alone; "--team" the logger's window of the
-// team (LanTeam.h), which with BENCH_STALLS set names each stall over 30 ms and each partner QSO.
+//   lan_fresh_qso_wait_entries_50k  a partner's queue sends a log of 50,000 QSOs again, the partner
+//                                  answering one entry at a time; a QSO logged here meanwhile: the
+//                                  entries that went before it (0: it went at the next free place)
+// "--instructions" is the counted run alone (under callgrind); "--fresh-qso" the fresh QSO's run alone;
+// "--late-joiner" the late joiner's run alone; "--team3" the three stations' alone; "--team" the logger's
+// window of the team (LanTeam.h), which with BENCH_STALLS set names each stall over 30 ms and each partner
+// QSO.
 
 #include "bench/LanSyncCost.h"
 #include "bench/LanTeam.h"
 
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/LanSocket.h"
+#include "tarvik/lan/SendQueue.h"
 #include "tarvik/lan/station/LanStation.h"
 
 #include "tarvik/logdb/SetupQueries.h"
@@ -567,6 +572,69 @@ LongIdFlood RunLongIdFlood(int port, int seconds) {
     return out;
 }
 
+// Records the queued entries' ids as they go.
+class IdsSent : public Transport {
+public:
+    bool Start(int) override { return true; }
+    void Stop() override {}
+    bool IsStarted() const override { return true; }
+    bool SendToGroup(int, const QString &) override { return true; }
+    bool SendTo(const QString &, int, const QString &text) override {
+        ids.push_back(ParseQueueMessage(text).id);
+        return true;
+    }
+    void Announce() override {}
+    QStringList OwnAddresses() const override { return {}; }
+    std::vector<QString> ids;
+};
+
+// lan_fresh_qso_wait_entries_50k: the entries a queue sends before a QSO logged while it sends
+// the whole log again (-1: it never went).
+int FreshQsoWaitEntries(int logSize) {
+    QTemporaryDir dir;
+    fw::Database db;
+    db.DatabaseFile = dir.filePath("log.rsd");
+    const QString table = QStringLiteral("xB_b_rsd");
+    if (!db.CreateDatabaseFile() || !SyncQueries::CreateSyncTable(db, table, "b.rsd", "B"))
+        return -1;
+    SyncQueries::SetDurable(db, false);
+    IdsSent net;
+    SendQueue queue("10.0.0.2", table, SendSettings());
+    SendContext c{&db, net, 0, {}};
+    QStringList all;
+    for (int i = 0; i < logSize; ++i)
+        all << QStringLiteral("QSO %1").arg(i);
+    const auto before = SyncQueries::LastId(db, table);
+    if (!before || !SyncQueries::EnqueueMany(db, table, QStringLiteral("AddQSO"), all))
+        return -1;
+    queue.Enqueued(logSize);
+    queue.Backlog(*before, SyncQueries::LastId(db, table).value_or(*before));
+    queue.StartAt(0);
+    queue.Pump(c);
+    size_t answered = 0;
+    QString fresh;
+    size_t queuedAt = 0;
+    for (int turn = 0; answered < net.ids.size(); ++turn) {
+        c.now = turn;
+        if (turn == 200) {
+            if (!SyncQueries::Enqueue(db, {table}, QStringLiteral("AddQSO"), QStringLiteral("fresh QSO")))
+                return -1;
+            fresh = QString::number(SyncQueries::LastId(db, table).value_or(-1));
+            queuedAt = net.ids.size();
+            queue.Enqueued(1);
+            queue.Pump(c);
+        }
+        for (size_t i = queuedAt; turn >= 200 && i < net.ids.size(); ++i)
+            if (net.ids[i] == fresh)
+                return int(i - queuedAt);
+        queue.Acknowledge(c, net.ids[answered++]);
+        if (turn % 64 == 0)
+            queue.Flush(c);
+        queue.Pump(c);
+    }
+    return -1;
+}
+
 const int kCountedQsos = bench::Sized(300, 5);
 
 // The instructions the receiving station runs per synced QSO, counted by callgrind in a run of
@@ -610,6 +678,11 @@ int main(int argc, char **argv) {
         std::printf("lan_team3_entries_per_qso_50k: %.2f\n", team3);
         return team3 > 0 ? 0 : 1;
     }
+    if (argc == 2 && QByteArray(argv[1]) == "--fresh-qso") {
+        const int wait = FreshQsoWaitEntries(bench::kLogSize);
+        std::printf("lan_fresh_qso_wait_entries_50k: %d\n", wait);
+        return wait >= 0 ? 0 : 1;
+    }
     if (argc == 2 && QByteArray(argv[1]) == "--late-joiner") {
         const double lateJoiner = RunLateJoiner(port + 8);
         std::printf("lan_late_joiner_one_partner_10k_s: %.1f\n", lateJoiner);
@@ -626,6 +699,7 @@ int main(int argc, char **argv) {
     std::printf("lan_digest_change_us_1k: %.1f\n", digest1k);
     std::printf("lan_digest_change_us_50k: %.1f\n", digest50k);
     std::printf("lan_digest_change_us_200k: %.1f\n", digest200k);
+    std::printf("lan_fresh_qso_wait_entries_50k: %d\n", FreshQsoWaitEntries(bench::kLogSize));
     if (team.count("stall_ms")) {
         std::printf("lan_partner_stall_ms_50k: %.0f\n", team.at("stall_ms"));
         std::printf("partner_qso_cpu_ms_50k_in_order: %.2f\n", team.at("cpu_in_order_ms"));

@@ -556,6 +556,9 @@ LanLink::Partner &LanLink::Register(const QString &ip, const QString &station, c
     Partner n;
     n.info = {ip, station, log, table};
     n.queue = std::make_unique<SendQueue>(ip, table, settings_.send);
+    if (fw::Database *db = host_.Log()) // what waits from before goes after what is logged now
+        if (const auto last = SyncQueries::LastId(*db, table))
+            n.queue->Backlog(0, *last);
     n.digestAt = Now() + settings_.digestMs;
     partners_.push_back(std::move(n));
     TellPartners();

@@ -31,6 +31,11 @@ void LanLink::QueueImported(const std::vector<std::int64_t> &ids) {
         return db->ErrorMessage().isEmpty() ? QStringLiteral("the log refused the LAN's stamps")
                                             : db->ErrorMessage();
     };
+    // The imported QSOs are backlog: what is logged here meanwhile goes ahead of them.
+    QHash<QString, std::int64_t> before;
+    for (const QString &table : *tables)
+        if (const auto last = SyncQueries::LastId(*db, table))
+            before.insert(table, *last);
     fw::Transaction tx(*db);
     QString error = tx.IsActive() ? QString() : refused();
     std::vector<QSO> qsos;
@@ -78,6 +83,8 @@ void LanLink::QueueImported(const std::vector<std::int64_t> &ids) {
     lastImport_.qsos = int(records.size());
     for (Partner &p : partners_) {
         p.queue->Enqueued(lastImport_.qsos);
+        if (const auto last = SyncQueries::LastId(*db, p.info.table); last && before.contains(p.info.table))
+            p.queue->Backlog(before.value(p.info.table), *last);
         Kick(p);
     }
 }

@@ -457,6 +457,8 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
     // failure stays there (each entry is what this log holds).
     QString queueError; // why the queue did not take them (empty: the log could not be read)
     int queued = 0;
+    // All of it is backlog: what is logged here meanwhile goes ahead of it.
+    const std::optional<std::int64_t> before = SyncQueries::LastId(*db, table);
     const auto enqueue = [&](EntryKind kind, const QStringList &values) {
         if (values.isEmpty())
             return true;
@@ -499,8 +501,11 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
     if (ok && !own && !parts && !rows)
         if (const auto marker = ResentMarker(*db))
             ok = enqueue(EntryKind::AddNote, {*marker});
-    if (p)
+    if (p) {
         p->queue->Enqueued(queued);
+        if (const auto last = SyncQueries::LastId(*db, table); before && last)
+            p->queue->Backlog(*before, *last);
+    }
     if (!ok) {
         Report(queueError.isEmpty() ? QStringLiteral("The log cannot be read: ") + db->ErrorMessage()
                                     : QStringLiteral("The log could not be queued again: ") + queueError);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarvik::lan {
 
@@ -20,16 +21,104 @@ void SendQueue::Enqueued(int count) {
     endMarkSent_ = false;
 }
 
-bool SendQueue::Fetch(SendContext &c) {
-    if (!ready_.empty())
+void SendQueue::Backlog(std::int64_t after, std::int64_t last) {
+    // What either reading passed already is not marked (no entry is left there to mark, or it
+    // was read as going ahead).
+    std::int64_t first = std::max({after, freshUpTo_, backlogUpTo_}) + 1;
+    if (last < first)
+        return;
+    auto it = backlog_.upper_bound(first);
+    if (it != backlog_.begin() && std::prev(it)->second + 1 >= first) {
+        --it;
+        first = it->first;
+        last = std::max(last, it->second);
+        it = backlog_.erase(it);
+    }
+    while (it != backlog_.end() && it->first <= last + 1) {
+        last = std::max(last, it->second);
+        it = backlog_.erase(it);
+    }
+    backlog_[first] = last;
+}
+
+bool SendQueue::InBacklog(std::int64_t id) const {
+    if (id <= backlogUpTo_)
         return true;
-    const auto entries = SyncQueries::EntriesAfter(*c.db, table_, fetchedUpTo_, settings_.window * 2);
-    if (!entries || entries->empty())
-        return false;
-    for (const SyncQueries::Entry &e : *entries)
-        ready_.push_back(e);
-    fetchedUpTo_ = entries->back().id;
+    const auto it = backlog_.upper_bound(id);
+    return it != backlog_.begin() && std::prev(it)->second >= id;
+}
+
+bool SendQueue::GoesAhead(const SyncQueries::Entry &e) {
+    return KindOfText(e.kind) == EntryKind::AddQSO;
+}
+
+// The AddQSO entries outside the backlog, oldest first: the backlog's ids are passed over
+// without reading them.
+SendQueue::Read SendQueue::FetchFresh(SendContext &c) {
+    if (!fresh_.empty())
+        return Read::Some;
+    freshUpTo_ = std::max(freshUpTo_, backlogUpTo_);
+    for (;;) {
+        const auto next = backlog_.upper_bound(freshUpTo_ + 1);
+        if (next != backlog_.begin() && std::prev(next)->second > freshUpTo_) {
+            freshUpTo_ = std::prev(next)->second;
+            continue;
+        }
+        const std::int64_t upTo =
+            next == backlog_.end() ? std::numeric_limits<std::int64_t>::max() : next->first - 1;
+        const auto entries = SyncQueries::EntriesAfter(*c.db, table_, freshUpTo_, settings_.window * 2, upTo);
+        if (!entries)
+            return Read::Failed;
+        if (entries->empty()) {
+            if (next == backlog_.end())
+                return Read::None;
+            freshUpTo_ = upTo;
+            continue;
+        }
+        for (const SyncQueries::Entry &e : *entries)
+            if (GoesAhead(e))
+                fresh_.push_back(e);
+        freshUpTo_ = entries->back().id;
+        if (!fresh_.empty())
+            return Read::Some;
+    }
+}
+
+// The entries in the table's order, but those FetchFresh took; it read the table to its end
+// before.
+bool SendQueue::Fetch(SendContext &c) {
+    while (ready_.empty()) {
+        const auto entries = SyncQueries::EntriesAfter(*c.db, table_, fetchedUpTo_, settings_.window * 2);
+        if (!entries || entries->empty())
+            return false;
+        for (const SyncQueries::Entry &e : *entries) {
+            if (GoesAhead(e) && !InBacklog(e.id)) {
+                if (e.id <= freshUpTo_) {
+                    fetchedUpTo_ = e.id; // on its way ahead already
+                    continue;
+                }
+                fetchedUpTo_ = e.id - 1; // not read for it yet: it goes ahead at the next turn
+                return !ready_.empty();
+            }
+            ready_.push_back(e);
+            fetchedUpTo_ = e.id;
+        }
+    }
     return true;
+}
+
+// What both readings passed counts as backlog from then on (only a Restart reads it again).
+void SendQueue::Fold() {
+    const std::int64_t upTo = std::min(fetchedUpTo_, freshUpTo_);
+    if (upTo <= backlogUpTo_)
+        return;
+    backlogUpTo_ = upTo;
+    while (!backlog_.empty() && backlog_.begin()->first <= upTo) {
+        const std::int64_t last = backlog_.begin()->second;
+        backlog_.erase(backlog_.begin());
+        if (last > upTo)
+            backlog_[upTo + 1] = last;
+    }
 }
 
 bool SendQueue::Send(SendContext &c, const InFlightEntry &e) {
@@ -56,19 +145,27 @@ void SendQueue::Pump(SendContext &c) {
             ++it;
             continue;
         }
-        ready_.push_front(it->second.entry);
+        (it->second.fresh ? fresh_ : ready_).push_front(it->second.entry);
         it = std::make_reverse_iterator(parked_.erase(std::next(it).base()));
     }
-    while (int(inflight_.size()) < settings_.window && Fetch(c)) {
-        const SyncQueries::Entry e = ready_.front();
+    bool freshRead = false; // the table was read to its end for what goes ahead, in this turn
+    while (int(inflight_.size()) < settings_.window) {
+        // What was logged here goes ahead of the backlog.
+        const Read ahead = freshRead && fresh_.empty() ? Read::None : FetchFresh(c);
+        freshRead = ahead == Read::None;
+        if (ahead == Read::Failed || (ahead == Read::None && !Fetch(c)))
+            break;
+        const bool fresh = ahead == Read::Some;
+        std::deque<SyncQueries::Entry> &lane = fresh ? fresh_ : ready_;
+        const SyncQueries::Entry e = lane.front();
         const std::optional<EntryKind> kind = KindOfText(e.kind);
         if (!kind) {
-            ready_.pop_front();
+            lane.pop_front();
             Drop(c, e.id, QStringLiteral("An entry of the unknown kind '%1' was dropped.").arg(e.kind));
             continue;
         }
         if (qsosOnly_ && *kind != EntryKind::AddQSO) {
-            ready_.pop_front(); // it stays in the table until the partner can take it
+            lane.pop_front(); // it stays in the table until the partner can take it
             ++waiting_;
             continue;
         }
@@ -79,21 +176,24 @@ void SendQueue::Pump(SendContext &c) {
         if (alone)
             break; // it waits until everything before it is acknowledged
         InFlightEntry f{e.id, *kind, e.value, c.now, c.now, 1, BaseRto()};
+        f.fresh = fresh;
         if (!c.transport.Fits(CommandOf(*kind), BuildQueueMessage(e.id, e.value, Pending()))) {
-            ready_.pop_front();
+            lane.pop_front();
             Drop(c, e.id, QStringLiteral("Too long to send, dropped: ") + DescribeEntry(*kind, e.value));
             continue;
         }
-        ready_.pop_front();
+        lane.pop_front();
         Send(c, f); // a datagram that does not leave is sent again when its wait runs out
         inflight_.push_back(std::move(f));
         endMarkSent_ = false;
     }
+    Fold();
     // Dry: the count is the table's (a change counted that queued nothing, or rolled back, would
     // otherwise keep the queue busy for good).
-    if (inflight_.empty() && ready_.empty() && pending_ > 0)
+    const bool dry = inflight_.empty() && ready_.empty() && fresh_.empty();
+    if (dry && pending_ > 0)
         pending_ = std::max(0, SyncQueries::PendingCount(*c.db, table_) - int(done_.size()));
-    if (inflight_.empty() && ready_.empty() && !endMarkSent_) {
+    if (dry && !endMarkSent_) {
         c.transport.SendTo(ip_, kAddQso, kEndMark);
         endMarkSent_ = true;
     }
@@ -146,12 +246,13 @@ std::optional<SyncQueries::Entry> SendQueue::Park(SendContext &c, const QString 
         return std::nullopt;
     heardAt_ = c.now;
     SyncQueries::Entry e{it->id, KindText(it->kind), it->value};
+    const bool fresh = it->fresh;
     inflight_.erase(it);
     const auto wait = parkWait_.find(e.id);
     const int ms =
         wait == parkWait_.end() ? settings_.parkMs : std::min(wait->second * 2, settings_.maxParkMs);
     parkWait_[e.id] = ms;
-    parked_[e.id] = {e, c.now + ms};
+    parked_[e.id] = {e, c.now + ms, fresh};
     Heard();
     return e;
 }
@@ -177,9 +278,15 @@ void SendQueue::Restart(SendContext &c) {
     Flush(c);
     inflight_.clear();
     ready_.clear();
+    fresh_.clear();
     parked_.clear();
     parkWait_.clear();
     fetchedUpTo_ = 0;
+    // Everything in the table goes again in the table's order.
+    if (const auto last = c.db ? SyncQueries::LastId(*c.db, table_) : std::nullopt)
+        backlogUpTo_ = std::max(backlogUpTo_, *last);
+    backlog_.clear();
+    freshUpTo_ = backlogUpTo_;
     pending_ = -1;
     waiting_ = 0;
     endMarkSent_ = false;
@@ -244,7 +351,7 @@ qint64 SendQueue::NextDue() const {
     };
     if (!done_.empty())
         earlier(0);
-    if (startAt_ >= 0 && inflight_.empty() && ready_.empty() && !endMarkSent_)
+    if (startAt_ >= 0 && inflight_.empty() && ready_.empty() && fresh_.empty() && !endMarkSent_)
         earlier(startAt_);
     for (const InFlightEntry &f : inflight_)
         earlier(f.lastSent + f.rto);

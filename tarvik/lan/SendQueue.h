@@ -1,9 +1,14 @@
 #pragma once
 // The sending side of one partner's queue (its sync table in the log).
 //
-// Entries go out oldest first. Several AddQSO entries may be on their way at once (up to the
-// window); a deletion, edit or note goes alone, once everything before it is acknowledged,
-// so that it never overtakes the QSO it names. An entry not acknowledged in time goes again:
+// Entries go out oldest first, but for the QSOs logged here meanwhile: entries queued in bulk
+// (a resend, an import) are the backlog, and an AddQSO queued otherwise goes ahead of it, at
+// the next free place of the window. The queue knows the backlog's ids only in memory; after a
+// Restart, and in a queue whose owner marks what the table holds as backlog when it makes it (as
+// the link does), what waited goes in the table's order. Several AddQSO entries may be on
+// their way at once (up to the window); a deletion, edit or note keeps its place in the table's
+// order and goes alone, once everything before it is acknowledged, so that it never overtakes
+// the QSO it names. An entry not acknowledged in time goes again:
 // at the wait from the measured round trip while the partner answers other entries (the
 // datagram was lost), after twice the wait before while it is silent (up to 1 s, so that a
 // run of losses costs seconds, not minutes); to a silent partner only the oldest entry due
@@ -62,6 +67,9 @@ public:
     bool Started(qint64 now) const { return startAt_ >= 0 && now >= startAt_; }
     // Entries were added to the table.
     void Enqueued(int count);
+    // The entries with ids after `after` up to `last` were queued in bulk: they go after the QSOs
+    // logged here since.
+    void Backlog(std::int64_t after, std::int64_t last);
     // Sends what the window allows, or the end mark once when nothing is queued.
     void Pump(SendContext &c);
     // The partner acknowledged id: true when the entry was on its way (it leaves the queue).
@@ -82,7 +90,8 @@ public:
     bool QsosOnly() const { return qsosOnly_; }
     // Entries left in the table unsent since the last Restart (held, or waiting as above).
     int Waiting() const { return waiting_; }
-    // Everything in the table goes again, oldest first (acknowledged entries are removed first).
+    // Everything in the table goes again, oldest first, all of it as backlog (acknowledged entries
+    // are removed first).
     void Restart(SendContext &c);
     // Sends again the entries whose wait ran out.
     void Retransmit(SendContext &c);
@@ -96,7 +105,7 @@ public:
 
     int Pending() const { return pending_ < 0 ? 0 : pending_; }
     int InFlight() const { return int(inflight_.size()); }
-    bool Idle() const { return inflight_.empty() && ready_.empty() && endMarkSent_; }
+    bool Idle() const { return inflight_.empty() && ready_.empty() && fresh_.empty() && endMarkSent_; }
     int RtoMs() const { return BaseRto(); }
 
 private:
@@ -106,10 +115,16 @@ private:
         QString value;
         qint64 firstSent = 0, lastSent = 0;
         int attempts = 0, rto = 0;
-        bool held = false; // not sent at its last turn: the partner was silent
+        bool held = false;  // not sent at its last turn: the partner was silent
+        bool fresh = false; // went ahead of the backlog
     };
+    enum class Read { Some, None, Failed };
     int BaseRto() const;
+    bool InBacklog(std::int64_t id) const;
+    static bool GoesAhead(const SyncQueries::Entry &e);
+    Read FetchFresh(SendContext &c);
     bool Fetch(SendContext &c);
+    void Fold();
     bool Send(SendContext &c, const InFlightEntry &e);
     void Heard();
     void Drop(SendContext &c, std::int64_t id, const QString &why);
@@ -121,8 +136,15 @@ private:
     std::deque<InFlightEntry> inflight_;
     std::deque<SyncQueries::Entry> ready_; // read from the table, not yet sent
     std::int64_t fetchedUpTo_ = 0;         // the highest id read from the table
-    std::vector<std::int64_t> done_;       // acknowledged or dropped, still in the table
-    int pending_ = -1;                     // entries in the table not acknowledged; -1 unknown
+    // The AddQSO entries outside the backlog, read from the table and not yet sent: they go first.
+    // The table is read for them up to freshUpTo_ (the backlog skipped); fetchedUpTo_'s reading
+    // leaves them out, and only reads once nothing more of them is in the table.
+    std::deque<SyncQueries::Entry> fresh_;
+    std::int64_t freshUpTo_ = 0;
+    std::map<std::int64_t, std::int64_t> backlog_; // first id -> last id, apart from each other
+    std::int64_t backlogUpTo_ = 0;   // every id up to it counts as backlog (both readings are past it)
+    std::vector<std::int64_t> done_; // acknowledged or dropped, still in the table
+    int pending_ = -1;               // entries in the table not acknowledged; -1 unknown
     bool endMarkSent_ = false;
     double srtt_ = -1, rttvar_ = 0;
     qint64 heardAt_ = -1;     // the partner's last acknowledgement or refusal
@@ -132,6 +154,7 @@ private:
     struct ParkedEntry {
         SyncQueries::Entry entry;
         qint64 due = 0;
+        bool fresh = false;
     };
     std::map<std::int64_t, ParkedEntry> parked_; // refused, by id: they go again when due
     std::map<std::int64_t, int> parkWait_;       // the latest wait of a refused entry, until acknowledged

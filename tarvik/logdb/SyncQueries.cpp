@@ -187,11 +187,11 @@ bool EnqueueMany(fw::Database &db, const QString &table, const QString &kind, co
 }
 
 std::optional<std::vector<Entry>> EntriesAfter(fw::Database &db, const QString &table, std::int64_t afterId,
-                                               int limit) {
+                                               int limit, std::int64_t upTo) {
     fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT id, entry, value FROM ") + Quoted(table) +
-                                        QStringLiteral(" WHERE id > ?1 AND ") + kEntriesOnly +
+                                        QStringLiteral(" WHERE id > ?1 AND id <= ?3 AND ") + kEntriesOnly +
                                         QStringLiteral(" ORDER BY id LIMIT ?2"),
-                                    {static_cast<long long>(afterId), limit});
+                                    {static_cast<long long>(afterId), limit, static_cast<long long>(upTo)});
     if (!rs.IsValid())
         return std::nullopt;
     std::vector<Entry> out;
@@ -199,6 +199,13 @@ std::optional<std::vector<Entry>> EntriesAfter(fw::Database &db, const QString &
     for (; !rs.AtEOF(); rs.MoveNext())
         out.push_back({rs.Field(0).IntegerValue(), rs.Field(1).StringValue(), rs.Field(2).StringValue()});
     return out;
+}
+
+std::optional<std::int64_t> LastId(fw::Database &db, const QString &table) {
+    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT coalesce(max(id), 0) FROM ") + Quoted(table));
+    if (!rs.IsValid() || rs.AtEOF())
+        return std::nullopt;
+    return rs.Field(0).IntegerValue();
 }
 
 int PendingCount(fw::Database &db, const QString &table) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -56,9 +57,14 @@ bool Enqueue(fw::Database &db, const QStringList &tables, const QString &kind, c
 // Appends the values as entries of one kind to one table, in order, in one transaction.
 bool EnqueueMany(fw::Database &db, const QString &table, const QString &kind, const QStringList &values,
                  QString *error = nullptr);
-// The entries after the id, oldest first, at most limit; nothing when the table cannot be read.
+// The entries after the id (and at most upTo), oldest first, at most limit; nothing when the
+// table cannot be read.
 std::optional<std::vector<Entry>> EntriesAfter(fw::Database &db, const QString &table, std::int64_t afterId,
-                                               int limit);
+                                               int limit,
+                                               std::int64_t upTo = std::numeric_limits<std::int64_t>::max());
+// The highest id in the table (its bookkeeping rows count; 0 for none); nothing when the table
+// cannot be read.
+std::optional<std::int64_t> LastId(fw::Database &db, const QString &table);
 // The number of queued entries; -1 when the table cannot be read.
 int PendingCount(fw::Database &db, const QString &table);
 // Removes the entries (bookkeeping rows never), in one transaction.
