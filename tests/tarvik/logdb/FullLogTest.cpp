@@ -4,6 +4,7 @@
 #include "tarvik/logdb/FullLogRows.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/LogWriter.h"
+#include "tests/tarvik/logdb/LogdbTestSupport.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -20,11 +21,8 @@ using Sort = DBModul::LogFilter::Sort;
 class FullLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        db.DatabaseFile = dir.filePath("log.rsd");
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        for (const QString &sql : DBModul::SchemaStatements(6))
-            ASSERT_TRUE(db.SQLExecute(sql));
+        CreateScratchLog(db, dir);
+        ASSERT_FALSE(HasFatalFailure());
         db.SQLExecute("PRAGMA synchronous = OFF"); // a scratch log need not reach the disk
     }
     // A QSO with the columns the filters and sorts read; "<null>" stores NULL.

@@ -2,6 +2,7 @@
 // case and order, NULLs and missing columns empty, failures reported.
 #include "tarvik/logdb/LogRows.h"
 #include "tarvik/logdb/LogSchema.h"
+#include "tests/tarvik/logdb/LogdbTestSupport.h"
 
 #include "framework/core/Database.h"
 
@@ -17,11 +18,8 @@ using DBModul::LogRowUtf8;
 class LogRows : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        db.DatabaseFile = dir.filePath("log.rsd");
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        for (const QString &sql : DBModul::SchemaStatements(6))
-            ASSERT_TRUE(db.SQLExecute(sql));
+        CreateScratchLog(db, dir);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(db.SQLExecute(
             "INSERT INTO logbook (id, datetime, callsign, band, mode, rsttx, numtx, rstrx, numrx, points, "
             "m1, m2, qrgtx, qrgrx, doub, dxcc, cq, cnt, trcvr, op, note, prefix, callarea) VALUES "

@@ -2,6 +2,7 @@
 #include "tarvik/logdb/LogWatch.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/QsoWrites.h"
+#include "tests/tarvik/logdb/LogdbTestSupport.h"
 
 #include "framework/core/Database.h"
 
@@ -13,11 +14,8 @@ namespace {
 class LogWatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        mine.DatabaseFile = dir.filePath("log.rsd");
-        ASSERT_TRUE(mine.CreateDatabaseFile());
-        for (const QString &sql : DBModul::SchemaStatements(6))
-            ASSERT_TRUE(mine.SQLExecute(sql));
+        CreateScratchLog(mine, dir);
+        ASSERT_FALSE(HasFatalFailure());
         theirs.DatabaseFile = mine.DatabaseFile;
         ASSERT_TRUE(theirs.Connect());
     }

@@ -6,6 +6,7 @@
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/ScoringRows.h"
 #include "tarvik/logdb/StoredValues.h"
+#include "tests/tarvik/logdb/LogdbTestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,11 +19,8 @@ using Kind = tarvik::LogEvent::Kind;
 class LogWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        db.DatabaseFile = dir.filePath("log.rsd");
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        for (const QString &sql : DBModul::SchemaStatements(6))
-            ASSERT_TRUE(db.SQLExecute(sql));
+        CreateScratchLog(db, dir);
+        ASSERT_FALSE(HasFatalFailure());
         other.DatabaseFile = db.DatabaseFile;
         ASSERT_TRUE(other.ConnectReadOnly());
         sub = hub.Subscribe([this](const LogEvent &e) {

@@ -2,6 +2,7 @@
 
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogHost.h"
+#include "tarvik/logdb/LogSchema.h"
 
 #include "framework/core/Database.h"
 #include "framework/gui/Dialogs.h"
@@ -12,6 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+// A new log of the contest (WPX by default) as log.rsd in dir, on db.
+inline void CreateScratchLog(fw::Database &db, const QTemporaryDir &dir, int contest = 6) {
+    ASSERT_TRUE(dir.isValid());
+    db.DatabaseFile = dir.filePath("log.rsd");
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    for (const QString &sql : DBModul::SchemaStatements(contest))
+        ASSERT_TRUE(db.SQLExecute(sql)) << sql.toStdString();
+}
 
 // A main window stand-in that remembers what the log layer and the dialog hand it.
 struct RecordingHost : DBModul::LogHost {

@@ -5,6 +5,7 @@
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/LogWriter.h"
+#include "tests/tarvik/logdb/LogdbTestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,11 +23,8 @@ using Origin = tarvik::LogEvent::Origin;
 class OutsideEdits : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        db.DatabaseFile = dir.filePath("log.rsd");
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        for (const QString &sql : DBModul::SchemaStatements(6))
-            ASSERT_TRUE(db.SQLExecute(sql));
+        CreateScratchLog(db, dir);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(LanMarks::Ensure(db));
         ASSERT_EQ(sqlite3_open(db.DatabaseFile.toUtf8().constData(), &raw), SQLITE_OK);
         sqlite3_busy_timeout(raw, 5000);

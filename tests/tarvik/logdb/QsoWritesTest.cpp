@@ -4,6 +4,7 @@
 #include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SetupQueries.h"
+#include "tests/tarvik/logdb/LogdbTestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,11 +14,8 @@ namespace {
 class QsoWrites : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        db.DatabaseFile = dir.filePath("log.rsd");
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        for (const QString &sql : DBModul::SchemaStatements(6))
-            ASSERT_TRUE(db.SQLExecute(sql));
+        CreateScratchLog(db, dir);
+        ASSERT_FALSE(HasFatalFailure());
     }
     std::int64_t Add(const QString &time, const QString &call, const QString &numtx = "001",
                      const QString &band = "20m") {
