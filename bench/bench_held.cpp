@@ -9,6 +9,7 @@
 // output.
 
 #include "bench/BenchApp.h"
+#include "tests/tarvik/app/SqliteHolder.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -21,40 +22,6 @@ namespace {
 
 const int kQsos = bench::Sized(10, 3);
 const int kIdleMs = bench::Sized(4000, 700);
-
-// The sqlite3 program on the log, holding its lock from `begin` until Release.
-class Holder {
-public:
-    Holder(const QString &path, const QByteArray &begin) {
-        p_.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path});
-        if (!p_.waitForStarted(5000))
-            return;
-        p_.write(".timeout 10000\n" + begin + ";\n");
-        if (begin.contains("IMMEDIATE"))
-            p_.write("INSERT OR REPLACE INTO prefs(entry, value) VALUES('held by sqlite3', '1');\n");
-        p_.write("SELECT 'holding';\n");
-        QElapsedTimer t;
-        t.start();
-        while (!out_.contains("holding") && t.elapsed() < 10000) {
-            p_.waitForReadyRead(100);
-            out_ += p_.readAllStandardOutput();
-        }
-    }
-    ~Holder() { Release(); }
-    bool Holding() const { return out_.contains("holding"); }
-    void Release() {
-        if (p_.state() == QProcess::NotRunning)
-            return;
-        p_.write("COMMIT;\n.quit\n");
-        p_.closeWriteChannel();
-        if (!p_.waitForFinished(10000))
-            p_.kill();
-    }
-
-private:
-    QProcess p_;
-    QByteArray out_;
-};
 
 // The longest gap between 5-ms ticks of the window's event loop over ms.
 double LongestGap(int ms) {
@@ -108,7 +75,7 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
     int next = 0;
     double stall = 0;
     for (const QByteArray &begin : {QByteArray("BEGIN EXCLUSIVE"), QByteArray("BEGIN IMMEDIATE")}) {
-        Holder other(DBModul::DBfile.Path(), begin);
+        apptest::SqliteHolder other(DBModul::DBfile.Path(), begin);
         if (!other.Holding()) {
             std::fprintf(stderr, "sqlite3 did not take the lock\n");
             return 1;

@@ -16,9 +16,7 @@ namespace {
 class AccessKeys : public apptest::OperatorTest {
 protected:
     void TearDown() override {
-        for (fw::Window *win : fw::Window::OpenWindows())
-            if (win != w)
-                win->Close();
+        CloseOtherWindows();
         OperatorTest::TearDown();
     }
     // Alt with the key pressed where the keyboard is; the menu it opened (or null), closed again
@@ -109,7 +107,7 @@ TEST_F(AccessKeys, AltAndALetterOpensItsMenuOrNothingAndTypesNothing) {
     EXPECT_EQ(w->Entry().EditCall->Text(), "");
 }
 
-// The keys of the issue as typed: Alt+E, Q, W, X leave the call field empty; what is typed after
+// The keys as an operator types them: Alt+E, Q, W, X leave the call field empty; what is typed after
 // Escape goes into it.
 TEST_F(AccessKeys, AltEqwxTypesNoCall) {
     for (Qt::Key k : {Qt::Key_E, Qt::Key_Q, Qt::Key_W, Qt::Key_X, Qt::Key_L})

@@ -27,9 +27,7 @@ protected:
         p.Save();
     }
     void TearDown() override {
-        for (fw::Window *win : fw::Window::OpenWindows())
-            if (win != w)
-                win->Close();
+        CloseOtherWindows();
         fw::DialogScript::Clear();
         Plugin::DeInit();
         OperatorTest::TearDown();

@@ -10,17 +10,9 @@
 
 namespace {
 
-class EditPageEnds : public apptest::OperatorTest {
+class EditPageEnds : public apptest::ThreeQsosTest {
 protected:
-    // A click on a row of the recent-QSO list.
-    void ClickRow(int row) {
-        QAbstractItemView *view = w->ListLog;
-        const QRect r = view->visualRect(view->model()->index(row, 2));
-        ASSERT_TRUE(r.isValid());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-        QCoreApplication::processEvents();
-    }
-    // The next QSO, typed as the issue typed it: the call, Tab, the number, Return.
+    // The next QSO, typed as an operator types it: the call, Tab, the number, Return.
     void NextQsoIsStored() {
         const int before = Rows();
         Type("HB9QQQ");
@@ -30,18 +22,6 @@ protected:
         EXPECT_EQ(Rows(), before + 1) << "the next QSO is stored";
         EXPECT_EQ(NewestCall(), "HB9QQQ 20m");
         EXPECT_EQ(Focus(), w->Entry().EditCall);
-    }
-    void SetUp() override {
-        OperatorTest::SetUp();
-        LogByKeys("DL1XYZ", "5");
-        LogByKeys("OK1AB", "15");
-        LogByKeys("SP2CD", "7");
-        fw::DialogScript::Clear();
-    }
-    void TearDown() override {
-        EXPECT_EQ(fw::DialogScript::Pending(), 0);
-        fw::DialogScript::Clear();
-        OperatorTest::TearDown();
     }
 };
 

@@ -8,28 +8,8 @@
 
 namespace {
 
-class EditPageRowSwitch : public apptest::OperatorTest {
+class EditPageRowSwitch : public apptest::ThreeQsosTest {
 protected:
-    void SetUp() override {
-        OperatorTest::SetUp();
-        LogByKeys("DL1XYZ", "5");
-        LogByKeys("OK1AB", "15");
-        LogByKeys("SP2CD", "7");
-        fw::DialogScript::Clear();
-    }
-    void TearDown() override {
-        EXPECT_EQ(fw::DialogScript::Pending(), 0);
-        fw::DialogScript::Clear();
-        OperatorTest::TearDown();
-    }
-    // A click on a row of the recent-QSO list (newest first: SP2CD, OK1AB, DL1XYZ).
-    void ClickRow(int row) {
-        QAbstractItemView *view = w->ListLog;
-        const QRect r = view->visualRect(view->model()->index(row, 2));
-        ASSERT_TRUE(r.isValid());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-        QCoreApplication::processEvents();
-    }
     // The edit page opened on OK1AB, its sent report typed over.
     void ChangeOk1abOnTheEditPage(const QString &report = "579") {
         ClickRow(1);

@@ -112,9 +112,7 @@ TEST_F(HeldQsosWindow, AnotherProgramsLockHoldsEachQsoAtOnceWithItsTimeOfReturn)
 TEST_F(HeldQsosWindow, HeldQsosOutliveAKillAndAreStoredOnceAtTheNextStart) {
     testsupport::FullDisk disk(1024);
     TARVIK_REQUIRE_FULL_DISK(disk);
-    OpenLog(6, "Eu", "DL", disk.Path());
-    w->State().contest.Contest = "WPX";
-    Activate();
+    OpenWpxLogIn(disk.Path());
     w->Entry().EditNumTX->SetText("001");
     LogByKeys("DL1AAA", "1");
     ASSERT_TRUE(disk.Fill());
@@ -205,9 +203,7 @@ TEST_F(HeldQsosWindow, TheLiveChecksCountTheHeldQsosAsTheLogWill) {
 TEST_F(HeldQsosWindow, QuitWithQsosHeldLetsTheOperatorStay) {
     testsupport::FullDisk disk(1024);
     TARVIK_REQUIRE_FULL_DISK(disk);
-    OpenLog(6, "Eu", "DL", disk.Path());
-    w->State().contest.Contest = "WPX";
-    Activate();
+    OpenWpxLogIn(disk.Path());
     ASSERT_TRUE(disk.Fill());
     LogByKeys("K5AA", "2");
     ASSERT_EQ(w->HeldQsos(), 1);
@@ -235,9 +231,7 @@ TEST_F(HeldQsosWindow, QuitWithQsosHeldLetsTheOperatorStay) {
 TEST_F(HeldQsosWindow, AFileThatCannotBeWrittenDownIsSaid) {
     testsupport::FullDisk disk(1024);
     TARVIK_REQUIRE_FULL_DISK(disk);
-    OpenLog(6, "Eu", "DL", disk.Path());
-    w->State().contest.Contest = "WPX";
-    Activate();
+    OpenWpxLogIn(disk.Path());
     const QStringList places{HeldFile(), fw::Paths::DataFile(tarvik::logio::kHeldFileName),
                              fw::Paths::RuntimeFile(tarvik::logio::kHeldFileName)};
     for (const QString &place : places) {

@@ -34,9 +34,7 @@ const struct {
 TEST_F(KeptQsos, QsosTypedOnAFullDiskAreKeptWholeAndStoredAtTheNextReturn) {
     testsupport::FullDisk disk(1024);
     TARVIK_REQUIRE_FULL_DISK(disk);
-    OpenLog(6, "Eu", "DL", disk.Path());
-    w->State().contest.Contest = "WPX";
-    Activate();
+    OpenWpxLogIn(disk.Path());
     LogByKeys("DL1AAA", "001");
     ASSERT_EQ(Logged(), QStringList{"DL1AAA 001"});
     fw::DialogScript::ClearShown();
@@ -73,9 +71,7 @@ TEST_F(KeptQsos, QsosTypedOnAFullDiskAreKeptWholeAndStoredAtTheNextReturn) {
 TEST_F(KeptQsos, KeptQsosAreStoredByThemselvesOnceThereIsRoom) {
     testsupport::FullDisk disk(1024);
     TARVIK_REQUIRE_FULL_DISK(disk);
-    OpenLog(6, "Eu", "DL", disk.Path());
-    w->State().contest.Contest = "WPX";
-    Activate();
+    OpenWpxLogIn(disk.Path());
     ASSERT_TRUE(disk.Fill());
     LogByKeys("HA1FDB", "008");
     LogByKeys("OK2ABC", "028");
@@ -94,9 +90,7 @@ TEST_F(KeptQsos, KeptQsosAreStoredByThemselvesOnceThereIsRoom) {
 TEST_F(KeptQsos, QuitNamesEachQsoStillKept) {
     testsupport::FullDisk disk(1024);
     TARVIK_REQUIRE_FULL_DISK(disk);
-    OpenLog(6, "Eu", "DL", disk.Path());
-    w->State().contest.Contest = "WPX";
-    Activate();
+    OpenWpxLogIn(disk.Path());
     ASSERT_TRUE(disk.Fill());
     LogByKeys("HA1FDB", "8");
     LogByKeys("OK2ABC", "28");

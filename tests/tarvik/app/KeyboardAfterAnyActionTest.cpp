@@ -49,9 +49,7 @@ protected:
         OperatorTest::SetUp();
     }
     void TearDown() override {
-        for (fw::Window *win : fw::Window::OpenWindows())
-            if (win != w)
-                win->Close();
+        CloseOtherWindows();
         tarvik::AppState::Instance().OpenWindows.clear();
         OperatorTest::TearDown();
     }

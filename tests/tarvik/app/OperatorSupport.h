@@ -9,6 +9,7 @@
 
 #include "tarvik/app/App.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
 #include <QtTest/QTest>
@@ -34,6 +35,18 @@ protected:
         app.reset();
         fw::MenuBar::Instance().Clear();
     }
+    // A WPX log of a German station in folder (a small disk a test fills, say), the window in front.
+    void OpenWpxLogIn(const QString &folder) {
+        OpenLog(6, "Eu", "DL", folder);
+        w->State().contest.Contest = "WPX";
+        Activate();
+    }
+    // Closes every window but the main window (what a test opened).
+    void CloseOtherWindows() {
+        for (fw::Window *win : fw::Window::OpenWindows())
+            if (win != w)
+                win->Close();
+    }
     static QWidget *Focus() { return QApplication::focusWidget(); }
     // Typed into whatever has the keyboard, as the keyboard does.
     static void Type(const QString &text) {
@@ -58,6 +71,32 @@ protected:
                                      : rs.Field(0).StringValue() + " " + rs.Field(1).StringValue();
     }
     std::unique_ptr<tarvik::App> app;
+};
+
+// The same with three QSOs logged by keys (the recent-QSO list, newest first: SP2CD, OK1AB,
+// DL1XYZ); a scripted answer left unused at the end fails the test.
+class ThreeQsosTest : public OperatorTest {
+protected:
+    void SetUp() override {
+        OperatorTest::SetUp();
+        LogByKeys("DL1XYZ", "5");
+        LogByKeys("OK1AB", "15");
+        LogByKeys("SP2CD", "7");
+        fw::DialogScript::Clear();
+    }
+    void TearDown() override {
+        EXPECT_EQ(fw::DialogScript::Pending(), 0);
+        fw::DialogScript::Clear();
+        OperatorTest::TearDown();
+    }
+    // A click on a row of the recent-QSO list.
+    void ClickRow(int row) {
+        QAbstractItemView *view = w->ListLog;
+        const QRect r = view->visualRect(view->model()->index(row, 2));
+        ASSERT_TRUE(r.isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+    }
 };
 
 // The same with the real message boxes, not scripted answers (once the subclass's set-up has

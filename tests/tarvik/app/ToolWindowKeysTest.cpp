@@ -14,9 +14,7 @@ namespace {
 class ToolWindowKeys : public apptest::OperatorTest {
 protected:
     void TearDown() override {
-        for (fw::Window *win : fw::Window::OpenWindows())
-            if (win != w)
-                win->Close();
+        CloseOtherWindows();
         OperatorTest::TearDown();
     }
     // The window in front with the keyboard, once it is shown.

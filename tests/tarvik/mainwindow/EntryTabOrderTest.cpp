@@ -241,7 +241,7 @@ TEST_F(EntryTabOrder, AWordTypedAfterABlankNeverGoesIntoTheCall) {
     }
 }
 
-// The issue's keys, a report that does not fit the mode or a locator that is not one: Return
+// Keys as typed, a report that does not fit the mode or a locator that is not one: Return
 // stores nothing, the field keeps the keyboard with its text selected, and the status line
 // says why. Put right, the QSO is stored, and so is the next one typed.
 TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
@@ -254,7 +254,7 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
         const bool vhf = contest == 10;
         ASSERT_EQ(e.PopMode->Text(), "CW");
 
-        // Call, Tab, number (Tab, locator), Return, as the issue typed them.
+        // Call, Tab, number (Tab, locator), Return, as an operator types them.
         Type("YU1ABC");
         Press(Qt::Key_Tab);
         ASSERT_EQ(Focus(), e.EditNumRX) << Named(Focus());
