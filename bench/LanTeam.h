@@ -146,6 +146,193 @@ inline int RunTeamLogger(int argc, char **argv, const QString &log, const QStrin
     return 0;
 }
 
+// The team of three: the window's log as MakeTeamLogs makes it, and the two partners' logs copies of
+// it; each of the three holds the two others as its partners (127.0.0.2 to 127.0.0.4).
+inline const QStringList kTeam3Names{kTeamStation, QStringLiteral("S2"), QStringLiteral("S3")};
+inline bool MakeTeam3Logs(const QStringList &logs, int count) {
+    if (logs.size() != 3 || !MakeContestLog(logs[0], tarvik::kWWDX, count))
+        return false;
+    {
+        fw::Database db(logs[0]);
+        if (!db.Connect() || !KnownToTheLan(db))
+            return false;
+        for (int i = 1; i < 3; ++i)
+            if (!db.SQLExecute(QStringLiteral("VACUUM INTO ?1"), {logs[i]}))
+                return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        fw::Database db(logs[i]);
+        if (!db.Connect())
+            return false;
+        for (int j = 0; j < 3; ++j) {
+            const QString log = QFileInfo(logs[j]).fileName(),
+                          table = DBModul::SyncTableName(kTeam3Names[j], log);
+            if (j != i &&
+                (!SyncQueries::CreateSyncTable(db, table, log, kTeam3Names[j]) ||
+                 !SyncQueries::SetPartnerAddress(db, table, QStringLiteral("127.0.0.%1").arg(j + 2))))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The ids the queues of a log's partners gave so far: the entries queued to them.
+inline qint64 EntriesQueued(fw::Database &db) {
+    qint64 n = 0;
+    for (const QString &table : SyncQueries::SyncTables(db).value_or(QStringList()))
+        n += db.SQLScalar(QStringLiteral("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?1"),
+                          {table})
+                 .IntegerValue();
+    return n;
+}
+
+// The second process of the team of three: the window on logs[0], station programs on the two
+// others. Once they are paired and quiet, the window and the partners log a QSO in turns, one a
+// second (the window's typed key by key), while a 2 ms timer on the window's thread notes the longest
+// it waited; then every log is awaited to hold every QSO with every queue empty. Prints
+//   entries_per_qso (what the three queued, per QSO logged), stall_ms, settle_s (from the last QSO
+//   until the three logs hold all of them and nothing waits).
+inline int RunTeam3Logger(int argc, char **argv, const QStringList &logs, int port) {
+    Logger logger(argc, argv, logs[0]);
+    if (!logger.Ok() || !logger.OnBandAndMode()) {
+        std::fprintf(stderr, "the logger did not open %s\n", qPrintable(logs[0]));
+        return 1;
+    }
+    tarvik::WinMain &w = logger.Window();
+    const QString targets = QStringLiteral("127.0.0.2,127.0.0.3,127.0.0.4");
+    std::vector<std::unique_ptr<QProcess>> partners;
+    for (int i = 1; i < 3; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/tarvik-lanstation"),
+                 QStringList{"--name", kTeam3Names[i], "--log", logs[i], "--bind",
+                             QStringLiteral("127.0.0.%1").arg(i + 2), "--targets", targets, "--port",
+                             QString::number(port), "--contest", QString::number(tarvik::kWWDX)});
+        if (!p->waitForStarted(10000)) {
+            std::fprintf(stderr, "the station program did not start\n");
+            return 1;
+        }
+        partners.push_back(std::move(p));
+    }
+    // A station program's state line, read while the window waits (outside the measured part).
+    const auto state = [](QProcess &p, const char *key) {
+        p.readAllStandardOutput();
+        p.write("state\n");
+        QElapsedTimer t;
+        t.start();
+        QByteArray line;
+        while (t.elapsed() < 10000 && !line.contains('\n')) {
+            Logger::Idle(5);
+            line += p.readAllStandardOutput();
+        }
+        const QByteArray tag = QByteArray(" ") + key + '=';
+        const qsizetype at = line.indexOf(tag);
+        return at < 0 ? -1 : line.mid(at + tag.size()).split(' ').front().trimmed().toLongLong();
+    };
+    w.AutoLAN->BindAddress = QHostAddress(QStringLiteral("127.0.0.2"));
+    w.AutoLAN->GroupTargets.clear();
+    for (const QString &ip : targets.split(','))
+        w.AutoLAN->GroupTargets.push_back(QHostAddress(ip));
+    w.State().own.station = kTeamStation;
+    w.State().LAN.LANOn = true;
+    w.State().LAN.LanMode = 1;
+    w.State().LAN.Port = port;
+    w.RestartLan();
+    QElapsedTimer waited;
+    waited.start();
+    const auto paired = [&] {
+        return w.Lan() && w.Lan()->Partners().size() == 2 && state(*partners[0], "partners") == 2 &&
+               state(*partners[1], "partners") == 2;
+    };
+    while (waited.elapsed() < 60000 && !paired())
+        Logger::Idle(200);
+    if (!paired()) {
+        std::fprintf(stderr, "the window and the station programs never paired\n");
+        return 1;
+    }
+    for (int quiet = 0; quiet < 10 && waited.elapsed() < 300000;) { // the start's own counts are done
+        Logger::Idle(200);
+        quiet = fw::Thread::RunningCount() == 0 ? quiet + 1 : 0;
+    }
+    Logger::Idle(Sized(20000, 1000)); // the digests went and were compared
+    fw::Database &db = *DBModul::DBase;
+    std::vector<std::unique_ptr<fw::Database>> theirs;
+    for (int i = 1; i < 3; ++i) {
+        theirs.push_back(std::make_unique<fw::Database>(logs[i]));
+        if (!theirs.back()->Connect())
+            return 1;
+    }
+    const auto queued = [&] {
+        qint64 n = EntriesQueued(db);
+        for (auto &d : theirs)
+            n += EntriesQueued(*d);
+        return n;
+    };
+    const qint64 before = queued();
+    const qint64 rowsBefore = db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue();
+
+    QElapsedTimer beat;
+    beat.start();
+    qint64 longest = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart() - 2); });
+    timer.start(2);
+    const QDateTime newest =
+        tarvik::stats::ParseSqlDateTime(db.SQLScalar("SELECT max(datetime) FROM logbook").StringValue());
+    const int kQsos = Sized(60, 6);
+    for (int i = 0; i < kQsos; ++i) {
+        QElapsedTimer one;
+        one.start();
+        const int at = i % 3;
+        const QString call = QStringLiteral("%1%2T%3%4")
+                                 .arg(at == 0 ? "W" : "K")
+                                 .arg(at)
+                                 .arg(QChar('A' + i / 26 % 26))
+                                 .arg(QChar('A' + i % 26));
+        if (at == 0) {
+            if (!logger.TypeQso(call, QStringLiteral("14"))) {
+                std::fprintf(stderr, "the window did not log %s\n", qPrintable(call));
+                return 1;
+            }
+        } else {
+            const QString time = newest.addSecs(60 + i).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            partners[size_t(at - 1)]->write(QStringLiteral("log %1 %2 20m CW 5\n").arg(time, call).toUtf8());
+        }
+        Logger::Idle(int(std::max<qint64>(0, 1000 - one.elapsed())));
+    }
+    timer.stop();
+    QElapsedTimer settle;
+    settle.start();
+    const qint64 all = rowsBefore + kQsos;
+    const auto done = [&] {
+        if (db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue() != all)
+            return false;
+        for (const tarvik::lan::PartnerInfo &p : w.Lan()->Partners())
+            if (p.pending != 0 || p.inFlight != 0)
+                return false;
+        for (auto &p : partners)
+            if (state(*p, "qsos") != all || state(*p, "queued") != 0)
+                return false;
+        return true;
+    };
+    while (settle.elapsed() < 300000 && !done())
+        Logger::Idle(500);
+    if (!done()) {
+        std::fprintf(stderr, "the three logs never held every QSO\n");
+        return 1;
+    }
+    const double settled = settle.elapsed() / 1000.0;
+    const double entries = double(queued() - before) / kQsos;
+    for (auto &p : partners) {
+        p->write("quit\n");
+        p->waitForFinished(10000);
+    }
+    std::printf("entries_per_qso: %.2f\nstall_ms: %lld\nsettle_s: %.1f\n", entries,
+                static_cast<long long>(longest), settled);
+    return 0;
+}
+
 // The CPU of one change of a QSO's marks in a log of `qsos` QSOs the LAN knows, with the digest
 // brought up to date and read, in microseconds (the mean of 500 changes).
 inline double DigestChangeUs(int qsos) {

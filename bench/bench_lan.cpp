@@ -58,13 +58,19 @@
 //                                  held up for about a minute meanwhile; the entries the three queued
 //                                  (for both partners: 2 at least) per QSO logged, until every log
 //                                  holds all of them and every queue is empty (-1: they never did)
+//   lan_team3_window_entries_per_qso_50k  the same team with the logger's window as the first station
+//   lan_team3_window_stall_ms_50k         and two station programs on the loopback: the window and the
+//   lan_team3_window_settle_s_50k         two log a QSO a second in turns, 60 in all (the window's typed):
+//                                  the entries the three queued per QSO logged, the longest the
+//                                  window's thread waited meanwhile, and the seconds from the last
+//                                  QSO until every log holds all of them and every queue is empty
 //   lan_fresh_qso_wait_entries_50k  a partner's queue sends a log of 50,000 QSOs again, the partner
 //                                  answering one entry at a time; a QSO logged here meanwhile: the
 //                                  entries that went before it (0: it went at the next free place)
 // "--instructions" is the counted run alone (under callgrind); "--fresh-qso" the fresh QSO's run alone;
 // "--late-joiner" the late joiner's run alone; "--team3" the three stations' alone; "--team" the logger's
 // window of the team (LanTeam.h), which with BENCH_STALLS set names each stall over 30 ms and each partner
-// QSO.
+// QSO; "--team3-window" the window of the team of three (LanTeam.h).
 
 #include "bench/LanSyncCost.h"
 #include "bench/LanTeam.h"
@@ -663,9 +669,31 @@ double InstructionsPerQso() {
     return -1;
 }
 
+// The team of three with the logger's window (LanTeam.h), run in a process of its own.
+std::map<QString, double> Team3Window(int port) {
+    QTemporaryDir dir;
+    const QStringList logs{dir.filePath("w1.rsd"), dir.filePath("s2.rsd"), dir.filePath("s3.rsd")};
+    if (!bench::MakeTeam3Logs(logs, bench::kLogSize))
+        return {};
+    return bench::RunSelf({"--team3-window", logs[0], logs[1], logs[2], QString::number(port)});
+}
+
+void PrintTeam3Window(const std::map<QString, double> &run) {
+    if (!run.count("entries_per_qso"))
+        return;
+    std::printf("lan_team3_window_entries_per_qso_50k: %.2f\n", run.at("entries_per_qso"));
+    std::printf("lan_team3_window_stall_ms_50k: %.0f\n", run.at("stall_ms"));
+    std::printf("lan_team3_window_settle_s_50k: %.1f\n", run.at("settle_s"));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 6 && QByteArray(argv[1]) == "--team3-window")
+        return bench::RunTeam3Logger(argc, argv,
+                                     {QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                      QString::fromLocal8Bit(argv[4])},
+                                     QByteArray(argv[5]).toInt());
     if (argc == 5 && QByteArray(argv[1]) == "--team")
         return bench::RunTeamLogger(argc, argv, QString::fromLocal8Bit(argv[2]),
                                     QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
@@ -677,6 +705,11 @@ int main(int argc, char **argv) {
         const double team3 = Team3EntriesPerQso(bench::kLogSize);
         std::printf("lan_team3_entries_per_qso_50k: %.2f\n", team3);
         return team3 > 0 ? 0 : 1;
+    }
+    if (argc == 2 && QByteArray(argv[1]) == "--team3-window") {
+        const std::map<QString, double> team3Window = Team3Window(port + 9);
+        PrintTeam3Window(team3Window);
+        return team3Window.count("entries_per_qso") ? 0 : 1;
     }
     if (argc == 2 && QByteArray(argv[1]) == "--fresh-qso") {
         const int wait = FreshQsoWaitEntries(bench::kLogSize);
@@ -694,6 +727,7 @@ int main(int argc, char **argv) {
         bench::MakeTeamLogs(teamLog, partnerLog, bench::kLogSize)
             ? bench::RunSelf({"--team", teamLog, partnerLog, QString::number(port + 7)})
             : std::map<QString, double>();
+    const std::map<QString, double> team3Window = Team3Window(port + 9);
     const double digest1k = bench::DigestChangeUs(1000), digest50k = bench::DigestChangeUs(bench::kLogSize),
                  digest200k = bench::DigestChangeUs(bench::Sized(200000, 2000));
     std::printf("lan_digest_change_us_1k: %.1f\n", digest1k);
@@ -705,6 +739,7 @@ int main(int argc, char **argv) {
         std::printf("partner_qso_cpu_ms_50k_in_order: %.2f\n", team.at("cpu_in_order_ms"));
         std::printf("partner_qso_cpu_ms_50k_out_of_order: %.2f\n", team.at("cpu_out_of_order_ms"));
     }
+    PrintTeam3Window(team3Window);
     std::fflush(stdout);
     const double team3 = Team3EntriesPerQso(bench::kLogSize);
     std::printf("lan_team3_entries_per_qso_50k: %.2f\n", team3);

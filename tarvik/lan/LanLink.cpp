@@ -175,6 +175,7 @@ void LanLink::StopLink() {
     pendingKeys_.clear();
     syncAsked_.clear(); // an answer to a request of before the restart is not taken
     syncRepeat_.clear();
+    syncTaken_.clear();
     transport_.Stop();
     partners_.clear();
     members_.clear();
@@ -289,8 +290,8 @@ void LanLink::Rearm() {
             earlier(m.retryAt);
             earlier(m.proofAt);
         }
-        for (const auto &[at, wait] : std::as_const(syncRepeat_))
-            earlier(at);
+        for (const SyncRepeat &r : std::as_const(syncRepeat_))
+            earlier(r.at);
         if (host_.Log()) {
             for (const Partner &p : partners_) {
                 earlier(p.queue->NextDue());

@@ -85,6 +85,7 @@ struct Member {
     qint64 proofAt = -1;      // when its question goes (-1: none planned)
     qint64 proofAskedAt = -1; // when it went (-1: none on its way)
     std::optional<std::pair<QString, QString>> proven; // the station and log it named then
+    bool provenHolds = false; // and that it holds a sync table of this log (its answer said one)
     // What this log held of the member's log when it was first asked for a pairing check since
     // its latest answer: an answer is judged by it, not by what came in the meantime.
     std::optional<PairingAsk> asked;
@@ -305,6 +306,9 @@ private:
     bool AskedToSync(const QString &ip) const;
     // The request goes again (at once, or when its wait is over): its answer may have been lost.
     void RepeatSyncRequest(const QString &ip, bool now);
+    // The answer to a pairing check of a station this one asked to sync: true where it paired
+    // them (the station took the request and holds this log as its partner).
+    bool SyncCheckAnswered(const QString &ip, const StationAndLog &sl);
     void RepeatSyncRequests(qint64 now);
     // The answer to a sync request the operator answered before, or that this log holds already.
     bool AnsweredBefore(const QString &ip, const QString &payload);
@@ -469,8 +473,19 @@ private:
     int reportsHeld_ = 0;
     QSet<QString> asking_;             // re-pairing questions open (ip + table)
     QHash<QString, qint64> syncAsked_; // sync requests sent and not answered: ip -> when
-    // And when each goes again, with the wait after that (longer each time).
-    QHash<QString, std::pair<qint64, int>> syncRepeat_;
+    // And when each goes again, with the wait after that (longer each time), and the pairing
+    // checks sent since the station last answered one: before the request goes again, a check asks
+    // whether the station took it (an older build would ask its operator once more).
+    struct SyncRepeat {
+        qint64 at = 0;
+        int wait = 0;
+        int checks = 0;
+    };
+    QHash<QString, SyncRepeat> syncRepeat_;
+    // Requests a station took whose answer was lost, paired here by its pairing check: the answer
+    // that may still come is no stranger's.
+    QSet<QString> syncTaken_;
+    static constexpr int kSyncChecks = 4; // unanswered checks before the request goes again anyway
     // The refusals sent to sync requests lately, by asker (ip): its request, the answer, when.
     struct SyncAnswer {
         QString payload, answer;

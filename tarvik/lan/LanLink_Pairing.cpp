@@ -33,7 +33,8 @@ bool LanLink::RequestSync(const QString &ip) {
         return false;
     transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
     syncAsked_.insert(ip, Now());
-    syncRepeat_.insert(ip, {Now() + settings_.requestRetryMs, settings_.requestRetryMs});
+    syncTaken_.remove(ip);
+    syncRepeat_.insert(ip, {Now() + settings_.requestRetryMs, settings_.requestRetryMs, 0});
     return true;
 }
 
@@ -43,8 +44,11 @@ bool LanLink::AskedToSync(const QString &ip) const {
 }
 
 // A request whose answer is lost (or that was lost itself) goes again, less and less often, until
-// the answer comes or no answer is awaited any more; the station asked answers a request it
-// answered before alike, without asking its operator again.
+// the answer comes or no answer is awaited any more. Each time a pairing check asks first whether
+// the station took it: one that holds this log as its partner took it, and the pairing is made
+// here (SyncCheckAnswered); the request goes again only to one that does not, or that answers no
+// check. The station asked answers a request it answered before alike, without asking its operator
+// again (an older build asks again: it gets no request it took).
 void LanLink::RepeatSyncRequest(const QString &ip, bool now) {
     auto r = syncRepeat_.find(ip);
     if (r == syncRepeat_.end() || !host_.Log())
@@ -55,22 +59,46 @@ void LanLink::RepeatSyncRequest(const QString &ip, bool now) {
     }
     const qint64 at = Now();
     if (now) {
-        // What it sent shows its answer went: the request goes again soon, not after a long wait.
-        if (at - (r->first - r->second) < settings_.requestRetryMs)
+        // What it sent shows its answer went: it is checked soon, not after a long wait.
+        if (at - (r->at - r->wait) < settings_.requestRetryMs)
             return;
-        r->second = settings_.requestRetryMs;
-    } else if (at < r->first) {
+        r->wait = settings_.requestRetryMs;
+    } else if (at < r->at) {
         return;
     }
-    transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
-    r->second = std::min(r->second * 2, settings_.requestRetryMaxMs);
-    r->first = at + r->second;
+    Member *m = FindMember(ip);
+    if (m && r->checks < kSyncChecks) {
+        Ask(*m, kPairingCheck);
+        ++r->checks;
+    } else {
+        transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
+        r->checks = 0;
+    }
+    r->wait = std::min(r->wait * 2, settings_.requestRetryMaxMs);
+    r->at = at + r->wait;
+}
+
+bool LanLink::SyncCheckAnswered(const QString &ip, const StationAndLog &sl) {
+    const auto r = syncRepeat_.find(ip);
+    if (r == syncRepeat_.end() || r->checks == 0 || !AskedToSync(ip) || sl.outOfBounds || FindPartner(ip))
+        return false;
+    if (!sl.held) { // not taken there (yet): the request goes again
+        r->checks = 0;
+        transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
+        return false;
+    }
+    // It holds this log as its partner: it took the request, and its answer was lost.
+    syncRepeat_.erase(r);
+    syncAsked_.remove(ip);
+    syncTaken_.insert(ip);
+    InitSync(StationLog(sl.station, sl.log), ip);
+    return true;
 }
 
 void LanLink::RepeatSyncRequests(qint64 now) {
     const QStringList ips = syncRepeat_.keys();
     for (const QString &ip : ips)
-        if (syncRepeat_.value(ip).first <= now)
+        if (syncRepeat_.value(ip).at <= now)
             RepeatSyncRequest(ip, false);
 }
 

@@ -193,6 +193,8 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     case kSyncAnswer: {
         // Only the answer to this station's own request pairs, and only once.
         const auto asked = syncAsked_.constFind(ip);
+        if (asked == syncAsked_.constEnd() && syncTaken_.remove(ip))
+            return; // the answer of a request its pairing check showed taken: they are paired
         if (asked == syncAsked_.constEnd() || Now() - *asked > settings_.syncAnswerMs) {
             ++unaskedAnswers_;
             RefusedMore();
@@ -218,6 +220,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             if (asked && m.askedAt == m.proofAskedAt && m.unaskedAt < m.proofSince) {
                 const StationAndLog named = ParseStationLog(text);
                 m.proven = std::pair{named.station, named.log};
+                m.provenHolds = named.held.has_value();
                 provenNow = true;
             }
             m.proofAskedAt = -1; // proven, or to be proven anew
@@ -237,6 +240,8 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         if (m.station.compare(sl.station, Qt::CaseInsensitive) != 0 ||
             m.log.compare(sl.log, Qt::CaseInsensitive) != 0)
             held.reset();
+        if (SyncCheckAnswered(ip, sl))
+            return;
         InitSync2(ip, sl, held, ourQuestion);
         if (Member *again = FindMember(ip); again && provenNow && !FindPartner(ip))
             AskLostPairing(*again);
@@ -442,7 +447,8 @@ void LanLink::NotPartner(Member &m) {
 // key nothing proves it: the operator hears which station it is, once, and one answer pairs them
 // again; meanwhile its changes wait at it. Only a station that named itself and its log answering
 // a pairing check this station asked at a time nobody could foresee is asked of (no forger of an
-// address learns that time), each address and station once, one at a time.
+// address learns that time), and only where that answer says it holds a sync table of this log
+// (a station that never paired with it holds none); each address and station once, one at a time.
 void LanLink::AskLostPairing(Member &m) {
     fw::Database *db = host_.Log();
     if (!db || m.station.isEmpty() || m.log.isEmpty())
@@ -463,6 +469,12 @@ void LanLink::AskLostPairing(Member &m) {
                            "logged here go to it.")
                 .arg(fw::ShownText(station), fw::ShownText(log), ip));
         PairWith(ip, station, log, true);
+        return;
+    }
+    // A station whose answer said no sync table of this log never paired with it: nobody is asked,
+    // its changes are refused (it hears so), and what it says later is proven anew.
+    if (m.proven == std::pair{station, log} && !m.provenHolds) {
+        m.proven.reset();
         return;
     }
     if (m.proven != std::pair{station, log}) {

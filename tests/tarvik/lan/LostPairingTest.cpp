@@ -75,6 +75,13 @@ TEST_F(LostPairing, AHalfPairingIsCompletedByTheProtocolWithoutAQuestion) {
         ASSERT_TRUE(time.RunUntil([&] { return a.Link().GetRowNumber(Ip(1)) >= 0; }, 10000));
         ASSERT_GT(b.LogQso("K1BB", Time(1), "20m", "CW", "5"), 0); // queued once they pair
         int requests = c.requestsLost, answers = c.answersLost;
+        // Once B holds A as its partner, A sends it no request again: an older build would ask its
+        // operator once more.
+        int requestsAfterTaken = 0;
+        net.Tap = [&](const QString &from, const QString &, const QByteArray &bytes) {
+            if (from == Ip(0) && Command(bytes) == kSyncRequest && Registered(1, 0))
+                ++requestsAfterTaken;
+        };
         net.Drop = [&](const QString &from, const QString &, const QByteArray &bytes) {
             if (from == Ip(0) && Command(bytes) == kSyncRequest && requests > 0)
                 return requests-- > 0;
@@ -92,6 +99,8 @@ TEST_F(LostPairing, AHalfPairingIsCompletedByTheProtocolWithoutAQuestion) {
         ASSERT_TRUE(time.RunUntil([&] { return Registered(0, 1) && Registered(1, 0); }, 90000))
             << Dump().toStdString();
         EXPECT_TRUE(QsosGoBothWays(10));
+        net.Tap = nullptr;
+        EXPECT_EQ(requestsAfterTaken, 0);
         EXPECT_EQ(b.asked.count(kWants), 1) << b.asked.join('\n').toStdString();
         EXPECT_EQ(a.asked.count("Send all logged QSOs?"), 1) << a.asked.join('\n').toStdString();
         EXPECT_EQ(b.asked.count("Send all logged QSOs?"), 1) << b.asked.join('\n').toStdString();
@@ -214,6 +223,45 @@ TEST_F(LostPairing, AStrangersNamesFromForgedAddressesRaiseNoQuestion) {
         }
         time.Advance(1000);
     }
+    EXPECT_TRUE(a.asked.filter(kLost).isEmpty()) << a.asked.join('\n').toStdString();
+    EXPECT_EQ(a.Link().Partners().size(), 1u);
+    EXPECT_EQ(Tables(0), 1);
+    EXPECT_TRUE(QsosGoBothWays(30));
+}
+
+// Without a key a host that owns 20 addresses of the segment answers every pairing check A asks
+// there, and says from each every second, by a digest, that it syncs with this log, for two minutes. Its
+// answers say it holds no sync table of A's log: it never paired with it, so A's operator is asked nothing,
+// nothing pairs, and the team's QSOs go on.
+TEST_F(LostPairing, AHostOwningAddressesWhoseStationsNeverPairedRaisesNoQuestion) {
+    LanStation &a = Add("A");
+    Add("B");
+    ASSERT_TRUE(Pair(0, 1));
+    const auto address = [](int k) { return QString("10.0.0.%1").arg(100 + k); };
+    const auto name = [](const QString &from) { return "X" + from.section('.', 3); };
+    int checks = 0;
+    net.Tap = [&](const QString &from, const QString &to, const QByteArray &bytes) {
+        if (from != Ip(0) || !to.startsWith("10.0.0.1") || Command(bytes) != kPairingCheck)
+            return;
+        ++checks;
+        net.Inject(to, Ip(0),
+                   fw::UdpGroupSocket::Encode(kPairingCheck,
+                                              PairingAnswer(name(to), name(to) + ".rsd", 7, std::nullopt)));
+    };
+    QStringList digest;
+    for (int i = 0; i < 64; ++i)
+        digest << QString::number(i + 1, 16);
+    for (int second = 0; second < 120; ++second) {
+        for (int k = 0; k < 20; ++k) {
+            const QString from = address(k);
+            if (second == 0)
+                net.Inject(from, Ip(0), fw::UdpGroupSocket::Encode(fw::UdpGroupSocket::kHere, {}));
+            net.Inject(from, Ip(0), fw::UdpGroupSocket::Encode(kDigest, digest.join(',')));
+        }
+        time.Advance(1000);
+    }
+    net.Tap = nullptr;
+    EXPECT_GT(checks, 0) << "A asked the host nothing";
     EXPECT_TRUE(a.asked.filter(kLost).isEmpty()) << a.asked.join('\n').toStdString();
     EXPECT_EQ(a.Link().Partners().size(), 1u);
     EXPECT_EQ(Tables(0), 1);

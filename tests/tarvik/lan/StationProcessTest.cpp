@@ -1023,10 +1023,10 @@ TEST_F(Namespaces, ALogPutBackTwiceInARowGetsItsLostQsosBackWithinSecondsEachTim
         EXPECT_FALSE(P(s).Errors().contains("dropped")) << s << ": " << P(s).Errors().toStdString();
 }
 
-// S0 asks S1 once to sync while S1's answers do not reach S0 for 10 s (and 30 % of all datagrams
-// are lost): S1's operator is asked once, S1 holds S0 as its partner and sends it its QSOs, and S0
-// asks again until the answer comes: the two pair without any operator asked of a lost pairing, and
-// their QSOs reach each other.
+// S0 asks S1 once to sync while no sync answer of S1 reaches S0: S1's operator is asked once, S1
+// holds S0 as its partner and sends it its QSOs, and S0's pairing check shows it that S1 took the
+// request: the two pair without the answer and without any operator asked again or of a lost
+// pairing, and their QSOs reach each other.
 TEST_F(Namespaces, APairingLeftHalfMadeByLostAnswersIsCompletedWithoutAQuestion) {
     MakeInNamespaces(2, [](int) { return QStringList{}; });
     ASSERT_TRUE(
@@ -1042,10 +1042,8 @@ TEST_F(Namespaces, APairingLeftHalfMadeByLostAnswersIsCompletedWithoutAQuestion)
     ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("partners") == 1; }, 30000)) << Diag();
     for (int n = 0; n < 3; ++n)
         ASSERT_TRUE(P(1).One("log " + Key(1, n) + " 1").startsWith("id "));
-    QThread::msleep(10000);
-    EXPECT_EQ(P(0).StateValue("partners"), 0) << "the answer came through";
-    ASSERT_TRUE(In(0, {"nft", "delete", "table", "inet", "answers"}));
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("partners") == 1; }, 60000)) << Diag();
+    ASSERT_TRUE(In(0, {"nft", "delete", "table", "inet", "answers"}));
     for (int n = 0; n < 3; ++n)
         ASSERT_TRUE(P(0).One("log " + Key(0, n) + " 1").startsWith("id "));
     ASSERT_TRUE(Converged(60000)) << Diag();

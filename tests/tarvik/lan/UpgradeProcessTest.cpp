@@ -249,6 +249,34 @@ TEST_F(UpgradeNet, WhatAnEarlierReleaseChangedIsNoOtherProgramsChangeOnceThisBui
     }
 }
 
+// S1 of this build asks S2 of the release before it (whose station program says what its operator
+// is asked) to sync, once, through a loss of 30 % of what each station sends, six times over: S2's operator
+// is asked once each time, and each operator is asked once to send all logged QSOs (S1 asks S2 no more once
+// S2 holds S1's log as its partner).
+TEST_F(UpgradeNet, AnEarlierReleaseAskedToSyncThroughLossAsksItsOperatorOnce) {
+    loss = "0.3";
+    const BuiltStation earlier = EarlierStation(testsupport::kStampedRelease);
+    if (earlier.exe.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
+    for (int trial = 0; trial < 6; ++trial) {
+        SCOPED_TRACE(trial);
+        procs.clear();
+        for (const char *f : {"s1.rsd", "s2.rsd", "s3.rsd"})
+            QFile::remove(dir.filePath(f));
+        Make(earlier.exe);
+        ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 2; }, 20000)) << Diag();
+        ASSERT_EQ(P(0).One("pair " + ips[1]), "ok");
+        ASSERT_TRUE(WaitFor(
+            [&] { return P(0).StateValue("partners") == 1 && P(1).StateValue("partners") == 1; }, 90000))
+            << Diag();
+        QThread::msleep(4000); // what may still be on its way
+        EXPECT_EQ(P(1).Errors().count("wants to sync with your log"), 1) << P(1).Errors().toStdString();
+        for (int s = 0; s < 2; ++s)
+            EXPECT_EQ(P(s).Errors().count("asked: Send all logged QSOs?"), 1)
+                << s << P(s).Errors().toStdString();
+    }
+}
+
 // S2 of the release before stamps stores every QSO; the other changes wait at S1 and S3 from
 // its first refusal on, and they say why. Started on this build, S2 gets them, every log ends with the 16
 // QSOs once, and S2's edit of one of S1's QSOs reaches everybody. The team has a LAN key.
