@@ -64,6 +64,49 @@ inline bool MakeTeamLogs(const QString &log, const QString &partnerLog, int coun
            SyncQueries::SetPartnerAddress(other, toMe, QStringLiteral("127.0.0.2"));
 }
 
+// The longest the window's thread kept a 2 ms timer waiting, from its making to Stop, in ms.
+class StallWatch {
+public:
+    StallWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, beat_.restart() - 2); });
+        beat_.start();
+        timer_.start(2);
+    }
+    qint64 Stop() {
+        timer_.stop();
+        return longest_;
+    }
+
+private:
+    QElapsedTimer beat_;
+    qint64 longest_ = 0;
+    QTimer timer_;
+};
+
+// The window's LAN on, as the team's first station (127.0.0.2) in Multi User mode.
+inline void StartTeamLan(tarvik::WinMain &w, const QStringList &targets, int port) {
+    w.AutoLAN->BindAddress = QHostAddress(QStringLiteral("127.0.0.2"));
+    w.AutoLAN->GroupTargets.clear();
+    for (const QString &ip : targets)
+        w.AutoLAN->GroupTargets.push_back(QHostAddress(ip));
+    w.State().own.station = kTeamStation;
+    w.State().LAN.LANOn = true;
+    w.State().LAN.LanMode = 1;
+    w.State().LAN.Port = port;
+    w.RestartLan();
+}
+
+// Runs the event loop until the start's own counts are done (no worker ran for 2 s), 5 minutes at most
+// since waited started.
+inline void WaitForTheStartsCounts(const QElapsedTimer &waited) {
+    for (int quiet = 0; quiet < 10 && waited.elapsed() < 300000;) {
+        Logger::Idle(200);
+        quiet = fw::Thread::RunningCount() == 0 ? quiet + 1 : 0;
+    }
+}
+
 // The second process: the window on the log, the station program on the partner's; prints
 //   stall_ms, cpu_in_order_ms, cpu_out_of_order_ms.
 inline int RunTeamLogger(int argc, char **argv, const QString &log, const QString &partnerLog, int port) {
@@ -83,14 +126,7 @@ inline int RunTeamLogger(int argc, char **argv, const QString &log, const QStrin
         std::fprintf(stderr, "the station program did not start\n");
         return 1;
     }
-    w.AutoLAN->BindAddress = QHostAddress(QStringLiteral("127.0.0.2"));
-    w.AutoLAN->GroupTargets = {QHostAddress(QStringLiteral("127.0.0.2")),
-                               QHostAddress(QStringLiteral("127.0.0.3"))};
-    w.State().own.station = kTeamStation;
-    w.State().LAN.LANOn = true;
-    w.State().LAN.LanMode = 1;
-    w.State().LAN.Port = port;
-    w.RestartLan();
+    StartTeamLan(w, {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")}, port);
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 60000 && (!w.Lan() || w.Lan()->Partners().empty()))
@@ -99,20 +135,10 @@ inline int RunTeamLogger(int argc, char **argv, const QString &log, const QStrin
         std::fprintf(stderr, "the window and the station program never paired\n");
         return 1;
     }
-    for (int quiet = 0; quiet < 10 && waited.elapsed() < 300000;) { // the start's own counts are done
-        Logger::Idle(200);
-        quiet = fw::Thread::RunningCount() == 0 ? quiet + 1 : 0;
-    }
+    WaitForTheStartsCounts(waited);
     Logger::Idle(Sized(6000, 500));
 
-    // The longest the window's thread kept a 2 ms timer waiting.
-    QElapsedTimer beat;
-    beat.start();
-    qint64 longest = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart() - 2); });
-    timer.start(2);
+    StallWatch stalls;
     fw::Database &db = *DBModul::DBase;
     const QDateTime newest =
         tarvik::stats::ParseSqlDateTime(db.SQLScalar("SELECT max(datetime) FROM logbook").StringValue());
@@ -138,7 +164,7 @@ inline int RunTeamLogger(int argc, char **argv, const QString &log, const QStrin
         }
         cpu[late] = (ProcessCpuMs() - before) / kPartnerQsos;
     }
-    timer.stop();
+    const qint64 longest = stalls.Stop();
     partner.write("quit\n");
     partner.waitForFinished(10000);
     std::printf("stall_ms: %lld\ncpu_in_order_ms: %.2f\ncpu_out_of_order_ms: %.2f\n",
@@ -229,15 +255,7 @@ inline int RunTeam3Logger(int argc, char **argv, const QStringList &logs, int po
         const qsizetype at = line.indexOf(tag);
         return at < 0 ? -1 : line.mid(at + tag.size()).split(' ').front().trimmed().toLongLong();
     };
-    w.AutoLAN->BindAddress = QHostAddress(QStringLiteral("127.0.0.2"));
-    w.AutoLAN->GroupTargets.clear();
-    for (const QString &ip : targets.split(','))
-        w.AutoLAN->GroupTargets.push_back(QHostAddress(ip));
-    w.State().own.station = kTeamStation;
-    w.State().LAN.LANOn = true;
-    w.State().LAN.LanMode = 1;
-    w.State().LAN.Port = port;
-    w.RestartLan();
+    StartTeamLan(w, targets.split(','), port);
     QElapsedTimer waited;
     waited.start();
     const auto paired = [&] {
@@ -250,10 +268,7 @@ inline int RunTeam3Logger(int argc, char **argv, const QStringList &logs, int po
         std::fprintf(stderr, "the window and the station programs never paired\n");
         return 1;
     }
-    for (int quiet = 0; quiet < 10 && waited.elapsed() < 300000;) { // the start's own counts are done
-        Logger::Idle(200);
-        quiet = fw::Thread::RunningCount() == 0 ? quiet + 1 : 0;
-    }
+    WaitForTheStartsCounts(waited);
     Logger::Idle(Sized(20000, 1000)); // the digests went and were compared
     fw::Database &db = *DBModul::DBase;
     std::vector<std::unique_ptr<fw::Database>> theirs;
@@ -271,13 +286,7 @@ inline int RunTeam3Logger(int argc, char **argv, const QStringList &logs, int po
     const qint64 before = queued();
     const qint64 rowsBefore = db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue();
 
-    QElapsedTimer beat;
-    beat.start();
-    qint64 longest = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart() - 2); });
-    timer.start(2);
+    StallWatch stalls;
     const QDateTime newest =
         tarvik::stats::ParseSqlDateTime(db.SQLScalar("SELECT max(datetime) FROM logbook").StringValue());
     const int kQsos = Sized(60, 6);
@@ -301,7 +310,7 @@ inline int RunTeam3Logger(int argc, char **argv, const QStringList &logs, int po
         }
         Logger::Idle(int(std::max<qint64>(0, 1000 - one.elapsed())));
     }
-    timer.stop();
+    const qint64 longest = stalls.Stop();
     QElapsedTimer settle;
     settle.start();
     const qint64 all = rowsBefore + kQsos;
