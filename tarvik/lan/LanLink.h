@@ -473,14 +473,17 @@ private:
     int reportsHeld_ = 0;
     QSet<QString> asking_;             // re-pairing questions open (ip + table)
     QHash<QString, qint64> syncAsked_; // sync requests sent and not answered: ip -> when
-    // And when each goes again, with the wait after that (longer each time), and the pairing
-    // checks sent since the station last answered one: before the request goes again, a check asks
-    // whether the station took it (an older build would ask its operator once more).
+    // And when each goes again, with the wait after that (longer each time), the pairing checks
+    // sent since the request last went and when the last check or request went: before the request
+    // goes again, a check asks whether the station took it (an older build would ask its operator
+    // once more).
     struct SyncRepeat {
         qint64 at = 0;
         int wait = 0;
         int checks = 0;
+        qint64 sentAt = 0;
     };
+    void SendSyncRequestAgain(SyncRepeat &r, const QString &ip);
     QHash<QString, SyncRepeat> syncRepeat_;
     // Requests a station took whose answer was lost, paired here by its pairing check: the answer
     // that may still come is no stranger's.

@@ -34,7 +34,7 @@ bool LanLink::RequestSync(const QString &ip) {
     transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
     syncAsked_.insert(ip, Now());
     syncTaken_.remove(ip);
-    syncRepeat_.insert(ip, {Now() + settings_.requestRetryMs, settings_.requestRetryMs, 0});
+    syncRepeat_.insert(ip, {Now() + settings_.requestRetryMs, settings_.requestRetryMs, 0, Now()});
     return true;
 }
 
@@ -60,22 +60,28 @@ void LanLink::RepeatSyncRequest(const QString &ip, bool now) {
     const qint64 at = Now();
     if (now) {
         // What it sent shows its answer went: it is checked soon, not after a long wait.
-        if (at - (r->at - r->wait) < settings_.requestRetryMs)
+        if (at - r->sentAt < settings_.requestRetryMs)
             return;
-        r->wait = settings_.requestRetryMs;
     } else if (at < r->at) {
         return;
     }
-    Member *m = FindMember(ip);
-    if (m && r->checks < kSyncChecks) {
+    r->sentAt = at;
+    if (Member *m = FindMember(ip); m && r->checks < kSyncChecks) {
+        // Whether it took the request is asked first, and asked again soon while no answer comes.
         Ask(*m, kPairingCheck);
         ++r->checks;
-    } else {
-        transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
-        r->checks = 0;
+        r->at = at + settings_.requestRetryMs;
+        return;
     }
-    r->wait = std::min(r->wait * 2, settings_.requestRetryMaxMs);
-    r->at = at + r->wait;
+    SendSyncRequestAgain(*r, ip);
+}
+
+void LanLink::SendSyncRequestAgain(SyncRepeat &r, const QString &ip) {
+    transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
+    r.checks = 0;
+    r.sentAt = Now();
+    r.at = r.sentAt + r.wait;
+    r.wait = std::min(r.wait * 2, settings_.requestRetryMaxMs);
 }
 
 bool LanLink::SyncCheckAnswered(const QString &ip, const StationAndLog &sl) {
@@ -83,8 +89,7 @@ bool LanLink::SyncCheckAnswered(const QString &ip, const StationAndLog &sl) {
     if (r == syncRepeat_.end() || r->checks == 0 || !AskedToSync(ip) || sl.outOfBounds || FindPartner(ip))
         return false;
     if (!sl.held) { // not taken there (yet): the request goes again
-        r->checks = 0;
-        transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
+        SendSyncRequestAgain(*r, ip);
         return false;
     }
     // It holds this log as its partner: it took the request, and its answer was lost.

@@ -269,11 +269,20 @@ TEST_F(UpgradeNet, AnEarlierReleaseAskedToSyncThroughLossAsksItsOperatorOnce) {
         ASSERT_TRUE(WaitFor(
             [&] { return P(0).StateValue("partners") == 1 && P(1).StateValue("partners") == 1; }, 90000))
             << Diag();
+        // What the two were asked, as far as their programs said it (a command reads their output).
+        const auto asked = [&](int s, const char *text) {
+            P(s).One("state");
+            return int(P(s).Errors().count(text));
+        };
+        const char *const wants = "wants to sync with your log";
+        const char *const sendAll = "asked: Send all logged QSOs?";
+        ASSERT_TRUE(WaitFor(
+            [&] { return asked(1, wants) > 0 && asked(0, sendAll) > 0 && asked(1, sendAll) > 0; }, 30000))
+            << Diag();
         QThread::msleep(4000); // what may still be on its way
-        EXPECT_EQ(P(1).Errors().count("wants to sync with your log"), 1) << P(1).Errors().toStdString();
+        EXPECT_EQ(asked(1, wants), 1) << P(1).Errors().toStdString();
         for (int s = 0; s < 2; ++s)
-            EXPECT_EQ(P(s).Errors().count("asked: Send all logged QSOs?"), 1)
-                << s << P(s).Errors().toStdString();
+            EXPECT_EQ(asked(s, sendAll), 1) << s << P(s).Errors().toStdString();
     }
 }
 
