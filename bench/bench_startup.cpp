@@ -154,31 +154,11 @@ int Returns(int argc, char **argv, const QString &callsFile, int first) {
 int Start(int argc, char **argv, const QString &call, const QString &exchange) {
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     App app(argc, argv);
-    fw::Application::SetApplicationFont();
-    fw::DialogScript::SetScripted(true);
-    fw::DialogScript::SetFailureHook([](const QString &msg) {
-        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
-        std::exit(1);
-    });
+    PrepareApp();
     app.SetQuitOnLastWindowClose(false);
-    app.Event_Open();
-    for (const char *item : bench::kCheckItems)
-        if (fw::MenuItem *m = App::MenuEntry(QString::fromLatin1(item)))
-            m->SetChecked(true);
-    WinMain *w = WinMain::InstanceIfOpen();
-    if (!w || !DBModul::DBisConnected) {
-        std::fprintf(stderr, "the logger did not open its log\n");
+    WinMain *w = Started(app); // the operator types once the call field has the keyboard
+    if (!w)
         return 1;
-    }
-    // The operator types once the call field has the keyboard.
-    QElapsedTimer waited;
-    waited.start();
-    while (QApplication::focusWidget() != w->Entry().EditCall && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    if (QApplication::focusWidget() != w->Entry().EditCall) {
-        std::fprintf(stderr, "the call field did not take the keyboard\n");
-        return 1;
-    }
     const double keyboardCpu = bench::ProcessCpuMs(), keyboardWall = SecondsSinceExec();
     const double keyboardThread = bench::ThreadCpuMs();
     if (!bench::Logger::TypeQsoInto(*w, call, exchange)) {
