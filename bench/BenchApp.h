@@ -6,6 +6,7 @@
 // line's keys and says what it measured as "label: value" lines, which the first process reads.
 #pragma once
 
+#include "bench/BenchGui.h"
 #include "bench/BenchLog.h"
 
 #include "tarvik/app/App.h"
@@ -129,11 +130,7 @@ public:
         : env_(Prepare(home_, logPath, seeded)), app_(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("Tarvik"));
         fw::Application::SetApplicationFont();
-        fw::DialogScript::SetScripted(true);
-        fw::DialogScript::SetFailureHook([](const QString &msg) {
-            std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
-            std::exit(1);
-        });
+        ScriptDialogs();
         app_.SetQuitOnLastWindowClose(false);
         app_.Event_Open();
         for (const char *item : kCheckItems)

@@ -13,15 +13,20 @@
 
 namespace bench {
 
+// Boxes answer as a script says; one nobody expected ends the run with its text.
+inline void ScriptDialogs() {
+    fw::DialogScript::SetScripted(true);
+    fw::DialogScript::SetFailureHook([](const QString &msg) {
+        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
+        std::exit(1);
+    });
+}
+
 class GuiApp {
 public:
     GuiApp(int &argc, char **argv) : env_(SetEnvironment(home_)), qapp_(argc, argv) {
         app_.SetQuitOnLastWindowClose(false);
-        fw::DialogScript::SetScripted(true);
-        fw::DialogScript::SetFailureHook([](const QString &msg) {
-            std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
-            std::exit(1);
-        });
+        ScriptDialogs();
     }
 
 private:

@@ -6,6 +6,7 @@
 //   keying_expand_us        one expansion of that message (mean)
 // Details go to the error output.
 
+#include "bench/BenchGui.h"
 #include "bench/BenchSupport.h"
 #include "tests/framework/PtyPair.h"
 
@@ -66,11 +67,7 @@ int main(int argc, char **argv) {
     QApplication qapp(argc, argv);
     fw::Application app;
     app.SetQuitOnLastWindowClose(false);
-    fw::DialogScript::SetScripted(true);
-    fw::DialogScript::SetFailureHook([](const QString &msg) {
-        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
-        std::exit(1);
-    });
+    bench::ScriptDialogs();
 
     const double expandUs = ExpandMicros();
 

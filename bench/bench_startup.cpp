@@ -100,11 +100,7 @@ WinMain *Started(App &app) {
 void PrepareApp() {
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     fw::Application::SetApplicationFont();
-    fw::DialogScript::SetScripted(true);
-    fw::DialogScript::SetFailureHook([](const QString &msg) {
-        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
-        std::exit(1);
-    });
+    bench::ScriptDialogs();
 }
 
 // One start of the Returns: the calls of the file from line first on, typed one QSO after the
