@@ -1171,7 +1171,10 @@ TEST_F(Namespaces, AStationPairedThroughOnePartnerGetsTheWholeTeamWhileAllLog) {
     int total = 0;
     for (const auto &a : alive)
         total += int(a.size());
-    ASSERT_TRUE(Converged(150000)) << Diag();
+    // A difference the digests find goes again at once, or, where its part went to that partner
+    // within the last two minutes, after them: some three minutes at most with a loaded machine's
+    // delays (a minute alone).
+    ASSERT_TRUE(Converged(300000)) << Diag();
     const QStringList first = P(0).Ask("rows");
     EXPECT_EQ(first.size(), total + 1) << Diag();
     for (int s = 0; s < 4; ++s)
