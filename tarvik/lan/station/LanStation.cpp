@@ -1,5 +1,6 @@
 #include "tarvik/lan/station/LanStation.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/contest/QsoGate.h"
 
 #include "tarvik/logdb/DBModul.h"
@@ -134,7 +135,7 @@ QString LanStation::LogName() const {
 }
 
 QString LanStation::ClockHHMM() const {
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("HH:mm"));
+    return fw::NowUtc().toString(QStringLiteral("HH:mm"));
 }
 
 bool LanStation::AnswerTo(const QString &question) const {
