@@ -138,8 +138,11 @@ TEST_F(HeldQsosWindow, HeldQsosOutliveAKillAndAreStoredOnceAtTheNextStart) {
     EXPECT_FALSE(QFile::exists(HeldFile())) << "none waits: the file goes";
 
     // Killed after a QSO was stored and before the file lost it: the next start finds it in the
-    // log and stores it no second time; what the log lacks is stored.
-    tarvik::logio::HeldQso stored, lacking;
+    // log by the row id written down before its commit and stores it no second time; a QSO alike
+    // in every field but without that id (the same call again within the second) is another QSO,
+    // and one whose id another QSO holds now (its commit never came) is stored.
+    const std::int64_t top = DBModul::DBase->SQLScalar("SELECT max(id) FROM logbook").IntegerValue();
+    tarvik::logio::HeldQso stored, lacking, again, other;
     stored.row.Column("datetime", Logged().back().left(19));
     stored.row.Column("callsign", "K7AA");
     stored.row.Column("band", "20m");
@@ -151,17 +154,27 @@ TEST_F(HeldQsosWindow, HeldQsosOutliveAKillAndAreStoredOnceAtTheNextStart) {
     lacking.row.Column("callsign", "K8AA");
     lacking.row.Column("numtx", "005");
     lacking.call = "K8AA";
+    again = stored;
+    again.row.Column("numtx", "005");
+    stored.storeId = top;
+    other = lacking;
+    other.row.Column("callsign", "K9AA");
+    other.row.Column("numtx", "006");
+    other.call = "K9AA";
+    other.storeId = top - 1; // K6AA's
+    stored.key = "stored", lacking.key = "lacking", again.key = "again", other.key = "other";
     {
         QFile f(HeldFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(tarvik::logio::HeldAdif({stored, lacking}));
+        f.write(tarvik::logio::HeldAdif({stored, lacking, again, other}));
     }
     Restart();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 8000));
     calls.clear();
     for (const QString &row : Logged())
         calls << row.section(' ', 2);
-    EXPECT_EQ(calls, (QStringList{"DL1AAA 001", "K5AA 002", "K6AA 003", "K7AA 004", "K8AA 005"}));
+    EXPECT_EQ(calls, (QStringList{"DL1AAA 001", "K5AA 002", "K6AA 003", "K7AA 004", "K8AA 005", "K7AA 005",
+                                  "K9AA 006"}));
     Restart();
     EXPECT_EQ(w->HeldQsos(), 0);
 }
