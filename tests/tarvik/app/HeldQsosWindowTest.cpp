@@ -42,14 +42,14 @@ protected:
     static QString Now() { return QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd hh:mm:ss"); }
     // A restart after a kill: the window goes without a quit (nothing stored, nothing asked); the
     // next run's window takes in what was written down.
-    void Restart() {
+    void Restart(int contest = 6) {
         const int band = w->Entry().PopBand->ListIndex();
         tarvik::WinMain::ReleaseInstance();
         w = &tarvik::WinMain::Instance();
         w->Entry().Checks().Vault()->SetPath(dir.filePath("Callvault.rsd"));
         w->Entry().SetEntryLinks(&links);
-        w->State().contest.ContestIdx = 6;
-        w->State().contest.Contest = "WPX";
+        w->State().contest.ContestIdx = contest;
+        w->State().contest.Contest = contest == 6 ? "WPX" : "";
         w->State().own.station = "Station 1";
         w->Entry().PopBand->SetListIndex(band);
         w->Show();
@@ -177,6 +177,61 @@ TEST_F(HeldQsosWindow, HeldQsosOutliveAKillAndAreStoredOnceAtTheNextStart) {
                                   "K9AA 006"}));
     Restart();
     EXPECT_EQ(w->HeldQsos(), 0);
+}
+
+// A row its log refuses for a cause in the row (a log of another layout under the name: a column
+// it lacks; an id it holds) is set aside where Log > Import takes it and said, and keeps no QSO
+// out of the log: the next waiting one and the next Return are stored.
+TEST_F(HeldQsosWindow, ARowTheLogRefusesIsSetAsideAndKeepsNoLaterQsoOut) {
+    OpenLog(6);
+    w->State().contest.Contest = "WPX";
+    Activate();
+    LogByKeys("K0OLD", "5");
+    ASSERT_EQ(Logged().size(), 1);
+    const std::int64_t taken = DBModul::DBase->SQLScalar("SELECT max(id) FROM logbook").IntegerValue();
+    auto held = [&](const QString &call) {
+        tarvik::logio::HeldQso h;
+        h.row.Column("datetime", Now());
+        h.row.Column("callsign", call);
+        h.row.Column("band", "20m");
+        h.row.Column("mode", "CW");
+        h.logPath = DBModul::DBfile.Path();
+        h.call = call;
+        h.key = call;
+        return h;
+    };
+    tarvik::logio::HeldQso wae = held("JA1PXQ"), clash = held("K1CLASH"), fine = held("K8OK");
+    wae.row.Column("qtc", ""); // typed for a WAE log of that name
+    clash.row.IntegerColumn("id", taken);
+    {
+        QFile f(HeldFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tarvik::logio::HeldAdif({wae, clash, fine}));
+    }
+    Restart();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 8000))
+        << w->HeldQsos() << " wait: " << Status().toStdString();
+    EXPECT_TRUE(
+        Status().startsWith("The log refused K1CLASH (UNIQUE constraint failed: logbook.id): set aside in "))
+        << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith(" (Log > Import takes it), 2 QSOs so far")) << Status().toStdString();
+    w->Entry().PopMode->SetListIndex(0);
+    LogByKeys("K9NEW", "5");
+    QStringList calls;
+    for (const QString &row : Logged())
+        calls << row.section(' ', 2, 2);
+    EXPECT_EQ(calls, (QStringList{"K0OLD", "K8OK", "K9NEW"}));
+    const QString aside = fw::Paths::PreferencesFile(tarvik::logio::kSetAsideFileName);
+    QFile f(aside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::vector<tarvik::logio::HeldQso> set = tarvik::logio::ReadHeldAdif(f.readAll());
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set[0].call, "JA1PXQ");
+    EXPECT_TRUE(set[0].reason.contains("no column named qtc")) << set[0].reason.toStdString();
+    EXPECT_EQ(set[1].call, "K1CLASH");
+    EXPECT_TRUE(set[1].reason.contains("UNIQUE")) << set[1].reason.toStdString();
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Last().text.toStdString();
+    QFile::remove(aside);
 }
 
 // The oracle is the log itself: a typed call shows, with a QSO held, what it shows once that QSO
