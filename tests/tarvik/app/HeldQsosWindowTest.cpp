@@ -234,6 +234,53 @@ TEST_F(HeldQsosWindow, ARowTheLogRefusesIsSetAsideAndKeepsNoLaterQsoOut) {
     QFile::remove(aside);
 }
 
+// The log made read-only while open (the immutable attribute; a share or a stick turned
+// read-only): a write the file system refuses is no damage. The QSO waits, no box covers the
+// entry line, nothing is set aside as damaged, and the QSO is stored once the file takes writes.
+TEST_F(HeldQsosWindow, ALogTheFileSystemTurnedReadOnlyIsNoDamage) {
+    const QString log = DBModul::DBfile.Path();
+    LogByKeys("K1AA", "5");
+    auto chattr = [&](const char *how) {
+        QProcess p;
+        p.start("chattr", {how, log});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    if (!chattr("+i"))
+        GTEST_SKIP() << "no immutable attribute here";
+    fw::DialogScript::Clear();
+    for (const char *call : {"K2AA", "K3AA", "K4AA"})
+        LogByKeys(call, "5");
+    testsupport::PumpUntil([] { return false; }, 1500); // the checks a failed write may start
+    const bool shown = !fw::DialogScript::Shown().empty();
+    const QString said = shown ? fw::DialogScript::Last().text : QString();
+    const int held = w->HeldQsos();
+    const QString status = Status();
+    // The log opened again meanwhile (the journal of the refused write still beside it): it can't
+    // be opened, and that is all.
+    const bool journal = QFile::exists(log + "-journal");
+    fw::DialogScript::Push("OK");
+    DBModul::DBInit(log);
+    testsupport::PumpUntil([] { return false; }, 1500);
+    const QString saidAtOpen = fw::DialogScript::Shown().empty() ? QString() : fw::DialogScript::Last().text;
+    ASSERT_TRUE(chattr("-i"));
+    EXPECT_TRUE(journal);
+    EXPECT_TRUE(saidAtOpen.contains("can't be opened")) << saidAtOpen.toStdString();
+    EXPECT_FALSE(saidAtOpen.contains("damaged")) << saidAtOpen.toStdString();
+    EXPECT_EQ(fw::DialogScript::Shown().size(), 1u);
+    fw::DialogScript::Clear();
+    DBModul::DBInit(log);
+    EXPECT_FALSE(shown) << said.toStdString();
+    EXPECT_EQ(held, 3) << status.toStdString();
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
+    EXPECT_TRUE(QDir(QFileInfo(log).absolutePath()).entryList({"*.damaged*"}).isEmpty());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 10000)) << Status().toStdString();
+    QStringList calls;
+    for (const QString &row : Logged())
+        calls << row.section(' ', 2, 2);
+    EXPECT_EQ(calls, (QStringList{"K1AA", "K2AA", "K3AA", "K4AA"}));
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Last().text.toStdString();
+}
+
 // The oracle is the log itself: a typed call shows, with a QSO held, what it shows once that QSO
 // is stored.
 TEST_F(HeldQsosWindow, TheLiveChecksCountTheHeldQsosAsTheLogWill) {
