@@ -111,6 +111,11 @@ QString NewHeldKey() {
 
 QByteArray HeldAdif(const std::vector<HeldQso> &qsos, std::uint64_t written) {
     QByteArray out = AdifHeader().toUtf8();
+    if (written > 0) {
+        QByteArray field;
+        Field(field, kPrefix + "written", QByteArray::number(qulonglong(written)));
+        out.insert(out.indexOf("<eoh>"), field + kExportLineEnd.toUtf8());
+    }
     for (const HeldQso &h : qsos) {
         const QSO q = DBModul::QsoFromRow(DBModul::RowFromRecord(h.row), h.contestIdx);
         QByteArray record = AdifRecord(q, 0, h.row.Column(QStringLiteral("submode")), h.contestIdx).toUtf8();
@@ -123,8 +128,6 @@ QByteArray HeldAdif(const std::vector<HeldQso> &qsos, std::uint64_t written) {
         Field(record, kPrefix + "key", h.key.toUtf8());
         if (h.storeId > 0)
             Field(record, kPrefix + "storeid", QByteArray::number(qlonglong(h.storeId)));
-        if (written > 0)
-            Field(record, kPrefix + "written", QByteArray::number(qulonglong(written)));
         for (int i = 0; i < h.row.Count(); ++i)
             if (PlainName(h.row.Name(i)))
                 Field(record, kColumn + Kind(h.row.ValueAt(i).type()) + '_' + h.row.Name(i).toUtf8(),
@@ -137,7 +140,7 @@ QByteArray HeldAdif(const std::vector<HeldQso> &qsos, std::uint64_t written) {
 namespace {
 
 // The QSO of a record; nothing when it is not one whole.
-std::optional<HeldQso> HeldOf(const AdifRecordFields &rec, std::uint64_t *written) {
+std::optional<HeldQso> HeldOf(const AdifRecordFields &rec) {
     if (rec.broken != AdifRefusal::None || rec.truncated)
         return std::nullopt;
     HeldQso h;
@@ -162,7 +165,6 @@ std::optional<HeldQso> HeldOf(const AdifRecordFields &rec, std::uint64_t *writte
     h.contestIdx = text("contest").toInt();
     h.key = text("key");
     h.storeId = std::max<qlonglong>(0, text("storeid").toLongLong());
-    *written = text("written").toULongLong();
     if (h.logPath.isEmpty() || h.row.Column(QStringLiteral("callsign")).isEmpty())
         return std::nullopt;
     if (h.call.isEmpty())
@@ -171,17 +173,32 @@ std::optional<HeldQso> HeldOf(const AdifRecordFields &rec, std::uint64_t *writte
     return h;
 }
 
+// The write's number in the file's header; 0 when it has none.
+std::uint64_t WrittenOf(const QByteArray &bytes) {
+    const QByteArray lower = bytes.toLower();
+    const qsizetype eoh = lower.indexOf("<eoh>");
+    const QByteArray tag = "<" + kPrefix + "written:";
+    const qsizetype at = lower.indexOf(tag);
+    if (eoh < 0 || at < 0 || at > eoh)
+        return 0;
+    const qsizetype gt = lower.indexOf('>', at);
+    bool ok = false;
+    const int length = gt < 0 ? 0 : lower.mid(at + tag.size(), gt - at - tag.size()).toInt(&ok);
+    if (!ok || length <= 0 || length > 20)
+        return 0;
+    return QByteArray::fromPercentEncoding(lower.mid(gt + 1, length)).toULongLong();
+}
+
 } // namespace
 
 HeldRead ReadHeld(const QByteArray &bytes) {
     HeldRead out;
+    out.written = WrittenOf(bytes);
     AdifScanner scan(bytes);
     AdifRecordFields rec;
     qsizetype from = 0;
     while (scan.Next(rec)) {
-        std::uint64_t written = 0;
-        if (std::optional<HeldQso> h = HeldOf(rec, &written)) {
-            out.written = std::max(out.written, written);
+        if (std::optional<HeldQso> h = HeldOf(rec)) {
             out.qsos.push_back(std::move(*h));
         } else {
             out.unreadable += bytes.mid(from, scan.Position() - from);
@@ -290,38 +307,50 @@ bool HeldQueue::Erase(size_t index, bool writeDown) {
     return !writeDown || WriteDown();
 }
 
+QString HeldQueue::Place(const QByteArray &bytes, QStringList *failures) {
+    for (const QString &folder : folders_) {
+        const QString path = QDir(folder).filePath(kHeldFileName);
+        if (keep_.contains(path))
+            continue;
+        if (!QDir().mkpath(folder)) {
+            *failures << QDir::toNativeSeparators(folder) + QStringLiteral(": the folder can't be made");
+            continue;
+        }
+        const fw::WholeFileSave s = fw::WriteWholeFile(path, bytes, fw::FileAccess::OwnerOnly);
+        if (s.ok())
+            return path;
+        *failures << QDir::toNativeSeparators(path) + QStringLiteral(": ") + s.error;
+    }
+    return {};
+}
+
 bool HeldQueue::WriteDown() {
     error_.clear();
     QString placed;
+    QStringList failures;
     if (!items_.empty()) {
-        const QByteArray bytes = HeldAdif(items_, ++number_);
-        QStringList failures;
-        for (const QString &folder : folders_) {
-            if (keep_.contains(QDir(folder).filePath(kHeldFileName)))
-                continue;
-            if (!QDir().mkpath(folder)) {
-                failures << QDir::toNativeSeparators(folder) + QStringLiteral(": the folder can't be made");
-                continue;
-            }
-            const QString path = QDir(folder).filePath(kHeldFileName);
-            const fw::WholeFileSave s = fw::WriteWholeFile(path, bytes, fw::FileAccess::OwnerOnly);
-            if (s.ok()) {
-                placed = path;
-                break;
-            }
-            failures << QDir::toNativeSeparators(path) + QStringLiteral(": ") + s.error;
-        }
+        placed = Place(HeldAdif(items_, ++number_), &failures);
         if (placed.isEmpty())
             error_ = folders_.isEmpty() ? QStringLiteral("no folder to write them down in")
                                         : failures.join(QStringLiteral("; "));
     }
     // Written in one place only: a copy elsewhere would be taken in twice.
-    for (const QString &folder : folders_) {
-        const QString path = QDir(folder).filePath(kHeldFileName);
-        if (path != placed && !keep_.contains(path) && QFileInfo(path).isFile() &&
-            (items_.empty() || !placed.isEmpty()))
-            QFile::remove(path);
-    }
+    auto clear = [&](const QString &kept) {
+        bool left = false;
+        for (const QString &folder : folders_) {
+            const QString path = QDir(folder).filePath(kHeldFileName);
+            if (path != kept && !keep_.contains(path) && QFileInfo(path).isFile() &&
+                (items_.empty() || !kept.isEmpty()) && !QFile::remove(path))
+                left = true;
+        }
+        return left;
+    };
+    const bool left = clear(placed);
+    // None waits, and a copy could not be removed: a file that holds none, numbered after it,
+    // makes it history for the next start.
+    if (items_.empty() && left)
+        if (const QString none = Place(HeldAdif({}, ++number_), &failures); !none.isEmpty())
+            clear(none);
     if (!placed.isEmpty() || items_.empty())
         written_ = placed;
     return items_.empty() || !placed.isEmpty();

@@ -12,7 +12,8 @@
 //   own, given at its Return; nothing compares QSOs by content.
 // - A copy of the file left in a folder that no longer lets it be changed or removed: every write
 //   numbers the file; a start takes the newest file whole and drops older numbered copies (what
-//   they hold beyond it was stored or set aside since). Files without the number (an earlier
+//   they hold beyond it was stored or set aside since). A queue that empties while such a copy
+//   stays writes a file that holds none under the next number. Files without the number (an earlier
 //   release's) are all taken in, a QSO that two of them hold once.
 // - A record that cannot be read (cut short, edited, garbage before it): its bytes are set aside
 //   beside the file (".unreadable") before the file is written again, and the start says so;
@@ -110,6 +111,8 @@ public:
     bool WriteDown();
 
 private:
+    // Writes the bytes to the first folder that takes them: the path; empty when none did.
+    QString Place(const QByteArray &bytes, QStringList *failures);
     QStringList folders_;
     std::vector<HeldQso> items_;
     QString written_, error_;

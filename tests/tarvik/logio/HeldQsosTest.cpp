@@ -44,6 +44,8 @@ QString File(const QString &folder) {
     return QDir(folder).filePath(tarvik::logio::kHeldFileName);
 }
 
+bool Immutable(const QString &path, bool on);
+
 QByteArray Bytes(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -232,6 +234,36 @@ TEST(HeldQsos, AnOlderCopyBringsNothingBack) {
     EXPECT_EQ(calls, (QStringList{"K5AA", "K6AA"}));
     EXPECT_EQ(next.FilePath(), File(b.path()));
     EXPECT_FALSE(QFileInfo::exists(File(a.path())));
+}
+
+// The same with a copy the folder keeps because the file refuses every change (the immutable
+// attribute): written elsewhere from then on, and once none waits a file that holds none says that
+// copy is history.
+TEST(HeldQsos, ACopyThatCannotBeRemovedBringsNothingBack) {
+    QTemporaryDir a, b;
+    HeldQueue q({a.path(), b.path()});
+    ASSERT_TRUE(q.Push(Qso("DL1ABC", "10:00:01", "004")));
+    ASSERT_EQ(q.FilePath(), File(a.path()));
+    if (!Immutable(File(a.path()), true))
+        GTEST_SKIP() << "no immutable attribute here";
+    ASSERT_TRUE(q.Push(Qso("K5AA", "10:00:09", "005")));
+    const QString written = q.FilePath();
+    ASSERT_TRUE(q.Erase(0));
+    HeldQueue one({a.path(), b.path()});
+    EXPECT_EQ(one.Restore(), 1);
+    ASSERT_TRUE(q.Erase(0));
+    const bool marker = QFileInfo::exists(File(b.path()));
+    HeldQueue none({a.path(), b.path()});
+    const int taken = none.Restore();
+    EXPECT_TRUE(Immutable(File(a.path()), false));
+    EXPECT_EQ(written, File(b.path()));
+    EXPECT_TRUE(marker);
+    EXPECT_EQ(taken, 0);
+    EXPECT_TRUE(none.Empty());
+    HeldQueue after({a.path(), b.path()});
+    EXPECT_EQ(after.Restore(), 0);
+    EXPECT_FALSE(QFileInfo::exists(File(a.path())));
+    EXPECT_FALSE(QFileInfo::exists(File(b.path())));
 }
 
 // A record that cannot be read is set aside beside the file, byte for byte, and said; the file is
