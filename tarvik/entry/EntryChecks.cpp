@@ -22,8 +22,10 @@ namespace tarvik::entry {
 namespace {
 
 void Report(const QString &error) {
-    if (DBModul::LockedText(error))
-        return; // another program's lock: the check gives up, the next keystroke reads again
+    // Another program's lock, or the file system's refusal (a write it refused left a journal that
+    // cannot be rolled back yet): the check gives up, the next keystroke reads again.
+    if (DBModul::LockedText(error) || DBModul::FileSystemRefusedText(error))
+        return;
     fw::ReportError(error.isEmpty() ? QStringLiteral("Database error") : error);
 }
 

@@ -97,6 +97,10 @@ QString KeepAsFound(const QString &path, const QString &suffix, QString *error) 
 // A check's finding told: through the program's handler, or as a message. A log whose tables are
 // damaged is kept as found (".damaged") and gets no write until the operator chose.
 void Handle(const QString &path, const LogDamage &found) {
+    // A check the file system refused to read (a journal of a refused write it cannot roll back
+    // yet) found nothing: no damage, nothing set aside, the next open checks again.
+    if (FileSystemRefusedText(found.found))
+        return;
     if (found.Damaged() && found.found == damageTold)
         return; // told already (a check that ran as SQLite met the damage, and the worker's)
     damageTold = found.found;
@@ -995,6 +999,11 @@ bool LockedText(const QString &error) {
            error == QString::fromUtf8(sqlite3_errstr(SQLITE_LOCKED));
 }
 
+bool FileSystemRefusedText(const QString &error) {
+    return error == QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR)) ||
+           error == QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN));
+}
+
 std::uint64_t LogOpening() {
     return logNumber;
 }
@@ -1005,6 +1014,11 @@ void WriteDamagedLog(const QString &path, std::uint64_t opening) {
 }
 
 void ReportLogError(const QString &error) {
+    // The file system refused a read or a write (the file made read-only or immutable while open,
+    // a share gone): no damage, and no box over the entry line. A QSO that meets it waits and the
+    // status line says why; a read gives up and shows what it showed.
+    if (FileSystemRefusedText(error))
+        return;
     const bool corrupt = error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
     // SQLite met damage before the check of the log told any: the log is checked at once (once the
     // statement that met it is done with), and what the check finds is told instead of SQLite's word.

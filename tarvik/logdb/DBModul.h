@@ -198,6 +198,9 @@ bool CreateSyncTable(const QString &logname, const QString &station);
 void ReportLogError(const QString &error);
 // The text SQLite gives for another connection's lock.
 bool LockedText(const QString &error);
+// The text of a read or write the file system refused (an I/O error: the file made immutable or
+// read-only while open, a share gone; a file it cannot open): no damage, told by no box.
+bool FileSystemRefusedText(const QString &error);
 // The longest the window's connection waits for another connection's lock (a keystroke's time).
 // Once a wait gave up, what meets the lock within the hold-off gives up at once: a lock held long
 // costs one such wait per hold-off, not one per statement of a keystroke.
