@@ -204,6 +204,12 @@ QString SafeIdentifier(const QString &text) {
     return "\"" + SafeIdentifierBare(text) + "\"";
 }
 
+QString QuotedName(const QString &name) {
+    QString out = name;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
 QString EscapeLike(const QString &text) {
     QString out;
     out.reserve(text.size() + 4);

@@ -87,6 +87,10 @@ using SqlParams = std::vector<SqlValue>;
 QString SafeIdentifier(const QString &text);
 // The same name without the surrounding quotes (for display or comparisons).
 QString SafeIdentifierBare(const QString &text);
+// An existing object's name as the database names it (read from its schema: an index
+// sqlite_autoindex_prefs_1), quoted as it stands: wrapped in double quotes, each double quote
+// in it doubled. It names that object and nothing else, whatever the text holds.
+QString QuotedName(const QString &name);
 
 // Escapes '\', '%' and '_' with '\' so the text matches literally in a LIKE
 // pattern written with ESCAPE '\'. Example:

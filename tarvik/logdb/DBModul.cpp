@@ -14,6 +14,7 @@
 #include "framework/core/Thread.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,14 +129,40 @@ void StopCheck() {
 QString Canonical(const QString &path);
 
 // The logs this program last left sound (found so by the full check, or closed after its own
-// writes): the file's size, change counter and stamp then, by its full path. A log found as it was
-// left needs no full check as it opens.
+// writes): the file's size, change counter, stamp and the digest of its bytes then, by its full
+// path. A log found byte for byte as it was left needs no full check as it opens.
+//   What it misses: nothing of the file's bytes (any byte changed outside, page 1 and size kept,
+//   gives another digest); a file damaged by this program's own writes (SQLite's) is taken as sound.
+//   What it costs: one read of the whole file at open and at close (a few hundredths of a second at
+//   50,000 QSOs), under a read lock, so that no writer changes the file meanwhile.
+//   What collides: two programs closing logs at once each write the record whole (the last one
+//   wins): a log lost from it is only checked whole at its next open.
+//   What it overwrites: the record of the same path; at most kKept logs are kept, the oldest go.
 QString SoundLogsFile() {
     return fw::Paths::DataFile(QStringLiteral("sound-logs"));
 }
 
+// The file's bytes' digest (hex); empty when they can't be read.
+QString FileDigest(const QString &file) {
+    QFile f(file);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The record's line for the log file as it is now (read under a read lock of its connection, with
+// page1 read meanwhile); empty when its bytes can't be read.
 QString StateOf(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
-    return QStringLiteral("%1 %2 %3").arg(QFileInfo(file).size()).arg(page1.first).arg(page1.second);
+    const QString digest = FileDigest(file);
+    if (digest.isEmpty())
+        return {};
+    return QStringLiteral("%1 %2 %3 %4 ")
+               .arg(QFileInfo(file).size())
+               .arg(page1.first)
+               .arg(page1.second)
+               .arg(digest) +
+           Canonical(file);
 }
 
 QStringList SoundLogs() {
@@ -145,39 +172,47 @@ QStringList SoundLogs() {
     return QString::fromUtf8(f.read(1 << 20)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool LeftSound(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
-    return SoundLogs().contains(StateOf(file, page1) + QLatin1Char(' ') + Canonical(file));
+// The state line of the log's file recorded as left sound: its path is what follows the fourth space.
+QString PathOfState(const QString &line) {
+    return line.section(QLatin1Char(' '), 4);
 }
 
-void RecordSound(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
+void RecordSound(const QString &line) {
     constexpr int kKept = 64;
-    const QString path = Canonical(file), line = StateOf(file, page1) + QLatin1Char(' ') + path;
+    if (line.isEmpty())
+        return;
+    const QString path = PathOfState(line);
     QStringList lines = SoundLogs();
     lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [&path](const QString &l) { return l.section(QLatin1Char(' '), 3) == path; }),
+                               [&path](const QString &l) {
+                                   return l.section(QLatin1Char(' '), 3) == path || PathOfState(l) == path;
+                               }),
                 lines.end());
     lines << line;
     while (lines.size() > kKept)
         lines.removeFirst();
     QDir().mkpath(QFileInfo(SoundLogsFile()).absolutePath());
-    fw::SaveWholeFile(SoundLogsFile(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    // An internal record: rewritten whole, without the backups a settings file keeps.
+    fw::WriteWholeFile(SoundLogsFile(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 // The check of the log found sound in this session, the log's state then: recorded as left sound
 // where it closes as this session's writes left it.
 bool checkedSound = false;
+CheckTaken lastCheck = CheckTaken::None;
 
-// Checks the log on a read-only connection of a worker (on file, the file SQLite opened): every index
-// counted against its table, and SQLite's full check where they disagree or the file is not as this
-// program last left it sound; what it finds is handled on the main thread, for the log at path as
-// the operator named it, while it is still the open one.
-void StartCheck(const QString &file, const QString &path, bool leftSound) {
+// Checks the log on a read-only connection of a worker (on file, the file SQLite opened): where the
+// file is byte for byte as this program last left it sound, every index counted against its table,
+// and SQLite's full check where they disagree or the file is not as it was left; what it finds is
+// handled on the main thread, for the log at path as the operator named it, while it is still the
+// open one.
+void StartCheck(const QString &file, const QString &path) {
     StopCheck();
     fw::Thread &job = CheckJob();
     job.DatabasePath = file;
     job.ReadOnlyDatabase = true;
     const std::uint64_t number = logNumber, check = checkNumber;
-    job.Body = [number, check, path, file, leftSound](fw::Thread &th) {
+    job.Body = [number, check, path, file](fw::Thread &th) {
         if (!th.DB().IsConnected())
             return;
         // The check reads the whole log in one read transaction (the state recorded is the one
@@ -193,7 +228,7 @@ void StartCheck(const QString &file, const QString &path, bool leftSound) {
             bool giveWay, gaveWay;
         };
         LogDamage d;
-        std::optional<std::pair<std::uint32_t, std::uint32_t>> page1;
+        QString state;
         bool full = false;
         for (int attempt = 0;; ++attempt) {
             Watch watch{&th, fw::Database::WriteActivity(), attempt < kGiveWayMost, false};
@@ -208,8 +243,9 @@ void StartCheck(const QString &file, const QString &path, bool leftSound) {
                 &watch);
             th.DB().SQLExecute(QStringLiteral("BEGIN"));
             th.DB().SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            page1 = th.DB().PageOneState();
-            full = !leftSound || !IndexCountsAgree(th.DB());
+            const auto page1 = th.DB().PageOneState();
+            state = page1 ? StateOf(file, *page1) : QString();
+            full = state.isEmpty() || !SoundLogs().contains(state) || !IndexCountsAgree(th.DB());
             d = full ? CheckLog(th.DB()) : LogDamage{};
             sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
             th.DB().SQLExecute(QStringLiteral("COMMIT"));
@@ -221,12 +257,13 @@ void StartCheck(const QString &file, const QString &path, bool leftSound) {
                 if (seen = fw::Database::WriteActivity(); !th.Sleep(kQuietMs))
                     return;
         }
-        fw::Thread::PostToMain([number, check, path, file, d, full, page1] {
+        fw::Thread::PostToMain([number, check, path, d, full, state] {
             if (number != logNumber || check != checkNumber || !DBisConnected)
                 return;
             checkedSound = !d.Damaged();
-            if (checkedSound && full && page1)
-                RecordSound(file, *page1);
+            lastCheck = full ? CheckTaken::Full : CheckTaken::Counted;
+            if (checkedSound && full)
+                RecordSound(state);
             Handle(path, d);
         });
     };
@@ -277,6 +314,10 @@ QString FolderProblem(const QString &path) {
 
 void SetDamageHandler(DamageHandler handler) {
     Damage() = std::move(handler);
+}
+
+CheckTaken LastCheckTaken() {
+    return lastCheck;
 }
 
 bool WaitForCheck(int ms) {
@@ -786,6 +827,7 @@ void ReportDamage(fw::Database &db, const QString &path) {
     StopCheck();
     damageTold.clear();
     checkedSound = false;
+    lastCheck = CheckTaken::None;
     if (JournalRecovered(db)) {
         Handle(path, CheckLog(db));
         return;
@@ -796,8 +838,7 @@ void ReportDamage(fw::Database &db, const QString &path) {
         return;
     }
     db.ClearError();
-    const auto page1 = db.PageOneState();
-    StartCheck(db.SqlitePath(), path, page1 && LeftSound(db.SqlitePath(), *page1));
+    StartCheck(db.SqlitePath(), path);
 }
 
 void RemoveJournals(const QString &path) {
@@ -814,9 +855,14 @@ void Release() {
     // Found sound as it opened, written since by nothing but whole commits, still this log's history:
     // left sound.
     if (checkedSound && damageTold.isEmpty() && DBase && DBase->IsConnected() && DBase->IsRollback() &&
-        !DBase->FileReplaced() && !DBase->FileWentBack() && !JournalRecovered(*DBase))
+        !DBase->FileReplaced() && !DBase->FileWentBack() && !JournalRecovered(*DBase) &&
+        DBase->SQLExecute(QStringLiteral("BEGIN"))) {
+        // Read under a read lock: no writer changes the file between its page 1 and its digest.
+        DBase->SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         if (const auto page1 = DBase->PageOneState())
-            RecordSound(DBase->SqlitePath(), *page1);
+            RecordSound(StateOf(DBase->SqlitePath(), *page1));
+        DBase->SQLExecute(QStringLiteral("COMMIT"));
+    }
     checkedSound = false;
     damageTold.clear();
     if (DBase && DBase->IsConnected() && !DBase->IsRollback() && !DBase->IsReadOnly())

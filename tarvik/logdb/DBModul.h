@@ -95,6 +95,11 @@ void WriteDamagedLog(const QString &path, std::uint64_t opening);
 // The opening of the log open now: each opening of a log has its own, the same file opened again
 // too, so that an answer given for one is never applied to the next.
 std::uint64_t LogOpening();
+// What the check of the open log did once it ended: counted its indexes alone (the file byte for
+// byte as this program last left it sound, its index counts agreeing) or ran SQLite's full check;
+// None while it runs, and where the log was checked whole as it opened.
+enum class CheckTaken { None, Counted, Full };
+CheckTaken LastCheckTaken();
 // Waits up to ms for the check of the open log; true when none runs (any more).
 bool WaitForCheck(int ms);
 // A log whose indexes alone are damaged (LogDamage::indexesOnly): the open log's file is kept as

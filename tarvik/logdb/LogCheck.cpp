@@ -129,7 +129,7 @@ bool IndexCountsAgree(fw::Database &db) {
     std::map<QString, std::int64_t> rows;
     for (int i = 0; agree && i < rs.RecordCount(); ++i, rs.MoveNext()) {
         const QString index = rs.Field(0).StringValue(), table = rs.Field(1).StringValue();
-        const QString quoted = fw::SafeIdentifier(table); // another name (the count fails) where it is odd
+        const QString quoted = fw::QuotedName(table);
         if (!rows.count(table)) {
             const fw::SqlValue n = db.SQLScalar(QStringLiteral("SELECT count(*) FROM ") + quoted +
                                                 QStringLiteral(" NOT INDEXED"));
@@ -140,7 +140,7 @@ bool IndexCountsAgree(fw::Database &db) {
             rows[table] = n.IntegerValue();
         }
         const fw::SqlValue n = db.SQLScalar(QStringLiteral("SELECT count(*) FROM ") + quoted +
-                                            QStringLiteral(" INDEXED BY ") + fw::SafeIdentifier(index));
+                                            QStringLiteral(" INDEXED BY ") + fw::QuotedName(index));
         agree = !n.IsNull() && n.IntegerValue() == rows[table];
     }
     db.ClearError();
