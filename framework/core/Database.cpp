@@ -181,6 +181,17 @@ QByteArray SqlValue::BlobValue() const {
     return StringValue().toUtf8();
 }
 
+// ---------------------------------------------------------------- defence
+
+// A database file is data: its schema's SQL (triggers, views, defaults, checks) may call only the
+// functions SQLite marks harmless, its schema is written only through SQL's own statements (no
+// writable_schema, no journal_mode=OFF, no schema_version set), and no extension is loaded.
+void DefendConnection(sqlite3 *db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+}
+
 // ---------------------------------------------------------------- names
 
 QString SafeIdentifierBare(const QString &text) {
@@ -1059,6 +1070,7 @@ bool Database::Open(int flags, bool readOnly) {
     NoteJournal(); // before the first read: a -wal beside a file in rollback mode is not its own
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_handler(db_, &Database::Busy, this);
+    DefendConnection(db_);
     // A commit is on the disk when it returns: what was stored outlives a crash or a power cut.
     // Nothing of a write reaches the file before its commit (whose journal then holds page 1).
     if (!readOnly)
@@ -1136,6 +1148,7 @@ bool Database::SaveCopy(const QString &path) {
     int rc = sqlite3_open_v2(QFile::encodeName(tmp.fileName()).constData(), &copy,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, RollbackOnlyVfs());
     if (rc == SQLITE_OK) {
+        DefendConnection(copy);
         sqlite3_exec(copy, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         sqlite3_backup *b = sqlite3_backup_init(copy, "main", db_, "main");
         rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(copy);

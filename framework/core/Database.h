@@ -92,6 +92,11 @@ QString SafeIdentifierBare(const QString &text);
 // in it doubled. It names that object and nothing else, whatever the text holds.
 QString QuotedName(const QString &name);
 
+// Every connection the layer opens: the file's schema SQL may call only the functions SQLite marks
+// harmless, its schema is changed only by SQL's own statements (no writable_schema, journal_mode=OFF
+// or schema_version), no extension is loaded.
+void DefendConnection(sqlite3 *db);
+
 // Escapes '\', '%' and '_' with '\' so the text matches literally in a LIKE
 // pattern written with ESCAPE '\'. Example:
 //   db.SQLSelect("SELECT call FROM logbook WHERE call LIKE ? ESCAPE '\\'", {"%" + EscapeLike(t) + "%"});

@@ -1,6 +1,7 @@
 #include "tarvik/logdb/DBModul.h"
 
 #include "tarvik/logdb/EntryQueries.h"
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
 #include "tarvik/logdb/SetupQueries.h"
@@ -457,8 +458,43 @@ QString LogFileProblem(const QString &path) {
     }
     if (const QString schema = SchemaProblem(probe); !schema.isEmpty())
         return CantOpenText(path, schema);
+    if (const SchemaCode code = CodeOfLog(probe); !code.foreign.isEmpty())
+        return CantOpenText(path, ForeignSqlReason(code.foreign));
     return QString();
 }
+
+namespace {
+
+// The log's connection runs no trigger or view but the digest's: a statement that would run another
+// (one put into the file since it opened: a copy put back in place, another program's SQL) is
+// refused as it is prepared (SQLITE_AUTH), so that it writes nothing.
+//   What it lets through: a trigger under a digest name (this build's or another build's, which
+//   the LAN's start replaces); at open every trigger is judged by its SQL (CodeOfLog).
+//   What it blocks: every write of this connection that such a trigger would follow, until the log
+//   is opened again (and then refused, with the reason).
+int OwnTriggersOnly(void *, int, const char *, const char *, const char *, const char *inner) {
+    if (!inner || LanMarks::IsOwnTriggerName(inner))
+        return SQLITE_OK;
+    const QString name = QString::fromUtf8(inner);
+    return LanMarks::KindOfTrigger(name, QString()) == LanMarks::TriggerKind::OtherBuild ? SQLITE_OK
+                                                                                         : SQLITE_DENY;
+}
+
+// The digest's triggers of another build taken out of the log (this build makes its own as the LAN
+// starts), so that none of them runs here. False when they could not be.
+bool DropOtherBuilds(fw::Database &db, const QStringList &names) {
+    if (names.isEmpty())
+        return true;
+    bool ok = db.BeginTransaction();
+    for (const QString &name : names)
+        ok = ok && db.SQLExecute(QStringLiteral("DROP TRIGGER IF EXISTS ") + fw::QuotedName(name));
+    if (ok)
+        return db.Commit();
+    db.Rollback();
+    return false;
+}
+
+} // namespace
 
 bool ConnectLog(fw::Database &db, const QString &path, QString *problem) {
     // A write-ahead log beside a log in rollback mode is another file's: moved aside before the
@@ -472,12 +508,23 @@ bool ConnectLog(fw::Database &db, const QString &path, QString *problem) {
                       QStringLiteral(" can't be read (") + db.ErrorMessage() + QLatin1Char(')'));
     else if (const QString schema = SchemaProblem(db); !schema.isEmpty())
         refused = CantOpenText(path, schema); // seen only once a cut-off write was rolled back
+    else if (const SchemaCode code = CodeOfLog(db); code.unread)
+        refused = CantOpenText(path, QStringLiteral("its list of tables can't be read (") +
+                                         db.ErrorMessage() + QLatin1Char(')'));
+    else if (!code.foreign.isEmpty())
+        refused = CantOpenText(path, ForeignSqlReason(code.foreign));
+    else if (!DropOtherBuilds(db, code.otherBuild))
+        refused = CantOpenText(path, QStringLiteral("the triggers another build made in it (") +
+                                         fw::ShownText(code.otherBuild.join(QStringLiteral(", "))) +
+                                         QStringLiteral(") could not be replaced (") + db.ErrorMessage() +
+                                         QLatin1Char(')'));
     if (!refused.isEmpty()) {
         db.Close();
         if (problem)
             *problem = refused;
         return false;
     }
+    sqlite3_set_authorizer(db.Handle(), &OwnTriggersOnly, nullptr);
     // A log of an earlier release is in WAL mode: back to the rollback journal when it can.
     if (!db.IsRollback() && !db.UseRollbackJournal()) {
         walToldFor = &db;

@@ -1,6 +1,7 @@
 #include "tarvik/logdb/LogCheck.h"
 
 #include "tarvik/logdb/ExportRows.h"
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
 
 #include "common/country/ContestTypes.h"
@@ -70,6 +71,31 @@ QString SchemaProblem(fw::Database &db) {
             problems << p;
     db.ClearError();
     return problems.join(QStringLiteral("; "));
+}
+
+SchemaCode CodeOfLog(fw::Database &db) {
+    SchemaCode code;
+    fw::Statement st(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', "
+                                        "'view') ORDER BY type, name"));
+    while (st.IsValid() && st.Step()) {
+        const QString type = st.ColumnText(0), name = st.ColumnText(1), sql = st.ColumnText(2);
+        const LanMarks::TriggerKind kind = type == QLatin1String("trigger")
+                                               ? LanMarks::KindOfTrigger(name, sql)
+                                               : LanMarks::TriggerKind::Foreign;
+        if (kind == LanMarks::TriggerKind::OtherBuild)
+            code.otherBuild << name;
+        else if (kind == LanMarks::TriggerKind::Foreign)
+            code.foreign << type + QStringLiteral(" \"") + fw::ShownText(name) + QLatin1Char('"');
+    }
+    code.unread = !st.IsValid() || st.Error();
+    db.ClearError();
+    return code;
+}
+
+QString ForeignSqlReason(const QStringList &foreign) {
+    return QStringLiteral("it holds SQL of its own that would run in the logger's writes (%1). A log file is "
+                          "data: the file is left as it is; open a copy without them")
+        .arg(foreign.join(QStringLiteral(", ")));
 }
 
 QString ShownPath(const QString &path) {
