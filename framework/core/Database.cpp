@@ -935,7 +935,9 @@ bool Database::WentBackNow() {
         // Not this connection's last commit nor what it saw last: another program's commit, or
         // another copy of the log put in its place. The same counter under another page 1 is a
         // change SQLite's cache can't see; else the file must still hold what was stored in it.
-        wentBack_ = now->counter == known_->counter || (historyCheck_ && !historyCheck_(SqlitePath()));
+        wentBack_ =
+            now->counter == known_->counter ||
+            (historyCheck_ && !historyCheck_(SqlitePath(), now->stamp && now->stamp != known_->stamp));
     }
     if (!wentBack_) {
         highestCounter_ = now->counter;

@@ -412,8 +412,11 @@ public:
     QString WentBackText() const;
     // Whether the file (named by its path as SQLite opened it) still holds what this program stored
     // in it. It reads the file on a connection of its own (this one's cache may hold pages of the
-    // file it replaced).
-    using HistoryCheck = std::function<bool(const QString &file)>;
+    // file it replaced). stampedElsewhere: page 1 carries a commit stamp other than the one it
+    // carried when this connection last saw it (a commit of another program that stamps its
+    // commits: another copy of the log put in its place); without, the change came from a writer
+    // that leaves the stamp as it was (another program on this very file).
+    using HistoryCheck = std::function<bool(const QString &file, bool stampedElsewhere)>;
     void SetHistoryCheck(HistoryCheck check);
     // The file's change counter and commit stamp (0 for none) as its header holds them now; nothing
     // when it can't be read.

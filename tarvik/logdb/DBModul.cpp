@@ -577,6 +577,7 @@ void HeldRows::Hold(const QStringList &columns, const QStringList &values, size_
     if (id <= 0)
         return;
     names = columns;
+    deleted.erase(id);
     if (rows.insert_or_assign(id, values).second)
         order.push_back(id);
     maxId = std::max(maxId, id);
@@ -586,48 +587,58 @@ void HeldRows::Hold(const QStringList &columns, const QStringList &values, size_
     }
 }
 
-void HeldRows::LetGo(std::int64_t id) {
-    if (rows.erase(id))
+void HeldRows::LetGo(std::int64_t id, const QStringList &columns, const QStringList &values, size_t kept) {
+    if (id <= 0)
+        return;
+    QStringList was;
+    if (const auto it = rows.find(id); it != rows.end()) {
+        was = it->second;
+        rows.erase(it);
         std::erase(order, id);
+    }
+    // The row as it was, in the held columns' order.
+    if (was.isEmpty() && !columns.isEmpty()) {
+        if (names.isEmpty())
+            names = columns;
+        for (const QString &name : std::as_const(names))
+            was << values.value(columns.indexOf(name));
+    }
+    deleted.insert_or_assign(id, was);
+    while (deleted.size() > kept)
+        deleted.erase(deleted.begin());
 }
 
-std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held, size_t newest) {
-    // What was logged of a QSO; its marks, points and country are worked out again by rescoring.
-    static const QStringList kLogged = {"datetime", "callsign", "band",  "mode",  "rsttx",
-                                        "rstrx",    "numtx",    "numrx", "trcvr", "op"};
-    std::vector<std::int64_t> lost;
-    if (held.rows.empty())
-        return lost;
-    fw::Database db(path);
-    if (!db.ConnectReadOnly())
-        return std::nullopt;
+namespace {
+
+// What was logged of a QSO and its note: what another history shows of it. Its marks, points and
+// country are worked out again by rescoring.
+const QStringList &Logged() {
+    static const QStringList kLogged = {"datetime", "callsign", "band",  "mode", "rsttx", "rstrx",
+                                        "numtx",    "numrx",    "trcvr", "op",   "note"};
+    return kLogged;
+}
+
+// The held QSOs the file on db no longer holds as held (every one of them) and the deleted ones it
+// holds again; nothing on an error.
+std::optional<std::vector<std::int64_t>> Differing(fw::Database &db, const HeldRows &held) {
+    std::vector<std::int64_t> out;
     const QStringList there = db.ColumnNamesOf(QStringLiteral("logbook"));
     QStringList columns;
     std::vector<qsizetype> at;
-    for (const QString &c : kLogged)
-        if (there.contains(c, Qt::CaseInsensitive) && held.names.contains(c, Qt::CaseInsensitive)) {
+    for (const QString &c : Logged()) {
+        const qsizetype i = held.names.indexOf(c);
+        if (i >= 0 && there.contains(c, Qt::CaseInsensitive)) {
             columns << fw::SafeIdentifier(c);
-            qsizetype i = 0;
-            while (held.names.at(i).compare(c, Qt::CaseInsensitive) != 0)
-                ++i;
             at.push_back(i);
         }
+    }
     if (columns.isEmpty())
-        return std::nullopt;
+        return held.rows.empty() && held.deleted.empty() ? std::optional(out) : std::nullopt;
     fw::Statement st(db, QStringLiteral("SELECT ") + columns.join(',') +
                              QStringLiteral(" FROM logbook WHERE id = ?1"));
     if (!st.IsValid())
         return std::nullopt;
-    std::vector<std::int64_t> ids;
-    for (auto it = held.order.rbegin(); it != held.order.rend() && ids.size() < newest; ++it)
-        if (held.rows.count(*it))
-            ids.push_back(*it);
-    for (const auto &[id, values] : held.rows)
-        if (newest == SIZE_MAX && std::find(ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back(id); // held without an order (a caller's own HeldRows)
-    std::sort(ids.begin(), ids.end());
-    for (const std::int64_t id : ids) {
-        const QStringList &values = held.rows.at(id);
+    for (const auto &[id, values] : held.rows) {
         st.Reset();
         st.Bind(1, static_cast<long long>(id));
         bool same = st.Step();
@@ -636,17 +647,42 @@ std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const Hel
         if (st.Error())
             return std::nullopt;
         if (!same)
-            lost.push_back(id);
+            out.push_back(id);
     }
-    return lost;
+    for (const auto &[id, values] : held.deleted) {
+        st.Reset();
+        st.Bind(1, static_cast<long long>(id));
+        if (st.Step())
+            out.push_back(id);
+        if (st.Error())
+            return std::nullopt;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
-bool SameHistory(const QString &path, const HeldRows &held, size_t newest) {
-    if (held.rows.empty())
+} // namespace
+
+std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held) {
+    if (held.rows.empty() && held.deleted.empty())
+        return std::vector<std::int64_t>{};
+    fw::Database db(path);
+    if (!db.ConnectReadOnly())
+        return std::nullopt;
+    return Differing(db, held);
+}
+
+bool SameHistory(const QString &path, const HeldRows &held, bool strict) {
+    if (held.rows.empty() && held.deleted.empty())
         return true;
     fw::Database db(path);
     if (!db.ConnectReadOnly())
         return true; // nothing to tell it by; SQLite's own reads say what is wrong with it
+    if (strict) {
+        // Another copy's program: whatever it holds otherwise than this program left it is named.
+        const auto differing = Differing(db, held);
+        return !differing || differing->empty();
+    }
     // The highest id the file ever gave: a held QSO gone under an id it never gave was stored in
     // another history.
     const fw::SqlValue seq =
@@ -657,44 +693,42 @@ bool SameHistory(const QString &path, const HeldRows &held, size_t newest) {
     const qsizetype callAt = held.names.indexOf(QStringLiteral("callsign"));
     const qsizetype timeAt = held.names.indexOf(QStringLiteral("datetime"));
     fw::Statement st(db, QStringLiteral("SELECT callsign, datetime FROM logbook WHERE id = ?1"));
-    size_t looked = 0;
-    for (auto it = held.order.rbegin(); it != held.order.rend() && looked < newest && st.IsValid(); ++it) {
-        const auto row = held.rows.find(*it);
-        if (row == held.rows.end())
-            continue;
-        ++looked;
+    for (const auto &[id, values] : held.rows) {
+        if (!st.IsValid())
+            break;
         st.Reset();
-        st.Bind(1, static_cast<long long>(*it));
+        st.Bind(1, static_cast<long long>(id));
         if (!st.Step()) {
-            if (!st.Error() && *it > given)
+            if (!st.Error() && id > given)
                 return false;
             continue; // deleted by another program, or unreadable: not another history by itself
         }
         // Another QSO under its id (call and time both other): the id was given again elsewhere.
-        if (callAt >= 0 && timeAt >= 0 && st.ColumnText(0) != row->second.value(callAt) &&
-            st.ColumnText(1) != row->second.value(timeAt))
+        if (callAt >= 0 && timeAt >= 0 && st.ColumnText(0) != values.value(callAt) &&
+            st.ColumnText(1) != values.value(timeAt))
             return false;
     }
     return true;
 }
 
 fw::Database::HistoryCheck HeldCheck(std::weak_ptr<const HeldRows> held) {
-    // The newest QSOs stored: another copy's history has others under their ids, or lacks them
-    // under ids it never gave.
-    constexpr size_t kNewest = 32;
-    return [held = std::move(held)](const QString &file) {
+    // Every QSO this program stored, changed, deleted or noted since the log opened.
+    return [held = std::move(held)](const QString &file, bool stampedElsewhere) {
         const std::shared_ptr<const HeldRows> h = held.lock();
-        return !h || SameHistory(file, *h, kNewest);
+        return !h || SameHistory(file, *h, stampedElsewhere);
     };
 }
 
 namespace {
 
 QString Named(const HeldRows &held, std::int64_t id) {
-    const QStringList &v = held.rows.at(id);
+    const auto it = held.rows.find(id);
+    const bool gone = it == held.rows.end();
+    const QStringList &v = gone ? held.deleted.at(id) : it->second;
     const auto value = [&](const char *column) { return v.value(held.names.indexOf(QLatin1String(column))); };
     return fw::ShownText(value("callsign") + QLatin1Char(' ') + value("datetime") + QLatin1Char(' ') +
-                         value("band") + QLatin1Char(' ') + value("mode"));
+                         value("band") + QLatin1Char(' ') + value("mode")) +
+           (gone ? QStringLiteral(" (deleted here, back in it)") : QString());
 }
 
 // A copy of the log as it is now at keep, with the rows of held that it lost put back in it.
@@ -715,6 +749,11 @@ bool KeepLost(const QString &file, const QString &keep, const HeldRows &held,
     fw::Transaction tx(copy);
     bool ok = tx.IsActive();
     for (const std::int64_t id : lost) {
+        if (!held.rows.count(id)) { // deleted here: deleted in the copy too
+            ok = ok && copy.SQLExecute(QStringLiteral("DELETE FROM logbook WHERE id = ?1"),
+                                       {static_cast<long long>(id)});
+            continue;
+        }
         const QStringList &values = held.rows.at(id);
         QStringList columns, marks;
         fw::SqlParams params;
