@@ -63,7 +63,7 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
             e.kind == LogEvent::Kind::QsoDeleted)
             scoring_.Refresh(e.qso.id);
         if (e.kind == LogEvent::Kind::QsoDeleted)
-            held_->LetGo(e.qso.id);
+            held_->LetGo(e.qso.id, e.row.names, e.row.values);
         else if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
                  e.kind == LogEvent::Kind::NoteAdded || e.kind == LogEvent::Kind::QsoRescored)
             held_->Hold(e.row.names, e.row.values);
