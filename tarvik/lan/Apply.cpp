@@ -395,7 +395,7 @@ void Applier::PassOn(const Received &r, const ApplyOutcome &o) {
     if (!r.stamp) {
         // The stamp given here goes to its maker too: it holds the change without one.
         for (const auto &[kind, stored] : stamped)
-            passFailed_ = passFailed_ || !ctx_.passOn(kind, stored, QString());
+            passFailed_ = passFailed_ || !ctx_.passOn(kind, stored, QString(), QString());
         return;
     }
     const QString &own = ctx_.station;
@@ -403,10 +403,13 @@ void Applier::PassOn(const Received &r, const ApplyOutcome &o) {
     if (r.kind == EntryKind::AddQSO)
         mine = mine || (!own.isEmpty() && (r.stamp->note.station == own ||
                                            ParseQsoRecord(r.value, ctx_.contestIdx).trcvr == own));
-    if (!mine)
-        return;
+    // Another station's change taken here goes on at once to this station's other partners, as its
+    // maker's (never back to where it came from, nor to its maker): a team paired in any shape has
+    // it within seconds. Only a change that changed this log goes on (once at each station: a
+    // repeat, or the same change through another partner, is AlreadyDone here and stops).
     ChangeStamp c = *r.stamp;
-    passFailed_ = !Number(c) || !ctx_.passOn(r.kind, WithStamp(r.value, c), r.source);
+    passFailed_ = !Number(c) || !ctx_.passOn(r.kind, WithStamp(r.value, c), r.source,
+                                             mine ? QString() : r.stamp->stamp.station);
 }
 
 bool Applier::Number(ChangeStamp &c) {
@@ -1103,7 +1106,8 @@ bool Applier::PassKept(const QString &uid, bool note, bool restamp) {
     if (row.Empty() || !Number(c))
         return false;
     const QSO q = DBModul::QsoFromRow(DBModul::RowFromColumns(row.names, row.values), ctx_.contestIdx);
-    return ctx_.passOn(EntryKind::AddQSO, WithStamp(AddQsoRecord(q, ctx_.contestIdx), c), QString());
+    return ctx_.passOn(EntryKind::AddQSO, WithStamp(AddQsoRecord(q, ctx_.contestIdx), c), QString(),
+                       QString());
 }
 
 ApplyOutcome Applier::Note(const Received &r) {

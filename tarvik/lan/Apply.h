@@ -80,7 +80,9 @@ struct ApplyContext {
     // log was put back from a copy, and the partner gave it back: the change's entries for the
     // others went with the old file), and the stamp this log gave a change that came without one
     // (no source: its maker gets it too, once it runs a build that takes stamps).
-    std::function<bool(EntryKind kind, const QString &stored, const QString &source)> passOn;
+    // notTo: a station that gets nothing of it (another station's change goes on, not to its maker).
+    std::function<bool(EntryKind kind, const QString &stored, const QString &source, const QString &notTo)>
+        passOn;
     // The partner (its sync table) runs a build that stamps its changes, as its last answer to a
     // pairing check told: what it sends without a stamp it made before it ran that build.
     std::function<bool(const QString &source)> stampsChanges;
