@@ -42,11 +42,6 @@ DerivedColumns Derived(const ApplyContext &ctx, const QSO &q) {
         .columns;
 }
 
-// What the log's contest cannot hold of a partner's QSO, as it refuses a typed one.
-std::optional<QsoFault> Refused(const ApplyContext &ctx, const QSO &q) {
-    return BuildRow(DerivationContext(ctx.contestIdx, ctx.dl, ctx.myCnt), ctx.definition, q).refused;
-}
-
 // The values of an edit as a QSO.
 QSO EditedQso(const EditEntry &e) {
     QSO q;
@@ -90,6 +85,12 @@ ApplyOutcome FromWrite(const DBModul::UpdateResult &u) {
 }
 
 } // namespace
+
+std::optional<QsoFault> Refused(const ApplyContext &ctx, const QSO &q) {
+    if (const QString problem = RecordProblem(q); !problem.isEmpty())
+        return QsoFault{QsoPart::Other, problem};
+    return BuildRow(DerivationContext(ctx.contestIdx, ctx.dl, ctx.myCnt), ctx.definition, q).refused;
+}
 
 bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &uid) {
     const auto held = LanMarks::Find(db, uid);
@@ -626,10 +627,6 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         const QSO q = ParseQsoRecord(r.value, ctx_.contestIdx);
         if (q.DateTime.isEmpty() || q.Callsign.isEmpty() || q.Band.isEmpty()) {
             out[i] = Outcome(Applied::Impossible, QStringLiteral("an incomplete QSO"));
-            continue;
-        }
-        if (const QString problem = RecordProblem(q); !problem.isEmpty()) {
-            out[i] = Malformed(problem);
             continue;
         }
         if (const std::optional<QsoFault> fault = Refused(ctx_, q)) {

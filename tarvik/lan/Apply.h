@@ -41,6 +41,7 @@
 // the whole burst. The log's followers hear of it once it is committed (and nothing when it is
 // not); what they write then goes in one more transaction.
 
+#include "tarvik/contest/QsoGate.h"
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/lan/OlderIds.h"
 #include "tarvik/lan/Protocol.h"
@@ -93,6 +94,12 @@ struct ApplyContext {
     // The logbook's columns as the caller read them last (empty: the Applier reads them).
     QStringList logColumns;
 };
+
+// What a partner refuses of a QSO in the log's contest (ctx: contestIdx, dl, myCnt, definition):
+// a record no station makes (its date and time, its call) or what the contest cannot hold, as
+// it refuses a typed one; nothing when it takes it. The one judgement of a partner's QSO and of
+// what a station may send as its own.
+std::optional<QsoFault> Refused(const ApplyContext &ctx, const QSO &q);
 
 enum class Applied {
     Done,        // the log changed
