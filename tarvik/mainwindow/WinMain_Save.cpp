@@ -205,7 +205,7 @@ void WinMain::ShowQsoNumber() {
     const QString path = LogOpen() ? DBModul::DBfile.Path() : lastLogPath_;
     const int held = held_.CountFor(
         path, MenuMark("LogShowallop") ? std::nullopt : std::optional<QString>(state_.own.station));
-    entry_->StaticId->SetText(QString::number(state_.lists.qsoCount + held + 1));
+    entry_->ShowQsoNumber(state_.lists.qsoCount + held + 1);
 }
 
 void WinMain::NoteSentSerial(const QString &band, const QString &numtx) {
