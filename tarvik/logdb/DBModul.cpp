@@ -469,15 +469,20 @@ QString LogFileProblem(const QString &path) {
 
 namespace {
 
-// The log's connection runs no trigger or view but the digest's: a statement that would run another
+// The log's connection lets no trigger but the digest's write: a statement that would run another
 // (one put into the file since it opened: a copy put back in place, another program's SQL) is
 // refused as it is prepared (SQLITE_AUTH), so that it writes nothing.
 //   What it lets through: a trigger under a digest name (this build's or another build's, which
-//   the LAN's start replaces); at open every trigger is judged by its SQL (CodeOfLog).
+//   the LAN's start replaces); at open every trigger and view is judged by its SQL (CodeOfLog).
+//   Reads are let through whatever names them: SQLite names a statement's own common table
+//   expressions as it names views, and a view that only reads changes nothing (the untrusted
+//   schema setting keeps it from functions that could).
 //   What it blocks: every write of this connection that such a trigger would follow, until the log
 //   is opened again (and then refused, with the reason).
-int OwnTriggersOnly(void *, int, const char *, const char *, const char *, const char *inner) {
+int OwnTriggersOnly(void *, int action, const char *, const char *, const char *, const char *inner) {
     if (!inner || LanMarks::IsOwnTriggerName(inner))
+        return SQLITE_OK;
+    if (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE)
         return SQLITE_OK;
     const QString name = QString::fromUtf8(inner);
     return LanMarks::KindOfTrigger(name, QString()) == LanMarks::TriggerKind::OtherBuild ? SQLITE_OK

@@ -140,12 +140,13 @@ ImageRead ReadImage(const QString &path) {
         return out;
     const QString name = QFileInfo(path).fileName();
     plist doc(path);
-    if (doc.error) {
+    // A file cut off before its end would set the keyer's missing bytes to 0.
+    if (doc.error || !doc.complete) {
         out.usable = false;
         out.problem =
             QStringLiteral(
                 "The microHAM settings file %1 cannot be read (%2); the keyer settings stay as they were.")
-                .arg(name, doc.errorMessage);
+                .arg(name, doc.error ? doc.errorMessage : QStringLiteral("it ends before its last entry"));
         return out;
     }
     int found = 0;
@@ -219,9 +220,10 @@ std::optional<QString> WriteSettingsFile(const QString &path, const SettingsImag
                                          const KeyerControls &c) {
     plist doc(path);
     const bool exists = QFileInfo::exists(path);
-    if (exists && doc.error)
+    if (exists && (doc.error || !doc.complete))
         return QStringLiteral("The microHAM settings file %1 cannot be read (%2); it is left as it is.")
-            .arg(QFileInfo(path).fileName(), doc.errorMessage);
+            .arg(QFileInfo(path).fileName(),
+                 doc.error ? doc.errorMessage : QStringLiteral("it ends before its last entry"));
     doc.error = false;
     doc.errorMessage.clear();
     plistDict &r = *doc.root;

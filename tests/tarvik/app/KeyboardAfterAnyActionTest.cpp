@@ -469,6 +469,18 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                                      .arg(QChar('A' + qso / 260 % 26))
                                      .arg(QChar('A' + qso / 6760 % 26));
             const QString serial = QString::number(qso % 900 + 1);
+            // The keyboard comes back once the window manager has given the main window the
+            // focus again (a round trip of its own after a box or a file dialog is gone); keys
+            // typed before that reach no window of this program, as they would with any other.
+            ASSERT_TRUE(testsupport::PumpUntil(
+                [&] {
+                    return QApplication::activeWindow() == w &&
+                           QApplication::focusWidget() == w->Entry().EditCall;
+                },
+                15000))
+                << "the keyboard never came back to the call field; active window: "
+                << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                                 : std::string("none"));
             ASSERT_TRUE(XdoNow({"type", "--delay", "10", call.toLower() + " " + serial}));
             ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Return"}));
             QStringList expectedCalls;

@@ -27,7 +27,7 @@ void LogOfTwoOld(const QString &log) {
 }
 
 const char *const kInsertThird = "INSERT INTO logbook (callsign, datetime, band, mode) VALUES ('K3NEW', "
-                            "'2026-01-01 10:02:00', '20', 'CW')";
+                                 "'2026-01-01 10:02:00', '20', 'CW')";
 
 } // namespace
 
@@ -99,6 +99,9 @@ TEST_F(LogdbTest, ATriggerPutIntoAnOpenLogRunsInNoWriteOfTheProgram) {
     ASSERT_TRUE(ConnectLog(db, log, &problem)) << problem.toStdString();
     ASSERT_TRUE(LanMarks::Ensure(db)) << "the digest's own triggers run";
     EXPECT_TRUE(db.SQLExecute("DELETE FROM logbook WHERE callsign = 'K2OLD'"));
+    // The program's own statements name their common table expressions as views are named.
+    EXPECT_EQ(db.SQLScalar("WITH v(c) AS (SELECT min(callsign) FROM logbook) SELECT c FROM v").StringValue(),
+              "K1OLD");
     testsupport::Sqlite3(log,
                          "CREATE TRIGGER rename AFTER INSERT ON logbook BEGIN UPDATE logbook SET callsign "
                          "= 'HACKED'; END;");

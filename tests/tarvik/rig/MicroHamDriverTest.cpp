@@ -164,6 +164,8 @@ TEST_F(DriverTest, DamagedOrForeignSettingsFileIsReportedAndTheImageKept) {
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains("microKeyerTwo.plist"));
 
+    // A whole file of another kind: a value that is no byte.
+    ASSERT_TRUE(QFile::remove(SettingsFilePath(18)));
     WriteImageFile(SettingsFilePath(18), [](plistDict &r) { r.SetString("X_1", "routing"); });
     RouterSends(0x05, QByteArray("\x01\x02\x12", 3));
     EXPECT_EQ(driver->State().Xinit.At(1), 0x41);
