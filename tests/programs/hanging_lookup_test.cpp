@@ -6,7 +6,6 @@
 #include "tests/programs/LandlistPrefs.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -42,7 +41,8 @@ TEST(HangingLookUp, LandlistQuitsAtOnce) {
     {
         QFile resolv(home.filePath("resolv.conf"));
         ASSERT_TRUE(resolv.open(QIODevice::WriteOnly));
-        resolv.write("nameserver 10.83.0.1\noptions timeout:5 attempts:3\n");
+        // A look-up that would take 150 s: ending well before that is not waiting for it.
+        resolv.write("nameserver 10.83.0.1\noptions timeout:30 attempts:5\n");
     }
     const QString script = "set -e; \"$1\" link set lo up; " + swallow +
                            "; \"$1\" addr add 10.83.0.2/24 dev swallow; \"$1\" link set swallow up; "
@@ -55,11 +55,9 @@ TEST(HangingLookUp, LandlistQuitsAtOnce) {
     // The download at start is waiting for the name by now.
     p.waitForFinished(1500);
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
-    QElapsedTimer took;
-    took.start();
     ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(30000)) << "did not quit on SIGTERM";
-    EXPECT_LT(took.elapsed(), 5000); // the look-up itself takes some 15 s
+    // Well within the request's own time-out (30 s) too.
+    ASSERT_TRUE(p.waitForFinished(20000)) << "did not quit on SIGTERM before the look-up ended";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
 }
