@@ -11,7 +11,6 @@
 #include "tarvik/logdb/LogSchema.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -189,15 +188,13 @@ TEST_F(StationLogFiles, AFifoAsTheJournalNeverHoldsTheStation) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
     // Lets a program held by the fifo go on after 3 s, so that the test ends either way.
     std::atomic<bool> done{false};
-    std::thread unblock([&] { testsupport::UnblockFifo(journal, done); });
-    QElapsedTimer t;
-    t.start();
+    int released = 0;
+    std::thread unblock([&] { released = testsupport::UnblockFifo(journal, done); });
     const QString answer = p.One(QString("log %1 DL9BB 20m CW 599").arg(Stamp(51)));
-    const qint64 ms = t.elapsed();
     done = true;
     unblock.join();
     EXPECT_TRUE(answer.startsWith("id ")) << answer.toStdString();
-    EXPECT_LT(ms, 2000) << "the station waited on the journal";
+    EXPECT_EQ(released, 0) << "the station waited on the journal";
     EXPECT_EQ(p.StateValue("qsos"), 5);
     p.Ask("quit");
     p.Kill();
