@@ -4,6 +4,7 @@
 // is open, and its answer stores the QSO prepared when it was asked.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryTexts.h"
@@ -231,7 +232,7 @@ void WinMain::SavetoLog() {
     }
     if (!entry_->ExchangeReady())
         return; // the entry line says which field and why
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = fw::Now();
     const logging::EntryValues e = entry_->Values();
     const QString call = e.call.toUpper();
 

@@ -5,6 +5,7 @@
 
 #include <QStandardPaths>
 
+#include "framework/core/Clock.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/windows/WinNote.h"
 
@@ -35,7 +36,7 @@ TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
     EXPECT_EQ(Column("m1"), QStringList{"W1"});
     EXPECT_EQ(Column("trcvr"), QStringList{"Station 1"});
     const QString stamp = Column("datetime").value(0);
-    EXPECT_LE(qAbs(QDateTime::fromString(stamp, "yyyy-MM-dd HH:mm:ss").secsTo(QDateTime::currentDateTime())),
+    EXPECT_LE(qAbs(QDateTime::fromString(stamp, "yyyy-MM-dd HH:mm:ss").secsTo(fw::Now())),
               65); // the clock, a minute on (Enter moves the log database's clock)
 
     EXPECT_EQ(ListColumn(2), QStringList{"W1AW"});
