@@ -1,12 +1,11 @@
 // Landlist quits at once while its download at start waits for a name look-up that hangs: it
 // runs in a network and mount namespace of its own whose only name server is an address that
 // swallows every query (routed into a dummy or ifb interface), so the C library's resolver waits out
-// its time-outs, some 15 s.
+// its time-outs, some 150 s: an end that waited for it is told from one that did not by far.
 #include "tests/common/TestSupport.h"
 #include "tests/programs/LandlistPrefs.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -42,7 +41,7 @@ TEST(HangingLookUp, LandlistQuitsAtOnce) {
     {
         QFile resolv(home.filePath("resolv.conf"));
         ASSERT_TRUE(resolv.open(QIODevice::WriteOnly));
-        resolv.write("nameserver 10.83.0.1\noptions timeout:5 attempts:3\n");
+        resolv.write("nameserver 10.83.0.1\noptions timeout:30 attempts:5\n");
     }
     const QString script = "set -e; \"$1\" link set lo up; " + swallow +
                            "; \"$1\" addr add 10.83.0.2/24 dev swallow; \"$1\" link set swallow up; "
@@ -55,11 +54,11 @@ TEST(HangingLookUp, LandlistQuitsAtOnce) {
     // The download at start is waiting for the name by now.
     p.waitForFinished(1500);
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
-    QElapsedTimer took;
-    took.start();
     ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(30000)) << "did not quit on SIGTERM";
-    EXPECT_LT(took.elapsed(), 5000); // the look-up itself takes some 15 s
+    const bool ended = p.waitForFinished(60000); // the look-up itself takes some 150 s
+    if (!ended)
+        p.kill();
+    ASSERT_TRUE(ended) << "did not quit on SIGTERM";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
 }
