@@ -309,10 +309,9 @@ struct Parse {
 // it lay in when the look began, or the read of one file. A look that comes to a step an earlier
 // look is in ends, and its request waits for that one instead of taking the step beside it (a
 // look at another file that shares a name of the path: its request looks anew once that one has
-// ended), so a name or a file that
-// hangs holds one thread however many requests come, while every request looks anew: a path
-// mended in place (a link into a mount that hangs replaced by a file, a hashed file put right)
-// is taken at the next request, since its look takes other steps.
+// ended), so a name or a file that hangs holds one thread however many requests come, while
+// every request looks anew: a path mended in place (a link into a mount that hangs replaced by a
+// file, a hashed file put right) is taken at the next request, since its look takes other steps.
 //
 // What it can miss or cost, case by case:
 // - two looks at one step at the same time (no hang): the later's request waits for the earlier
