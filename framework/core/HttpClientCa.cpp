@@ -25,7 +25,9 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace fw::httpca {
@@ -36,9 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;         // a system bundle holds some 200 kB
 constexpr auto kLookEvery = std::chrono::milliseconds(50); // whether the client has gone
-// Looks at one file that hang before the next waits the longer the more hang: a mount that never
-// answers costs a few threads, however long it hangs.
-constexpr size_t kMaxLooksUnderWay = 4;
+constexpr int kMaxLinks = 40;                              // as the kernel follows them
 constexpr int kMaxSameHash = 256; // files of one hash (`<hash>.0` ...) a look-up takes
 constexpr time_t kSettledSeconds = 2;
 
@@ -201,13 +201,50 @@ bool TakeInHashed(const std::string &bytes, Certificates &out, const std::atomic
     return true;
 }
 
-// What the mount table is now (a digest of /proc/self/mountinfo; 0 when it cannot be read). Its
-// read never waits on a mount: a look that hangs in a mount that is since taken away (unmounted
-// lazily) or mounted over is told by a change of it.
-size_t Mounts() {
+// The mount table as it was read once (/proc/self/mountinfo). Its read never waits on a mount:
+// a look that hangs in a mount that is since taken away (unmounted lazily) or mounted over is
+// told by a change of it.
+struct MountTable {
+    size_t digest = 0;                                  // of all of it (0 when it cannot be read)
+    std::vector<std::pair<std::string, size_t>> points; // each mount's point and a digest of its line
+
+    // A digest of the mounts that `path` (absolute, its links resolved) lies in or passes: a
+    // change of the mounts elsewhere (a namespace's name bound under /run) leaves it as it was.
+    size_t Under(const std::string &path) const {
+        if (path.empty() || path[0] != '/')
+            return digest;
+        size_t under = 0;
+        for (const auto &[point, line] : points) {
+            const bool passes = point == "/" || (path.compare(0, point.size(), point) == 0 &&
+                                                 (path.size() == point.size() || path[point.size()] == '/'));
+            if (passes)
+                under = under * 1000003u ^ line;
+        }
+        return under;
+    }
+};
+
+// A mount point as mountinfo writes it: space, tab, newline and backslash as octal escapes.
+std::string Unescaped(const std::string &field) {
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) && octal(field[i + 2]) &&
+            octal(field[i + 3])) {
+            out += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<const MountTable> Mounts() {
+    auto table = std::make_shared<MountTable>();
     const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return 0;
+        return table;
     std::string text;
     char buffer[16 * 1024];
     for (;;) {
@@ -219,27 +256,43 @@ size_t Mounts() {
         text.append(buffer, size_t(n));
     }
     ::close(fd);
-    return std::hash<std::string>()(text);
+    table->digest = std::hash<std::string>()(text);
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        const std::string line = text.substr(from, end - from);
+        from = end + 1;
+        // id parent major:minor root point ...
+        size_t at = 0;
+        for (int field = 0; field < 4 && at != std::string::npos; ++field)
+            if ((at = line.find(' ', at)) != std::string::npos)
+                ++at;
+        if (at == std::string::npos)
+            continue;
+        const std::string point = line.substr(at, line.find(' ', at) - at);
+        table->points.emplace_back(Unescaped(point), std::hash<std::string>()(line));
+    }
+    return table;
 }
 
 // One look at one file, shared with the thread that makes it. That thread may still wait in the
 // file's stat, open or read when the program ends: it knows nothing of OpenSSL or of the clients.
 struct Look {
     Clock::time_point started;
-    Clock::time_point overAt; // the deadline of the request that started it
-    unsigned long number = 0; // of the looks at its file, in the order started
-    size_t mounts = 0;        // the mount table when it started (Mounts)
+    Clock::time_point overAt;                 // the deadline of the request that started it
+    unsigned long number = 0;                 // of the looks at its file, in the order started
+    std::shared_ptr<const MountTable> mounts; // the mount table when it started
+    unsigned long file = 0; // the File it looks at (its number): only that File takes its result
 
     std::mutex mutex;
     std::condition_variable done;
     bool statted = false; // the stat returned: `identity` holds the file
-    bool reading = false; // it went on to read the file
     bool finished = false;
     Identity identity;
     bool missing = false; // no file there (also a link that leads nowhere)
     bool read = false;    // `bytes` are its reading; else the file is as it was when last taken in
     std::string bytes, error;
-    std::shared_ptr<Look> waitsOn; // the file is the one an earlier look still hangs in
+    std::shared_ptr<Look> waitsOn; // an earlier look still hangs in a step this one came to
 
     // Guarded by its file's mutex: the taking-in of what it read.
     std::shared_ptr<struct Parse> parse;
@@ -252,24 +305,167 @@ struct Parse {
     std::shared_ptr<const Certificates> certificates; // none when the program ends first
 };
 
-// On a thread of its own: the look at `path`, which reads it unless it is as `known` has it or
-// is the very file an `earlier` look hangs in.
+// The steps that looks at any file are in now: the lstat of one name of a path under the mounts
+// it lay in when the look began, or the read of one file. A look that comes to a step an earlier
+// look is in ends, and its request waits for that one instead of taking the step beside it (a
+// look at another file that shares a name of the path: its request looks anew once that one has
+// ended), so a name or a file that hangs holds one thread however many requests come, while
+// every request looks anew: a path mended in place (a link into a mount that hangs replaced by a
+// file, a hashed file put right) is taken at the next request, since its look takes other steps.
+//
+// What it can miss or cost, case by case:
+// - two looks at one step at the same time (no hang): the later's request waits for the earlier
+//   to end and takes its result where it looked at the same file, else looks anew then;
+// - the mounts the name lies in or passes change while a look hangs (the mount taken away or
+//   mounted over): the step under the new mounts is another, so each such change may add one
+//   thread per name that hangs (a change of the mounts elsewhere adds none);
+// - a step is known by its path's text: a name reached by two spellings (a link and its target)
+//   counts twice, one thread each;
+// - a look waiting for another ends its own thread at once; its request waits for that one
+//   within its own time-out and fails by it while the other hangs.
+struct Board {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<Look>> steps;
+};
+
+std::string ReadLink(const std::string &path) {
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || size_t(n) >= target.size())
+        return {};
+    target.resize(size_t(n));
+    return target;
+}
+
+// The names of a path, the last first.
+void PushNames(const std::string &path, std::vector<std::string> &todo) {
+    std::vector<std::string> names;
+    size_t from = 0;
+    while (from <= path.size()) {
+        const size_t slash = std::min(path.find('/', from), path.size());
+        if (slash > from)
+            names.push_back(path.substr(from, slash - from));
+        from = slash + 1;
+    }
+    todo.insert(todo.end(), names.rbegin(), names.rend());
+}
+
+// On a thread of its own: the look at `path`, which resolves it a name at a time (each name's
+// lstat a step) and reads the file unless it is as `known` has it.
 void LookAt(const std::string &path, const std::optional<Identity> &known,
-            const std::vector<std::shared_ptr<Look>> &earlier, const std::shared_ptr<Look> &look) {
+            const std::shared_ptr<Board> &board, const std::shared_ptr<Look> &look) {
     const auto finish = [&look](auto &&fill) {
         const std::lock_guard<std::mutex> lock(look->mutex);
         fill(*look);
         look->finished = true;
         look->done.notify_all();
     };
+    // Runs `call` as the step `key`, unless an earlier look is in it: then this one waits for
+    // that one (false).
+    const auto step = [&](const std::string &key, auto &&call) {
+        std::shared_ptr<Look> other;
+        {
+            const std::lock_guard<std::mutex> lock(board->mutex);
+            std::weak_ptr<Look> &in = board->steps[key];
+            other = in.lock();
+            if (!other)
+                in = look;
+        }
+        if (other) {
+            finish([&other](Look &l) { l.waitsOn = other; });
+            return false;
+        }
+        call();
+        const std::lock_guard<std::mutex> lock(board->mutex);
+        const auto i = board->steps.find(key);
+        if (i != board->steps.end() && i->second.lock() == look)
+            board->steps.erase(i);
+        return true;
+    };
+
+    std::vector<std::string> todo;
+    PushNames(path, todo);
+    std::string at = path.empty() || path[0] != '/' ? std::string(".") : std::string();
+    // `at` up to here holds a link the kernel follows itself (under /proc): no ".." takes it away.
+    size_t opaque = 0;
+    int links = 0;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        const int error = errno;
-        finish([error](Look &l) {
-            l.missing = error == ENOENT || error == ENOTDIR;
-            l.error = Errno(error);
-        });
-        return;
+    bool named = false; // `st` is of `at`
+    while (!todo.empty()) {
+        const std::string name = std::move(todo.back());
+        todo.pop_back();
+        if (name == ".")
+            continue;
+        if (name == "..") { // `at` holds no other link: its parent is the one before its last name
+            const size_t slash = at.rfind('/');
+            if (at == "." || at.size() <= opaque ||
+                (at.size() >= 3 && at.compare(at.size() - 3, 3, "/..") == 0))
+                at += "/..";
+            else if (slash != std::string::npos)
+                at.resize(slash);
+            named = false;
+            continue;
+        }
+        const std::string next = at + '/' + name;
+        int result = 0, error = 0;
+        bool magic = false; // a link of /proc's (a process's root, its open files): no text leads there
+        std::string target;
+        if (!step(std::to_string(look->mounts->Under(next)) + ' ' + next, [&] {
+                result = ::lstat(next.c_str(), &st);
+                error = errno;
+                if (result != 0 || !S_ISLNK(st.st_mode))
+                    return;
+                struct statfs fs {};
+                magic = ::statfs(at.empty() ? "/" : at.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+                if (!magic)
+                    target = ReadLink(next);
+            }))
+            return;
+        if (result != 0) {
+            finish([error](Look &l) {
+                l.missing = error == ENOENT || error == ENOTDIR;
+                l.error = Errno(error);
+            });
+            return;
+        }
+        if (magic) { // followed by the kernel as part of the longer paths
+            at = next;
+            opaque = at.size();
+            named = false;
+            continue;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++links > kMaxLinks || target.empty()) {
+                finish([](Look &l) { l.error = Errno(ELOOP); });
+                return;
+            }
+            if (target[0] == '/') {
+                at.clear();
+                opaque = 0;
+            }
+            PushNames(target, todo);
+            named = false;
+            continue;
+        }
+        at = next;
+        named = true;
+    }
+    if (!named) { // a folder named by "/" or "..", or a link of /proc's
+        if (at.empty())
+            at = "/";
+        int result = 0, error = 0;
+        if (!step(std::to_string(look->mounts->Under(at)) + ' ' + at + " stat", [&] {
+                result = ::stat(at.c_str(), &st);
+                error = errno;
+            }))
+            return;
+        if (result != 0) {
+            finish([error](Look &l) {
+                l.missing = error == ENOENT || error == ENOTDIR;
+                l.error = Errno(error);
+            });
+            return;
+        }
     }
     const Identity identity = IdentityOf(st);
     {
@@ -281,23 +477,10 @@ void LookAt(const std::string &path, const std::optional<Identity> &known,
         finish([](Look &) {});
         return;
     }
-    for (const std::shared_ptr<Look> &e : earlier) {
-        bool hangsThere = false;
-        {
-            const std::lock_guard<std::mutex> lock(e->mutex);
-            hangsThere = e->reading && !e->finished && e->identity.SameFile(identity);
-        }
-        if (hangsThere) {
-            finish([&e](Look &l) { l.waitsOn = e; });
-            return;
-        }
-    }
-    {
-        const std::lock_guard<std::mutex> lock(look->mutex);
-        look->reading = true;
-    }
     std::string bytes, error;
-    Read(path, bytes, error);
+    if (!step("read " + std::to_string(identity.device) + ':' + std::to_string(identity.inode),
+              [&] { Read(at, bytes, error); }))
+        return;
     finish([&](Look &l) {
         l.read = true;
         l.bytes = std::move(bytes);
@@ -399,13 +582,17 @@ bool WaitFor(std::mutex &mutex, std::condition_variable &done, Ready ready, Cloc
 // at it under way.
 class File : public std::enable_shared_from_this<File> {
 public:
-    File(std::string path, Kind kind) : path_(std::move(path)), kind_(kind) {}
+    File(std::string path, Kind kind) : path_(std::move(path)), kind_(kind) {
+        static std::atomic<unsigned long> made{0};
+        id_ = ++made;
+    }
     File(const File &) = delete;
     File &operator=(const File &) = delete;
 
     const std::string &Path() const { return path_; }
 
-    Got Get(Clock::time_point deadline, const std::function<bool()> &gone, Parser &parser) {
+    Got Get(Clock::time_point deadline, const std::function<bool()> &gone, Parser &parser,
+            const std::shared_ptr<Board> &board) {
         std::shared_ptr<Look> look;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -415,21 +602,16 @@ public:
                                                return l->finished;
                                            }),
                             underWay_.end());
-            // A look under way serves while it is within its time; one over it is left to
-            // itself (the file may have been mended meanwhile). Beyond a few that hang, the next
-            // comes once the latest has hung twice as long as the one before it, or at once when
-            // the mounts have changed since it began (the mount it hangs in was taken away or
-            // mounted over): a mended folder is read at the next request.
+            // A look under way serves while it is within its time and the mounts are as they were
+            // when it began; else the request looks anew (the file may have been mended
+            // meanwhile, in place or by a change of the mounts): a look that comes to a step an
+            // earlier one hangs in waits for that one (Board), so the looks that hang stay few.
             if (!underWay_.empty()) {
                 const Look &latest = *underWay_.back();
-                Clock::time_point next = latest.overAt;
-                if (underWay_.size() >= kMaxLooksUnderWay)
-                    next += (latest.overAt - latest.started) *
-                            (1LL << std::min<size_t>(underWay_.size() - kMaxLooksUnderWay, 20));
-                if (Clock::now() < next && Mounts() == latest.mounts)
+                if (Clock::now() < latest.overAt && Mounts()->digest == latest.mounts->digest)
                     look = underWay_.back();
             }
-            if (!look && !(look = Start(deadline)))
+            if (!look && !(look = Start(deadline, board)))
                 return {Got::What::Failed, nullptr, "no thread could be started to read it"};
         }
         for (;;) {
@@ -447,8 +629,18 @@ public:
                 read = look->read;
                 error = look->error;
             }
-            if (other) { // the same file, which that look still hangs in
+            if (other && other->file == id_) { // a step that look at this file is in
                 look = other;
+                continue;
+            }
+            if (other) { // a name of the path that a look at another file is in
+                if (!WaitFor(
+                        other->mutex, other->done, [&other] { return other->finished; }, deadline, gone,
+                        &wentAway))
+                    return {wentAway ? Got::What::Gone : Got::What::TimedOut, nullptr, {}};
+                const std::lock_guard<std::mutex> lock(mutex_);
+                if (!(look = Start(deadline, board)))
+                    return {Got::What::Failed, nullptr, "no thread could be started to read it"};
                 continue;
             }
             if (missing)
@@ -461,7 +653,7 @@ public:
                 if (!read) {
                     if (taken_) // as it was: what was taken in then (or since) serves
                         return {Got::What::Certificates, taken_, {}};
-                    if (!(look = Start(deadline)))
+                    if (!(look = Start(deadline, board)))
                         return {Got::What::Failed, nullptr, "no thread could be started to read it"};
                     continue;
                 }
@@ -497,19 +689,18 @@ public:
 
 private:
     // Under mutex_: a new look, on a thread of its own; null when none could be started.
-    std::shared_ptr<Look> Start(Clock::time_point deadline) {
+    std::shared_ptr<Look> Start(Clock::time_point deadline, const std::shared_ptr<Board> &board) {
         auto look = std::make_shared<Look>();
         look->started = Clock::now();
         look->overAt = std::max(deadline, look->started);
         look->number = ++looks_;
         look->mounts = Mounts();
+        look->file = id_;
         std::optional<Identity> known;
         if (taken_)
             known = taken_->identity;
         try {
-            std::thread([path = path_, known, earlier = underWay_, look] {
-                LookAt(path, known, earlier, look);
-            }).detach();
+            std::thread([path = path_, known, board, look] { LookAt(path, known, board, look); }).detach();
         } catch (const std::system_error &) {
             return nullptr;
         }
@@ -547,6 +738,7 @@ private:
 
     const std::string path_;
     const Kind kind_;
+    unsigned long id_ = 0;
     std::mutex mutex_;
     std::shared_ptr<const Certificates> taken_; // the latest taken in, with the identity it was read at
     unsigned long takenFrom_ = 0;               // the number of the look it came from
@@ -571,7 +763,7 @@ public:
                 slot = std::make_shared<File>(path, kind);
             file = slot;
         }
-        Got got = file->Get(deadline, gone, parser_);
+        Got got = file->Get(deadline, gone, parser_, board_);
         // A file that is not there is not kept in mind (a server may ask for names without end).
         if (got.what == Got::What::Missing && file->Gone()) {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -586,6 +778,8 @@ private:
     std::mutex mutex_;
     std::map<std::pair<std::string, Kind>, std::shared_ptr<File>> files_;
     Parser parser_; // ends before the files go
+    // Shared with the looks, which may outlive the files.
+    const std::shared_ptr<Board> board_ = std::make_shared<Board>();
 };
 
 // The look-ups of one request's store. Each hands over what it found as OpenSSL's own look-ups

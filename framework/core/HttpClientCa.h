@@ -13,8 +13,11 @@
 // a file (its stat and its read) runs on a thread of its own that touches nothing but its own
 // bytes and that nothing waits for past its time-out. Requests that come while a look is under
 // way wait for it; once it is over its time (the time-out of the request that started it) the
-// next request looks anew, and a look that finds the very file an earlier one still hangs in
-// waits for that one instead of hanging beside it. The certificates read are taken in by one
+// next request looks anew. A look resolves the path a name at a time: one that comes to a name
+// (under the same mounts) or a file that an earlier look still hangs in waits for that one
+// instead of hanging beside it, so the threads that hang stay few however many requests come,
+// while a path mended in place (a link into a mount that hangs replaced by a file) is read at the
+// next request. The certificates read are taken in by one
 // parser thread, which stops between two certificates when the program ends; the request's
 // worker only waits, for what it asks within its time-out and never after its client has gone.
 

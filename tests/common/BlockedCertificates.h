@@ -1,12 +1,14 @@
 // A program run with the system's certificate bundle unreadable without end: in a mount
 // namespace of its own a named pipe without a writer lies over the bundle (as a network or FUSE
 // mount that hangs would), so that whoever opens it waits. Or with a bundle of the test's own
-// lying over it (MakeFrom).
+// lying over it (MakeFrom). And a mount that hangs (HangingMount): whatever looks up a name in it
+// waits, its stat too.
 #pragma once
 
 #include "framework/core/HttpClientCa.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -47,6 +49,56 @@ private:
     QTemporaryDir dir_;
     QString unshare_ = QStandardPaths::findExecutable(QStringLiteral("unshare"));
     QString bundle_ = QString::fromStdString(fw::httpca::DefaultFile());
+};
+
+// A FUSE mount that never answers, in a mount namespace of its own (so no other program sees it),
+// reached from this one through the namespace's /proc/<pid>/root: every name looked up in it
+// (a stat, an lstat, an open) waits until Stop, which ends the namespace, when the waits fail.
+class HangingMount {
+public:
+    HangingMount() {
+        if (geteuid() != 0 || unshare_.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse")) ||
+            !dir_.isValid()) {
+            missing_ =
+                QStringLiteral("a FUSE mount in a namespace of its own needs root, unshare and /dev/fuse");
+            return;
+        }
+        const QString script = QStringLiteral(
+            "exec 3<>/dev/fuse && mount -i -t fuse -o fd=3,rootmode=40000,user_id=0,group_id=0 tarvik \"$1\" "
+            "&& echo up && exec sleep 100000");
+        holder_.setProgram(unshare_);
+        holder_.setArguments(
+            {"--mount", "--propagation", "private", "--", "sh", "-c", script, "sh", dir_.path()});
+        holder_.start();
+        if (!holder_.waitForStarted(10000) || !holder_.waitForReadyRead(20000) ||
+            !holder_.readAll().startsWith("up")) {
+            missing_ = QStringLiteral("the FUSE mount could not be made: ") +
+                       QString::fromLocal8Bit(holder_.readAllStandardError());
+            Stop();
+        }
+    }
+    ~HangingMount() { Stop(); }
+    HangingMount(const HangingMount &) = delete;
+    HangingMount &operator=(const HangingMount &) = delete;
+
+    QString Missing() const { return missing_; }
+    // A name inside the mount, as this program reaches it.
+    QString Path(const QString &name) const {
+        return QStringLiteral("/proc/%1/root%2/%3").arg(holder_.processId()).arg(dir_.path(), name);
+    }
+    // The namespace ends (its holder, started here, is killed by its process id): what waits fails.
+    void Stop() {
+        if (holder_.state() != QProcess::NotRunning) {
+            holder_.kill();
+            holder_.waitForFinished(10000);
+        }
+    }
+
+private:
+    QString unshare_ = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    QTemporaryDir dir_;
+    QProcess holder_;
+    QString missing_;
 };
 
 } // namespace testsupport

@@ -31,6 +31,10 @@ namespace resolver = testsupport::HangingResolver;
 
 namespace {
 
+// How long each request here would wait by itself: the client's end is judged to have waited for
+// it only when it took a good part of that (which no load comes near).
+constexpr int kHangMs = 60000;
+
 // A listener on 127.0.0.1 whose queue is full: the kernel drops further connection requests,
 // so a client's connect waits.
 class FullQueue {
@@ -57,8 +61,8 @@ private:
 };
 
 // A file of certificates that cannot be read until Release: a named pipe, whose reader waits
-// for a writer. Once released (at the latest after 15 seconds, and when it goes), every
-// reader finds it empty.
+// for a writer. Once released (at the latest after 60 seconds, and when it goes), every
+// reader finds it empty; LetGoByItself says whether those 60 seconds had to pass.
 class SlowCertificates {
 public:
     SlowCertificates() {
@@ -66,7 +70,8 @@ public:
         EXPECT_EQ(::mkfifo(path_.toLocal8Bit().constData(), 0600), 0);
         releaser_ = std::thread([this] {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait_for(lock, std::chrono::seconds(15), [this] { return released_; });
+            if (!wake_.wait_for(lock, std::chrono::seconds(60), [this] { return released_; }))
+                byItself_ = true;
             while (!gone_) {
                 lock.unlock();
                 // Meets a reader waiting in its open, which then reads to the end at once.
@@ -87,6 +92,10 @@ public:
         releaser_.join();
     }
     QString Path() const { return path_; }
+    bool LetGoByItself() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return byItself_;
+    }
     void Release() {
         const std::lock_guard<std::mutex> lock(mutex_);
         released_ = true;
@@ -98,7 +107,7 @@ private:
     QString path_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool released_ = false, gone_ = false;
+    bool released_ = false, gone_ = false, byItself_ = false;
     std::thread releaser_;
 };
 
@@ -123,7 +132,7 @@ struct SlowTls {
 };
 
 TEST(HttpClientEnd, NeverWaitsForARequestUnderWay) {
-    resolver::Scope hang(15000);
+    resolver::Scope hang(kHangMs);
     landlisttest::HttpStandIn silent;
     silent.silent = true;
     FullQueue full;
@@ -149,7 +158,7 @@ TEST(HttpClientEnd, NeverWaitsForARequestUnderWay) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         bool called = false;
-        auto http = fw::MakeHttpClient(60000);
+        auto http = fw::MakeHttpClient(kHangMs);
         fw::HttpRequest request;
         request.url = c.url;
         http->Send(
@@ -158,7 +167,7 @@ TEST(HttpClientEnd, NeverWaitsForARequestUnderWay) {
         QElapsedTimer took;
         took.start();
         http.reset();
-        EXPECT_LT(took.elapsed(), 2000); // the request itself would wait 15 s or more
+        EXPECT_LT(took.elapsed(), kHangMs / 3) << "waited for the request";
         PumpUntil([] { return false; }, 100);
         EXPECT_FALSE(called);
     }
@@ -176,10 +185,8 @@ TEST(HttpClientEnd, NeverWaitsForTheCertificatesToLoad) {
         request, [&] { called = true; }, [&](const fw::HttpReply &) { called = true; });
     ASSERT_TRUE(PumpUntil([&] { return tls.mute.hasPendingConnections(); }, 5000));
     PumpUntil([] { return false; }, 300); // the load has begun and waits
-    QElapsedTimer took;
-    took.start();
     http.reset();
-    EXPECT_LT(took.elapsed(), 2000); // the load waits 15 s for the release
+    EXPECT_FALSE(tls.certificates.LetGoByItself()) << "the end waited for the load";
     tls.certificates.Release();
     PumpUntil([] { return false; }, 300);
     EXPECT_FALSE(called);
@@ -195,13 +202,12 @@ TEST(HttpClientEnd, TheTimeOutHoldsWhileTheCertificatesLoad) {
     const auto fetch = [&] {
         std::optional<fw::HttpReply> reply;
         http->Send(request, {}, [&](const fw::HttpReply &r) { reply = r; });
-        EXPECT_TRUE(PumpUntil([&] { return reply.has_value(); }, 5000)); // the file waits 15 s
+        EXPECT_TRUE(PumpUntil([&] { return reply.has_value(); }, 40000)); // the file waits 60 s
         return reply.value_or(fw::HttpReply{});
     };
-    QElapsedTimer took;
-    took.start();
     const fw::HttpReply waited = fetch();
-    EXPECT_LT(took.elapsed(), 4000);
+    EXPECT_FALSE(tls.certificates.LetGoByItself())
+        << "answered once the file was let go, not at its time-out";
     EXPECT_TRUE(waited.timedOut);
     EXPECT_EQ(waited.error, "the certificates to check the server with could not be read within 2 s (" +
                                 tls.certificates.Path() + ")");

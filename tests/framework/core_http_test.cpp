@@ -6,7 +6,6 @@
 #include "tests/framework/TlsPeers.h"
 #include "tests/landlist/HttpStandIn.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -284,15 +283,10 @@ TEST(HttpClient, AMovesBodyAndAProxysAnswerAreJudgedAsReplies) {
         settings.stallSeconds = 2;
         HttpRequest request;
         request.url = c.viaProxy ? QStringLiteral("https://localhost:1/x") : "http://" + server.Host() + "/x";
-        QElapsedTimer took;
-        took.start();
+        // Which of the two ended it is in its words: "too slowly" the rule, "within" the time-out.
         const HttpReply r = Ask(request, settings);
         EXPECT_EQ(r.error, c.error);
         EXPECT_TRUE(r.timedOut);
-        EXPECT_LT(took.elapsed(), c.timeoutMs + 2000);
-        if (c.timeoutMs > 5000) { // the rule's two seconds, not the time-out
-            EXPECT_LT(took.elapsed(), 6000);
-        }
     }
 }
 
@@ -311,16 +305,15 @@ TEST(HttpClient, ADrippingAnswerIsJudgedFromItsFirstByte) {
         int stallSeconds;
         int status;        // of the reply, when there is one
         const char *error; // ... else how the failure begins
-        qint64 withinMs;
     } cases[] = {
         {"a server's status line", "", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", 0, 2, 0,
-         "the server sends too slowly", 6000},
+         "the server sends too slowly"},
         {"a proxy's status line for a tunnel", "https://localhost:1/x",
-         "HTTP/1.1 200 Connection established\r\n\r\n", 0, 2, 0, "the proxy sends too slowly", 6000},
+         "HTTP/1.1 200 Connection established\r\n\r\n", 0, 2, 0, "the proxy sends too slowly"},
         {"a proxy's refusal of a tunnel", "https://localhost:1/x", refusal + QByteArray(1000, 'x'),
-         refusal.size(), 20, 0, "the proxy wants a password (", 2000},
+         refusal.size(), 20, 0, "the proxy wants a password ("},
         {"a proxy's refusal of a plain request", "http://localhost:1/x", refusal + QByteArray(1000, 'x'),
-         refusal.size(), 20, 407, "", 2000},
+         refusal.size(), 20, 407, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,12 +330,11 @@ TEST(HttpClient, ADrippingAnswerIsJudgedFromItsFirstByte) {
         settings.stallSeconds = c.stallSeconds;
         HttpRequest request;
         request.url = viaProxy ? QString::fromLatin1(c.url) : "http://" + server.Host() + "/x";
-        QElapsedTimer took;
-        took.start();
+        // Ended by the rule ("too slowly") or by the head alone, never by the time-out.
         const HttpReply r = Ask(request, settings);
-        EXPECT_LT(took.elapsed(), c.withinMs);
         EXPECT_EQ(r.status, c.status) << r.error.toStdString();
         if (c.status) {
+            EXPECT_FALSE(r.timedOut);
             EXPECT_TRUE(r.content.isEmpty());
             EXPECT_EQ(fw::HttpStatusWords(r.status), "the proxy wants a password");
         } else {
@@ -368,14 +360,13 @@ TEST(HttpClient, AProxyReachedOverTlsIsJudgedAsAPlainOne) {
         qsizetype atOnce; // then one byte every 300 ms
         int stallSeconds, timeoutMs;
         const char *error; // how it begins
-        qint64 withinMs;
     } cases[] = {
         {"a dripped status line", "HTTP/1.1 200 Connection established\r\n\r\n", 0, 2, 60000,
-         "the proxy sends too slowly", 10000},
-        {"a dripped head of a 407", refusal, 0, 2, 60000, "the proxy sends too slowly", 10000},
+         "the proxy sends too slowly"},
+        {"a dripped head of a 407", refusal, 0, 2, 60000, "the proxy sends too slowly"},
         {"a 407 whose body drips", refusal + QByteArray(1000, 'x'), refusal.size(), 20, 60000,
-         "the proxy wants a password (", 6000},
-        {"no answer", {}, 0, 20, 1500, "no answer from the proxy", 8000},
+         "the proxy wants a password ("},
+        {"no answer", {}, 0, 20, 1500, "no answer from the proxy"},
     };
     for (const auto &c : cases)
         for (const bool overTls : {false, true}) {
@@ -396,10 +387,7 @@ TEST(HttpClient, AProxyReachedOverTlsIsJudgedAsAPlainOne) {
             settings.caFile = certificate;
             HttpRequest request;
             request.url = "https://localhost:1/x";
-            QElapsedTimer took;
-            took.start();
-            const HttpReply r = Ask(request, settings);
-            EXPECT_LT(took.elapsed(), c.withinMs);
+            const HttpReply r = Ask(request, settings); // its words say which rule ended it
             EXPECT_TRUE(r.error.startsWith(c.error)) << r.error.toStdString();
             EXPECT_EQ(r.timedOut, !r.error.contains("password"));
             ASSERT_EQ(proxy.requests.size(), 1u);
@@ -493,13 +481,11 @@ TEST(HttpClient, ATlsHandshakeIsJudgedByTheTooSlowRule) {
         int chunk;
         int status;
         const char *error;
-        qint64 withinMs;
     } cases[] = {
         {"a server's handshake a byte at a time", false, 1, 0,
-         "the server sends its TLS handshake too slowly", 10000},
-        {"a proxy's handshake a byte at a time", true, 1, 0, "the proxy sends its TLS handshake too slowly",
-         10000},
-        {"a server's handshake at 512 bytes a second", false, 256, 200, "", 30000},
+         "the server sends its TLS handshake too slowly"},
+        {"a proxy's handshake a byte at a time", true, 1, 0, "the proxy sends its TLS handshake too slowly"},
+        {"a server's handshake at 512 bytes a second", false, 256, 200, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -513,10 +499,7 @@ TEST(HttpClient, ATlsHandshakeIsJudgedByTheTooSlowRule) {
         settings.caFile = certificate;
         HttpRequest request;
         request.url = "https://127.0.0.1:" + QString::number(c.viaProxy ? tls : relay.Port()) + "/";
-        QElapsedTimer took;
-        took.start();
-        const HttpReply r = Ask(request, settings);
-        EXPECT_LT(took.elapsed(), c.withinMs);
+        const HttpReply r = Ask(request, settings); // the rule's words, not the time-out's
         EXPECT_EQ(r.status, c.status) << r.error.toStdString();
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.timedOut, c.status == 0);

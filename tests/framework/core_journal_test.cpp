@@ -148,9 +148,13 @@ TEST_F(ForeignJournal, AFileInWalModeKeepsItsJournalAndGoesBackToRollbackWhenAlo
         fw::Database other(path);
         ASSERT_TRUE(other.ConnectReadOnly());
         ASSERT_EQ(Calls(other).size(), 8);
+        // Were it to wait for the other connection, it would wait ten minutes: it is judged to
+        // have waited only past one, which no load comes near.
+        main.SetBusyTimeout(600000);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(main.UseRollbackJournal()) << "another connection has it open";
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "it waited";
+        main.SetBusyTimeout(5000);
         EXPECT_EQ(main.JournalMode(), "wal");
     }
     EXPECT_TRUE(main.UseRollbackJournal());

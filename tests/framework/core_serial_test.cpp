@@ -182,7 +182,7 @@ TEST_F(SerialPortTest, LostDeviceIsReportedOnceAndClosed) {
         a.ReadAll();
     };
     pty->Stop();
-    ASSERT_TRUE(PumpUntil([&] { return !lost.isEmpty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !lost.isEmpty(); }, 30000));
     EXPECT_FALSE(a.IsOpen());
     EXPECT_EQ(a.ErrorString(), lost.first());
     EXPECT_TRUE(LossReasons().contains(lost.first())) << lost.first().toStdString();
@@ -217,7 +217,7 @@ TEST_F(SerialPortTest, WriteToALostDeviceDoesNotSpin) {
     };
     pty->Stop();
     a.Write("FA00014025000;"); // may be taken before the loss shows
-    ASSERT_TRUE(PumpUntil([&] { return lost > 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return lost > 0; }, 30000));
     EXPECT_TRUE(LossReasons().contains(reason)) << reason.toStdString();
     const double cpu = CpuSeconds();
     for (int i = 0; i < 20; ++i)

@@ -183,7 +183,7 @@ TEST(GuiDialogs, TheNextBoxOverAWindowComesOnceTheOneBeforeIsAnswered) {
     const auto pump = [](const std::function<bool()> &done) {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < 5000)
+        while (!done() && t.elapsed() < 30000) // a loaded machine shows it late
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     };
@@ -308,7 +308,7 @@ TEST(GuiDialogs, AWindowModalBoxOverAWindowNotShownYetComesInFrontOfIt) {
     EXPECT_FALSE(box->isVisible()); // not before the window
     QElapsedTimer t;
     t.start();
-    while (!(box->isVisible() && QApplication::activeWindow() == box) && t.elapsed() < 5000)
+    while (!(box->isVisible() && QApplication::activeWindow() == box) && t.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), box);

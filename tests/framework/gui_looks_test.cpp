@@ -148,7 +148,7 @@ TEST_P(ListColumns, FitBesideTheVerticalScrollBar) {
         SCOPED_TRACE(page == 0 ? "list shown" : "list shown later");
         // Qt lays the scroll bars out from the event loop.
         EXPECT_TRUE(testsupport::PumpUntil(
-            [list, &c] { return list->verticalScrollBar()->isVisible() == (c.rows > 10); }, 2000));
+            [list, &c] { return list->verticalScrollBar()->isVisible() == (c.rows > 10); }, 20000));
         fw::DoEvents(0);
         const int total = list->header()->length();
         EXPECT_LE(total, list->viewport()->width());

@@ -19,7 +19,8 @@ namespace {
 class CloseWhileBusy : public EditorTest {};
 
 TEST_F(CloseWhileBusy, ClosingNeverWaitsForANameLookUp) {
-    resolver::Scope hang(15000);
+    constexpr int kHangMs = 120000; // released at the end
+    resolver::Scope hang(kHangMs);
     const struct {
         const char *name;
         std::function<void(WinMain &)> start;
@@ -45,9 +46,11 @@ TEST_F(CloseWhileBusy, ClosingNeverWaitsForANameLookUp) {
         QPointer<WinMain> window(&w);
         testsupport::GuiLatencyProbe probe;
         closeWindow();
-        EXPECT_TRUE(PumpUntil([&] { return window.isNull(); }, 3000)); // the window is gone
+        EXPECT_TRUE(PumpUntil([&] { return window.isNull(); }, 30000)); // the window is gone
         PumpUntil([] { return false; }, 200);
-        EXPECT_LT(probe.LongestMs(), 2000); // the look-up itself hangs for 15 s
+        EXPECT_GT(resolver::Waiting(), before) << "gone before the look-up, which still waits";
+        // A GUI thread that waited for the look-up would wait two minutes; none waits a quarter.
+        EXPECT_LT(probe.LongestMs(), kHangMs / 4);
     }
 }
 

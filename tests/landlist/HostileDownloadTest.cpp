@@ -9,7 +9,6 @@
 #include "landlist/core/DxCallList.h"
 #include "tests/common/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <optional>
@@ -63,11 +62,9 @@ TEST(HostileDownload, AHeaderWithoutEndIsRefusedAndNothingMoreIsRead) {
     request.url = DxCallList::Url(server.Host(), DxCallList::kListPath);
     request.maxBytes = DxCallList::kMaxListBytes;
     std::optional<HttpReply> reply;
-    QElapsedTimer took;
-    took.start();
     http->Send(request, {}, [&reply](const HttpReply &r) { reply = r; });
-    ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }, 60000));
-    EXPECT_LT(took.elapsed(), 30000); // not the time-out
+    ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }, 120000));
+    EXPECT_FALSE(reply->timedOut); // the head's bound, not the time-out
     EXPECT_FALSE(reply->Answered());
     EXPECT_EQ(reply->error, "the reply's header is too long");
     EXPECT_TRUE(reply->content.isEmpty());

@@ -10,7 +10,6 @@
 #include "landlist/core/DxCallList.h"
 #include "tests/common/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -216,12 +215,9 @@ TEST_F(RealServers, ADrippingAnswerOverTlsIsJudgedFromItsFirstByte) {
     fw::HttpRequest request;
     request.url = QStringLiteral("https://localhost:%1/x").arg(port);
     std::optional<fw::HttpReply> reply;
-    QElapsedTimer took;
-    took.start();
     http->Send(request, {}, [&reply](const fw::HttpReply &r) { reply = r; });
     ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }, 30000));
-    EXPECT_LT(took.elapsed(), 6000);
-    EXPECT_EQ(reply->error, "the server sends too slowly");
+    EXPECT_EQ(reply->error, "the server sends too slowly"); // the rule's words, not the time-out's
     EXPECT_TRUE(reply->timedOut);
     relay.terminate();
     relay.waitForFinished(5000);

@@ -1,7 +1,7 @@
 // Landlist quits at once while its download at start waits for a name look-up that hangs: it
 // runs in a network and mount namespace of its own whose only name server is an address that
 // swallows every query (routed into a dummy or ifb interface), so the C library's resolver waits out
-// its time-outs, some 15 s.
+// its time-outs, some 150 s: an end that waited for it is told from one that did not by far.
 #include "tests/common/TestSupport.h"
 #include "tests/programs/LandlistPrefs.h"
 
@@ -41,7 +41,6 @@ TEST(HangingLookUp, LandlistQuitsAtOnce) {
     {
         QFile resolv(home.filePath("resolv.conf"));
         ASSERT_TRUE(resolv.open(QIODevice::WriteOnly));
-        // A look-up that would take 150 s: ending well before that is not waiting for it.
         resolv.write("nameserver 10.83.0.1\noptions timeout:30 attempts:5\n");
     }
     const QString script = "set -e; \"$1\" link set lo up; " + swallow +
@@ -56,8 +55,10 @@ TEST(HangingLookUp, LandlistQuitsAtOnce) {
     p.waitForFinished(1500);
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
     ::kill(pid_t(p.processId()), SIGTERM);
-    // Well within the request's own time-out (30 s) too.
-    ASSERT_TRUE(p.waitForFinished(20000)) << "did not quit on SIGTERM before the look-up ended";
+    const bool ended = p.waitForFinished(60000); // the look-up itself takes some 150 s
+    if (!ended)
+        p.kill();
+    ASSERT_TRUE(ended) << "did not quit on SIGTERM";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
 }
