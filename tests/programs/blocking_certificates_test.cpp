@@ -45,7 +45,8 @@ void EndWhileTheCertificatesAreRead(const testsupport::BlockedCertificates &cert
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
 
     ::kill(pid_t(p.processId()), SIGTERM);
-    const bool ended = p.waitForFinished(60000); // a loaded machine's end, never the hang's
+    // Far longer than a loaded machine takes to end, short of the request's own time-out (30 s).
+    const bool ended = p.waitForFinished(20000);
     if (!ended)
         p.kill(); // the hang: the certificates would never come
     ASSERT_TRUE(ended) << "did not end on SIGTERM";

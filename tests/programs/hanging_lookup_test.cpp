@@ -55,7 +55,8 @@ TEST(HangingLookUp, LandlistQuitsAtOnce) {
     p.waitForFinished(1500);
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
     ::kill(pid_t(p.processId()), SIGTERM);
-    const bool ended = p.waitForFinished(60000); // the look-up itself takes some 150 s
+    // The look-up itself takes some 150 s, the request's own time-out 30 s.
+    const bool ended = p.waitForFinished(20000);
     if (!ended)
         p.kill();
     ASSERT_TRUE(ended) << "did not quit on SIGTERM";
