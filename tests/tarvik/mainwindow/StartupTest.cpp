@@ -62,6 +62,40 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     EXPECT_EQ(QApplication::activeWindow(), config);
 }
 
+// At a later start without band edges (the first settings closed with Escape) the settings window
+// is there to save them, and the entry line keeps the keyboard: a QSO typed as the window comes up
+// goes into it, none of it into the settings' own call.
+TEST_F(StartupTest, ALaterStartWithoutBandEdgesLeavesTheKeyboardWithTheEntryLine) {
+    Seed();
+    const QString log = MakeLog("later.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    WritePrefs(log, [](plistDict &d) {
+        for (int n = 1; n <= 40; ++n)
+            d.Remove("QRG" + QString::number(n));
+    });
+    WinMain &w = WinMain::Instance();
+    ToFront(w);
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [] {
+            auto *c = fw::InstanceIfOpen<WinConfig>();
+            return c && c->isVisible();
+        },
+        10000));
+    WinConfig *config = fw::InstanceIfOpen<WinConfig>();
+    // The offscreen platform activates every window it shows; the keyboard goes back at once.
+    ASSERT_TRUE(testsupport::PumpUntil([&w] { return QApplication::activeWindow() == &w; }, 10000));
+    EXPECT_TRUE(w.State().entry.status.contains("band edges")) << w.State().entry.status.toStdString();
+    const QString ownCall = config->EditMyCall()->Text();
+    Type("k1aa");
+    Press(Qt::Key_Space);
+    Type("5");
+    EXPECT_EQ(w.Entry().EditCall->Text(), "K1AA");
+    EXPECT_EQ(w.Entry().EditNumRX->Text(), "5");
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+    EXPECT_TRUE(config->isVisible());
+    EXPECT_EQ(config->EditMyCall()->Text(), ownCall);
+    EXPECT_EQ(Messages(), QStringList());
+}
+
 // Without a log the window shows no score, and says how to make or open a log: in the status
 // line until a log opens, and when a QSO is typed and Return pressed.
 TEST_F(StartupTest, FirstStartWithoutANewLog) {
