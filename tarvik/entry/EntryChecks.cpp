@@ -1,5 +1,6 @@
 #include "tarvik/entry/EntryChecks.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/entry/EntryTexts.h"
 
 #include "tarvik/contest/Scoring.h"
@@ -94,8 +95,7 @@ void EntryChecks::CheckForMulti(QSO &q) {
     }
     if (!q.Cnt.isEmpty())
         return;
-    const QString date =
-        q.DateTime.isEmpty() ? QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd") : q.DateTime.left(10);
+    const QString date = q.DateTime.isEmpty() ? fw::NowUtc().toString("yyyy-MM-dd") : q.DateTime.left(10);
     const Country c = DXCC::GetDXCC(q.Callsign, date);
     q.Cnt = c.Cnt;
     q.DXCC = c.DXCC;
