@@ -421,7 +421,7 @@ void WinMain::StartupSequence() {
 
     bool settingUp = false; // the operator makes the first log in this start
     if (!p.logFileName.isEmpty()) {
-        DBModul::DBInit(p.logFileName);
+        DBModul::DBInit(p.logFileName, HeldForLogText(p.logFileName));
         if (!DBModul::DBisConnected)
             ReloadCountryTables(); // look-ups work without a log
         state_.contest.statistic = -1;

@@ -4,6 +4,8 @@
 #include "tests/common/CaptionFit.h"
 #include "tests/tarvik/mainwindow/StartupTestSupport.h"
 
+#include "tarvik/logio/HeldQsos.h"
+
 #include "common/contestdef/ContestDefinition.h"
 #include "framework/gui/Events.h"
 
@@ -94,6 +96,42 @@ TEST_F(StartupTest, ALaterStartWithoutBandEdgesLeavesTheKeyboardWithTheEntryLine
     EXPECT_TRUE(config->isVisible());
     EXPECT_EQ(config->EditMyCall()->Text(), ownCall);
     EXPECT_EQ(Messages(), QStringList());
+}
+
+// A start whose log is missing while QSOs typed for it wait: the box about the log names them, and
+// the status line says how many wait and for which log (also once the no-log word is up).
+TEST_F(StartupTest, AStartWhoseLogIsMissingSaysTheQsosThatWaitForIt) {
+    Seed();
+    const QString gone = Home("gone.rsd");
+    std::vector<logio::HeldQso> held(2);
+    for (size_t i = 0; i < held.size(); ++i) {
+        logio::HeldQso &h = held[i];
+        h.call = i == 0 ? "K1AA" : "K2BB";
+        h.row.Column("datetime", "2024-10-26 10:00:0" + QString::number(i));
+        h.row.Column("callsign", h.call);
+        h.row.Column("band", "20m");
+        h.row.Column("mode", "CW");
+        h.logPath = gone;
+        h.key = "k" + QString::number(i);
+    }
+    {
+        QDir().mkpath(fw::Paths::PreferencesFolder());
+        QFile f(fw::Paths::PreferencesFile(logio::kHeldFileName));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(logio::HeldAdif(held));
+    }
+    WritePrefs(gone);
+    fw::DialogScript::Push("OK"); // the log can't be opened
+    WinMain &w = WinMain::Instance();
+    const QStringList shown = Messages();
+    ASSERT_FALSE(DBModul::DBisConnected);
+    ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
+    EXPECT_TRUE(shown[0].contains("gone.rsd")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith("2 QSOs typed for it wait to be stored; they are stored once it is opened "
+                                  "here again."))
+        << shown[0].toStdString();
+    EXPECT_EQ(w.State().entry.status, "2 QSOs wait to be stored (no log is open) in gone.rsd, the last K2BB");
+    EXPECT_EQ(w.HeldQsos(), 2);
 }
 
 // Without a log the window shows no score, and says how to make or open a log: in the status
