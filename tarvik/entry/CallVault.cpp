@@ -54,6 +54,7 @@ bool CallVault::Current() {
                     quint64(st.st_ino), quint64(st.st_dev)};
     if (!(now == stamp_)) {
         calls_.reset();
+        unreadable_ = false;
         stamp_ = now;
     }
     return true;
@@ -63,7 +64,7 @@ std::optional<std::shared_ptr<const CallTable>> CallVault::CallsInMemory() {
     std::lock_guard<std::timed_mutex> lock(mutex_);
     if (!Current())
         return std::shared_ptr<const CallTable>();
-    if (calls_)
+    if (calls_ || unreadable_)
         return calls_;
     return std::nullopt;
 }
@@ -78,12 +79,14 @@ std::shared_ptr<const CallTable> CallVault::Calls(const std::function<bool()> &c
         return nullptr;
     if (calls_)
         return calls_;
+    if (unreadable_)
+        return nullptr;
     fw::Database db(path_);
-    if (!db.ConnectReadOnly())
-        return nullptr;
     fw::Statement st;
-    if (!st.Prepare(db, QString::fromLatin1(kAllCalls)))
+    if (!db.ConnectReadOnly() || !st.Prepare(db, QString::fromLatin1(kAllCalls))) {
+        unreadable_ = true;
         return nullptr;
+    }
     CallTableBuilder builder;
     builder.Reserve(
         static_cast<int>(db.SQLScalar(QStringLiteral("SELECT count(*) FROM data")).IntegerValue()));
@@ -100,8 +103,10 @@ std::shared_ptr<const CallTable> CallVault::Calls(const std::function<bool()> &c
         if ((++rows & 1023) == 0 && cancelled && cancelled())
             return nullptr;
     }
-    if (st.Error())
+    if (st.Error()) {
+        unreadable_ = true;
         return nullptr;
+    }
     calls_ = builder.Build();
     fw::ReleaseFreedMemory(); // the rows read and the building's room
     return calls_;

@@ -34,8 +34,8 @@ public:
     // cancelled() said so while loading or while another thread was loading them (nothing is
     // kept then).
     std::shared_ptr<const CallTable> Calls(const std::function<bool()> &cancelled = {});
-    // The calls when they need no reading: those in memory (null when the file is missing);
-    // nullopt when the file must be read first.
+    // The calls when they need no reading: those in memory (null when the file is missing, or
+    // could not be read as it is now); nullopt when the file must be read first.
     std::optional<std::shared_ptr<const CallTable>> CallsInMemory();
 
     // The locator stored for the call (a trailing "/P" is left out); empty when the file, the
@@ -56,7 +56,8 @@ private:
     QString path_;
     QByteArray encodedPath_;
     std::shared_ptr<const CallTable> calls_;
-    Stamp stamp_; // of the file the calls were read from
+    Stamp stamp_;             // of the file the calls were read from
+    bool unreadable_ = false; // the file as stamped could not be read
 };
 
 } // namespace tarvik::entry

@@ -969,7 +969,7 @@ void Release() {
 
 } // namespace
 
-void DBInit(const QString &path) {
+void DBInit(const QString &path, const QString &heldNote) {
     Release();
     DBase = std::make_unique<fw::Database>();
     DBfile = path.trimmed().isEmpty() ? fw::FolderItem() : fw::FolderItem(path);
@@ -983,7 +983,8 @@ void DBInit(const QString &path) {
         DBfile = fw::FolderItem();
         DBase.reset();
         Host().SetMainTitle("No log database!");
-        fw::ReportError(problem.isEmpty() ? QStringLiteral("No log database!") : problem);
+        const QString text = problem.isEmpty() ? QStringLiteral("No log database!") : problem;
+        fw::ReportError(heldNote.isEmpty() ? text : text + QStringLiteral("\n\n") + heldNote);
         return;
     }
     DBase = std::move(db);

@@ -29,8 +29,9 @@ extern std::unique_ptr<fw::Database> DBase; // connection to the open log
 extern fw::FolderItem DBfile;               // the log file; invalid when none is selected
 extern bool DBisConnected;
 
-// Opens the log file at path as the current log.
-void DBInit(const QString &path);
+// Opens the log file at path as the current log; heldNote: what the box about a log that does not
+// open adds (the QSOs typed for it that wait).
+void DBInit(const QString &path, const QString &heldNote = {});
 
 // (The two operator-facing steps, CreateDB and AskNewLogFile, live with the new-log dialog.)
 // Asks the operator for a new log file and creates it with the schema of the contest and

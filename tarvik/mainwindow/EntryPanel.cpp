@@ -328,10 +328,17 @@ void EntryPanel::LayOutStatus() {
 
 void EntryPanel::CheckCallAgain() {
     if (!EditCall->Text().trimmed().isEmpty())
-        EditCall_TextChange();
+        RunCallCheck(false);
 }
 
 void EntryPanel::EditCall_TextChange() {
+    RunCallCheck(true);
+}
+
+// presetExchange: a check as the call is typed, where the received exchange takes the call's zone
+// and the partial-call search is armed; a check made again for what came in since (marks and
+// dupe status) leaves every field and list as it is.
+void EntryPanel::RunCallCheck(bool presetExchange) {
     entry::EntryChecks &checks = ChecksNow();
     const QString call = EditCall->Text();
     const entry::LiveResult r =
@@ -354,14 +361,16 @@ void EntryPanel::EditCall_TextChange() {
             }
         }
         ShowCountry(r.dxcc, r.cnt, r.zone, r.cntry);
-        if (r.numRx && EditNumRX->Text() != *r.numRx)
+        if (presetExchange && r.numRx && EditNumRX->Text() != *r.numRx)
             EditNumRX->SetText(*r.numRx);
         ShowStatus(r.status.text, r.status.color, r.dupe);
     }
-    if (r.armSearch) {
+    // A check made again leaves the partial calls and the similar calls shown: they come from
+    // the log's calls, not from its scores.
+    if (presetExchange && r.armSearch) {
         TimerCheckPartitial->SetMode(fw::Timer::ModeSingle);
         TimerCheckPartitial->Reset();
-    } else {
+    } else if (presetExchange) {
         Parts().partial.Invalidate();
         if (!EditMaster->IsEmpty())
             EditMaster->SetText({});

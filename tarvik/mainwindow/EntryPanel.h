@@ -156,7 +156,8 @@ public:
     bool ReadingAhead();
     void TablesReadAhead(const std::shared_ptr<const entry::CallTable> &calls, quint64 generation,
                          quint64 serial);
-    // The live check of the call in the call field again (the scores it reads came in).
+    // The live check of the call in the call field again (the scores it reads came in): its
+    // marks and dupe status; no field the operator types changes.
     void CheckCallAgain();
     void ClearMasks();
     // Empties the entry line and what it shows of the last checked call (grid, country, distance).
@@ -213,6 +214,7 @@ public:
     bool ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     void EditCall_Open();
     void EditCall_TextChange();
+    void RunCallCheck(bool presetExchange);
     bool EditCall_KeyDown(const fw::Key &key);
     void EditCall_GotFocus();
     void EditCall_LostFocus();

@@ -321,7 +321,9 @@ void EntryPanel::ShowSimilarlyCalls(const QString &call, bool mayWait) {
     const auto vault = checks.Vault()->CallsInMemory();
     const std::shared_ptr<const entry::CallTable> log = checks.LogCallsInMemory();
     if (!vault || !log) {
-        if (!mayWait)
+        // After a read: a log it could not read is not asked for again now; a callsign database
+        // that changed since it was read (made or replaced meanwhile) is read again.
+        if (!mayWait && (!log || vault))
             return;
         // Nothing on this thread reads them: they are shown once the worker has them.
         Checking &c = Parts();

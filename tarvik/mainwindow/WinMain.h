@@ -475,6 +475,9 @@ public:
     bool StoreHeldQsos();
     // Each kept QSO (time, call, band, mode, exchange) and why it waits; empty when none does.
     QString HeldQsosText() const;
+    // What the box about the log at path not opening says of the QSOs typed for it that wait
+    // (empty: none).
+    QString HeldForLogText(const QString &path) const;
     // Where the kept QSOs are written down (an ADIF file Log > Import takes); empty when nowhere.
     QString HeldQsosFile() const { return held_.FilePath(); }
     // Why they could not be written down; empty when they were.

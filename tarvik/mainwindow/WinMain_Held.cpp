@@ -181,8 +181,9 @@ void WinMain::HeldChanged() {
         heldRetry_->start();
 }
 
-// A standing word in the status line while any QSO waits: how many, why, and where they are
-// written down when nowhere could take them. It stays as calls are typed.
+// A standing word in the status line while any QSO waits: how many, why, for which log, and,
+// where nowhere could take them, that a crash now loses them (first, so that a line too narrow
+// never cuts it). It stays as calls are typed.
 void WinMain::ShowHeldQsos() {
     if (held_.Empty()) {
         if (!heldShown_.isEmpty())
@@ -191,22 +192,41 @@ void WinMain::ShowHeldQsos() {
         return;
     }
     const logio::HeldQso &first = held_.Items().front();
+    const QString open = saveui::LogOpen() ? DBModul::DBfile.Path() : lastLogPath_;
     QString why = first.locked ? QStringLiteral("the log is locked by another program") : first.reason;
-    if (first.logPath != (saveui::LogOpen() ? DBModul::DBfile.Path() : lastLogPath_))
-        why = QStringLiteral("for the log ") + QFileInfo(first.logPath).fileName();
-    // The count first and the newest call last: a line too narrow cuts the reason in between.
+    if (first.logPath != open)
+        why = saveui::LogOpen() ? QStringLiteral("another log is open") : QStringLiteral("no log is open");
+    QStringList logs;
+    for (const logio::HeldQso &h : held_.Items())
+        if (const QString name = QFileInfo(h.logPath).fileName(); !logs.contains(name))
+            logs << name;
+    QString warning;
     if (!held_.WriteError().isEmpty())
-        why = QStringLiteral("NOT written down: ") + held_.WriteError() + QStringLiteral("; ") + why;
+        warning = QStringLiteral("NOT written down, a crash now loses them (") + held_.WriteError() +
+                  QStringLiteral("): ");
+    // The count first and the newest call last: a line too narrow cuts the reason in between.
     const QString shown =
-        QStringLiteral("%1 to be stored (%2), the last %3")
-            .arg(held_.Size() == 1 ? QStringLiteral("1 QSO waits") : Qsos(held_.Size()) + " wait", why,
-                 held_.Items().back().call);
+        warning + QStringLiteral("%1 to be stored (%2) in %3, the last %4")
+                      .arg(held_.Size() == 1 ? QStringLiteral("1 QSO waits") : Qsos(held_.Size()) + " wait",
+                           why, logs.join(QStringLiteral(", ")), held_.Items().back().call);
     if (shown == heldShown_)
         return; // what the status line shows of a typed call stays
     if (!heldShown_.isEmpty())
         entry_->WithdrawStandingStatus(heldShown_);
     heldShown_ = shown;
     entry_->AddStandingStatus(heldShown_, entry::kRed);
+}
+
+// The missing log's box names the QSOs typed for it that wait.
+QString WinMain::HeldForLogText(const QString &path) const {
+    int n = 0;
+    for (const logio::HeldQso &h : held_.Items())
+        n += h.logPath == path ? 1 : 0;
+    if (n == 0)
+        return {};
+    return QStringLiteral("%1 typed for it %2 to be stored; %3 stored once it is opened here again.")
+        .arg(Qsos(n), n == 1 ? QStringLiteral("waits") : QStringLiteral("wait"),
+             n == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
 }
 
 QString WinMain::HeldQsosText() const {

@@ -8,6 +8,7 @@
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/windows/WinNewFile.h"
 
+#include "common/country/DXCC.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
@@ -15,6 +16,10 @@
 namespace tarvik {
 
 bool WinMain::_LogNew_Action() {
+    // The dialog fills the own country, zone, continent and locator from the call typed: the
+    // country tables are read first where no log has read them yet (the first log not made).
+    if (!DXCC::DXCCBaseValid)
+        ReloadCountryTables();
     // The dialog creates the log, records it and sets the logger up for it.
     fw::Instance<WinNewFile>().ShowModal();
     return true;

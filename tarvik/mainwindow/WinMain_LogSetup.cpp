@@ -200,6 +200,9 @@ void WinMain::ShowNoLog() {
     StaticTotal->SetText(QString());
     state_.contest.TotalPoints = 0;
     entry_->AddStandingStatus(entry::kNoLogOpen, entry::kRed);
+    // QSOs that wait are the word shown: they say that no log is open too.
+    if (!heldShown_.isEmpty())
+        entry_->AddStandingStatus(heldShown_, entry::kRed);
 }
 
 void WinMain::LogReInit() {

@@ -419,8 +419,9 @@ void WinMain::StartupSequence() {
     else if (DBModul::ProbeDatabase(callvault) == DBModul::FileKind::Missing)
         fw::MsgBox("'Callvault.rsd' not found!\nCallimport builds it from call lists such as MASTER.SCP.");
 
+    bool settingUp = false; // the operator makes the first log in this start
     if (!p.logFileName.isEmpty()) {
-        DBModul::DBInit(p.logFileName);
+        DBModul::DBInit(p.logFileName, HeldForLogText(p.logFileName));
         if (!DBModul::DBisConnected)
             ReloadCountryTables(); // look-ups work without a log
         state_.contest.statistic = -1;
@@ -431,6 +432,7 @@ void WinMain::StartupSequence() {
         }
     } else if (fw::MsgBox("Log not found!\nDo you want to create a new log file?",
                           fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK) {
+        settingUp = true;
         ReloadCountryTables();
         // Creating a log there records it and sets the logger up for it.
         fw::Instance<WinNewFile>().ShowModal();
@@ -456,15 +458,24 @@ void WinMain::StartupSequence() {
 
     DXCC::qrg = p.qrg;
     // The built-in edges stand in for this run; the settings window is to save them.
-    // It is shown once this window is up and the questions asked over it are answered, so that
-    // it stands in front of it with the keyboard.
+    // It is shown once this window is up and the questions asked over it are answered. While the
+    // operator sets up the first log it stands in front with the keyboard; at any other start the
+    // entry line is up and may be typed into already: it keeps the keyboard, and the status line
+    // says what the window is for.
     if (p.qrgDefaulted) {
         WinConfig &config = fw::Instance<WinConfig>();
         config.RequireBandEdges();
-        QTimer::singleShot(0, this, [this, config = QPointer<WinConfig>(&config)] {
-            fw::AfterBoxes(this, [config] {
-                if (config && !config->IsClosed())
+        QTimer::singleShot(0, this, [this, settingUp, config = QPointer<WinConfig>(&config)] {
+            fw::AfterBoxes(this, [this, settingUp, config] {
+                if (!config || config->IsClosed())
+                    return;
+                if (settingUp) {
                     config->Show();
+                    return;
+                }
+                config->ShowInactive();
+                entry_->ShowStatus(
+                    QStringLiteral("The band edges are not saved yet: Save them in the settings window."));
             });
         });
     }

@@ -357,8 +357,13 @@ TEST_F(HeldQsosWindow, AFileThatCannotBeWrittenDownIsSaid) {
     LogByKeys("K5AA", "2");
     ASSERT_EQ(w->HeldQsos(), 1);
     EXPECT_FALSE(w->HeldQsosWriteError().isEmpty());
-    EXPECT_TRUE(Status().contains("NOT written down: ")) << Status().toStdString();
-    EXPECT_TRUE(Status().endsWith("the last K5AA")) << Status().toStdString();
+    // The warning first, so that the line shows it whatever it cuts of the rest.
+    EXPECT_TRUE(Status().startsWith("NOT written down, a crash now loses them (")) << Status().toStdString();
+    EXPECT_TRUE(w->Entry().StaticStatus->Text().startsWith("NOT written down, a crash now loses them"))
+        << w->Entry().StaticStatus->Text().toStdString();
+    EXPECT_TRUE(Status().contains("1 QSO waits to be stored (")) << Status().toStdString();
+    EXPECT_TRUE(Status().contains(") in " + QFileInfo(DBModul::DBfile.Path()).fileName() + ", the last K5AA"))
+        << Status().toStdString();
     EXPECT_TRUE(app->PrepareQuit().contains("They could not be written down anywhere ("));
     for (const QString &place : places)
         ASSERT_TRUE(QDir(place).removeRecursively());

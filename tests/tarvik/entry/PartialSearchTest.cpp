@@ -324,6 +324,21 @@ TEST_F(PartialSearchLog, SearchedAtOnceWhenTheCallsAreInMemory) {
     got = now("1AB");
     ASSERT_TRUE(got);
     EXPECT_EQ(got->runs, (PartialRuns{"DL1ABC ", "DK1ABC ", ""}));
+
+    // One that cannot be read is read once; it gives none then, at once, until it changes.
+    {
+        QFile garbage(vaultPath);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+    }
+    EXPECT_FALSE(now("1AB")) << "a new file is read first";
+    EXPECT_FALSE(checks.Vault()->Calls());
+    got = now("1AB");
+    ASSERT_TRUE(got) << "a file that could not be read is not read again as it is";
+    EXPECT_EQ(got->runs, (PartialRuns{"DL1ABC ", "DK1ABC ", ""}));
+    ASSERT_TRUE(QFile::remove(vaultPath));
+    entrytest::MakeVault(vaultPath, {{"DL1ABX", "", 0, 1}});
+    EXPECT_FALSE(now("1AB")) << "the file made anew is read again";
 }
 
 TEST_F(PartialSearchLog, OnlyTheNewestSearchIsCurrent) {

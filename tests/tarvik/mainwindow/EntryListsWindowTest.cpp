@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextCursor>
+#include <QThread>
 #include <QtTest/QTest>
 
 #include <sqlite3.h>
@@ -258,7 +259,9 @@ TEST_F(EntryLists, PreviousQsosAndSimilarCallsOnSpace) {
     Activate();
     w->Entry().EditCall->TypeText("DL1ABC");
     Key(w->Entry().EditCall, Qt::Key_Space, " ");
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->Entry().ReadingAhead(); })); // the similar calls
+    // The similar calls, once the tables read ahead at the log's opening are in.
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return !w->Entry().ReadingAhead() && !w->Entry().EditMaster->Text().isEmpty(); }, 30000));
     fw::DoEvents(60); // the partial search the last letter armed does not overwrite them
     EXPECT_EQ(w->Entry().StaticStatus->Text(), "*** DL1ABC double ***");
     EXPECT_TRUE(w->Entry().ListHistory->Visible());
@@ -276,6 +279,33 @@ TEST_F(EntryLists, PreviousQsosAndSimilarCallsOnSpace) {
     // The reset puts the log list back.
     w->_LogClearmasks_Action();
     EXPECT_FALSE(w->Entry().ListHistory->Visible());
+}
+
+// The similar calls asked for while the tables are read ahead show once they are in, also where
+// the callsign database was made after the read looked for it (it is read again then), and the
+// scores coming in afterwards leave them.
+TEST_F(EntryLists, SimilarCallsAskedBeforeTheTablesAreInShowOnceTheyAre) {
+    Check("LogShowSimilarly");
+    Activate();
+    const QString vault = dir.filePath("Callvault.rsd");
+    ASSERT_TRUE(QFile::rename(vault, vault + ".later"));
+    tarvik::LogEvent reloaded; // the calls are read again, the callsign database missing
+    reloaded.kind = tarvik::LogEvent::Kind::LogReloaded;
+    w->Events().Publish(reloaded);
+    ASSERT_TRUE(w->Entry().ReadingAhead());
+    QThread::msleep(300); // the worker has looked for the callsign database by now, mostly
+    ASSERT_TRUE(QFile::rename(vault + ".later", vault));
+    // The keys come before the read is in (no event loop between).
+    w->Entry().EditCall->TypeText("DL1ABC");
+    Key(w->Entry().EditCall, Qt::Key_Space, " ");
+    ASSERT_TRUE(w->Entry().ReadingAhead());
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return !w->Entry().ReadingAhead() && !w->Entry().EditMaster->Text().isEmpty(); }, 30000));
+    EXPECT_EQ(w->Entry().EditMaster->Text(), "DK1ABC DL2ABC DL1ABX DL1ABD ");
+    w->Entry().CheckCallAgain(); // as when the scores come in
+    fw::DoEvents(60);
+    EXPECT_EQ(w->Entry().EditMaster->Text(), "DK1ABC DL2ABC DL1ABX DL1ABD ");
+    EXPECT_EQ(w->Entry().TimerCheckPartitial->Mode(), fw::Timer::ModeOff);
 }
 
 TEST_F(EntryLists, GridColoursFollowTheMultiplierMarks) {

@@ -188,6 +188,64 @@ TEST_F(StartupTest, NewLogFromTheMenu) {
     EXPECT_EQ(StoredLogFileName(), made);
 }
 
+// Log > New fills the own country, zone, continent and locator from the call typed alike after a
+// first start whose new log was not made (the question answered Cancel) and with a log open; the
+// CQ WW log made then scores the own country's QSOs as such.
+TEST_F(StartupTest, NewLogFromTheMenuFillsTheOwnStationFromTheCallWithoutALogOpen) {
+    Seed();
+    const auto filled = [](WinMain &w, const QString &made) {
+        QStringList shown;
+        fw::DialogScript::PushAction([&](fw::Window &win) {
+            auto &dialog = dynamic_cast<WinNewFile &>(win);
+            dialog.PopupContest->SetListIndex(1); // CQ WW
+            dialog.EditMyCall->TypeText("dl1abc");
+            for (int i = 0; i < 3; ++i)
+                shown << dialog.EditInfos(i)->Text();
+            shown << dialog.EditLocator->Text();
+            fw::DialogScript::PushFile(made);
+            dialog.PushOkay->Push();
+        });
+        EXPECT_TRUE(w._LogNew_Action());
+        return shown;
+    };
+    const QString log = MakeLog("old.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    const QStringList withALog = filled(StartWith(log), Home("withlog.rsd"));
+    Messages();
+    EXPECT_EQ(withALog.mid(0, 3), (QStringList{"DL", "14", "Eu"}));
+    EXPECT_FALSE(withALog[3].isEmpty());
+    WinMain::ReleaseInstance();
+    DBModul::Close();
+    DXCC::ClearTables();
+
+    QFile::remove(PrefsPath());
+    fw::DialogScript::PushCancel(); // no new log at the first start
+    WinMain &w = WinMain::Instance();
+    Messages();
+    ASSERT_FALSE(DBModul::DBisConnected);
+    const QString made = Home("made.rsd");
+    EXPECT_EQ(filled(w, made), withALog);
+    Messages();
+    ASSERT_TRUE(DBModul::DBisConnected);
+    EXPECT_EQ(w.State().own.MyDXCC, "DL");
+    EXPECT_EQ(w.State().own.MyCnt, "Eu");
+    ScoresRead(w);
+    w.Entry().PopBand->SetListIndex(4); // 20 m
+    w.Entry().PopMode->SetListIndex(0); // CW
+    for (const auto &[call, zone] : {std::pair{"DK1AA", "14"}, {"F5AA", "14"}, {"K1AA", "5"}}) {
+        w.Entry().EditCall->SetText(call);
+        w.Entry().EditNumRX->SetText(zone);
+        w.SavetoLog();
+        EXPECT_TRUE(w.Entry().EditCall->Text().isEmpty()) << call;
+    }
+    const auto points = [](const char *call) {
+        return DBModul::DBase->SQLScalar("SELECT points FROM logbook WHERE callsign = ?1", {QString(call)})
+            .IntegerValue();
+    };
+    EXPECT_EQ(points("DK1AA"), 0) << "the own country";
+    EXPECT_EQ(points("F5AA"), 1) << "the own continent";
+    EXPECT_EQ(points("K1AA"), 3);
+}
+
 // What the entry line shows of the last checked call: the call, the worked-before grid and
 // its heading, the country, zone and continent, the distance line and the status.
 QStringList CallDisplay(const WinMain &w) {

@@ -103,7 +103,8 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     EXPECT_EQ(w->State().entry.status,
               "1 QSO waits to be stored (\"" + Name() +
                   "\" was replaced by another file while it was open here: nothing is written to it "
-                  "until it is opened again.), the last DL6FF");
+                  "until it is opened again.) in " +
+                  Name() + ", the last DL6FF");
     EXPECT_EQ(told[0].kind, "Notice");
     EXPECT_EQ(told[0].text,
               "The log \"" + Name() +
@@ -172,7 +173,8 @@ TEST_F(LogReplaced, ALogPutBackInPlaceFromAnEarlierCopyIsToldAndWhatItLostKept) 
                   "1 QSO waits to be stored (\"" + Name() +
                       "\" went back to an earlier state while it was open here (an earlier copy "
                       "put back over it): nothing is written to it until it is opened "
-                      "again.), the last DL7GG");
+                      "again.) in " +
+                      Name() + ", the last DL7GG");
         EXPECT_EQ(told[0].kind, "Notice");
         const QString &notice = told[0].text;
         EXPECT_TRUE(

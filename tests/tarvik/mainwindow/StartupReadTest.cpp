@@ -74,3 +74,74 @@ TEST_F(StartupTest, QsosTypedBeforeTheWholeLogIsReadAreStoredAndScoredOnceItIs) 
 }
 
 } // namespace wintest
+
+namespace wintest {
+
+// Keys typed as the window comes up, before the scoring's read of the log is in: the event loop
+// does not run between them, so the read cannot come in meanwhile.
+namespace {
+void KeysNow(const QString &text) {
+    for (const QChar c : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+void KeyNow(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+} // namespace
+
+// JA1PXQ Space 14 typed on a WWDX log as the window comes up, all of it or the 1 alone and the 4
+// after: when the scores come in, the call's marks and dupe status are checked again, and the
+// received zone is 14 as typed (JA's own zone is 25), through the check and the Return.
+TEST_F(StartupTest, TheScoresComingInChangeNoFieldTheOperatorTyped) {
+    Seed();
+    const struct {
+        const char *before, *after; // typed into the received zone before and after the read is in
+    } cases[] = {{"14", ""}, {"1", "4"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before);
+        const QString log = MakeLog(QString("typed%1.rsd").arg(++n), kWWDX,
+                                    {{"MyInfo_1", "DL"}, {"MyInfo_2", "14"}, {"MyInfo_3", "Eu"}});
+        Exec(
+            log,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+            "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numrx, cq, dxcc, cnt, trcvr) "
+            "SELECT printf('2024-10-26 %02d:%02d:00', i / 60 % 24, i % 60), 'DL' || i || 'ABC', '40m', "
+            "'CW', 599, 599, '14', 14, 'DL', 'Eu', 'Station' FROM n",
+            {kLogQsos});
+        WritePrefs(log);
+        WinMain &w = WinMain::Instance(); // the start, without the event loop afterwards
+        Messages();
+        ASSERT_TRUE(w.LogScoring().IsReading());
+        QApplication::setActiveWindow(&w);
+        w.Entry().EditCall->SetFocus();
+        w.Entry().PopBand->SetListIndex(4); // 20 m
+        w.Entry().PopMode->SetListIndex(0); // CW
+        KeysNow("ja1pxq");
+        KeyNow(Qt::Key_Space);
+        KeysNow(c.before);
+        ASSERT_TRUE(w.LogScoring().IsReading()) << "the keys were to be typed before the log is read";
+        ASSERT_EQ(w.Entry().EditCall->Text(), "JA1PXQ");
+        ASSERT_EQ(w.Entry().EditNumRX->Text(), c.before);
+        const QString statusBefore = w.State().entry.status;
+
+        ScoresRead(w);
+        fw::DoEvents(0);
+        EXPECT_EQ(w.Entry().EditCall->Text(), "JA1PXQ");
+        EXPECT_EQ(w.Entry().EditNumRX->Text(), c.before);
+        EXPECT_EQ(w.Entry().StaticZone->Text(), "25");
+        // Before, the log's marks were not in: the call alone was asked about.
+        EXPECT_NE(statusBefore, w.State().entry.status);
+        EXPECT_EQ(w.State().entry.status, "***  CQ and DXCC Multi  ***");
+        KeysNow(c.after);
+        KeyNow(Qt::Key_Return);
+        EXPECT_EQ(Messages(), QStringList());
+        EXPECT_EQ(
+            DBModul::DBase->SQLScalar("SELECT numrx FROM logbook WHERE callsign = 'JA1PXQ'").StringValue(),
+            "14");
+        WinMain::ReleaseInstance();
+        DBModul::Close();
+    }
+}
+
+} // namespace wintest

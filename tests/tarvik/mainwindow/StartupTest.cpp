@@ -4,6 +4,8 @@
 #include "tests/common/CaptionFit.h"
 #include "tests/tarvik/mainwindow/StartupTestSupport.h"
 
+#include "tarvik/logio/HeldQsos.h"
+
 #include "common/contestdef/ContestDefinition.h"
 #include "framework/gui/Events.h"
 
@@ -60,6 +62,76 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     fw::DoEvents(0);
     EXPECT_TRUE(config->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), config);
+}
+
+// At a later start without band edges (the first settings closed with Escape) the settings window
+// is there to save them, and the entry line keeps the keyboard: a QSO typed as the window comes up
+// goes into it, none of it into the settings' own call.
+TEST_F(StartupTest, ALaterStartWithoutBandEdgesLeavesTheKeyboardWithTheEntryLine) {
+    Seed();
+    const QString log = MakeLog("later.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    WritePrefs(log, [](plistDict &d) {
+        for (int n = 1; n <= 40; ++n)
+            d.Remove("QRG" + QString::number(n));
+    });
+    WinMain &w = WinMain::Instance();
+    ToFront(w);
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [] {
+            auto *c = fw::InstanceIfOpen<WinConfig>();
+            return c && c->isVisible();
+        },
+        10000));
+    WinConfig *config = fw::InstanceIfOpen<WinConfig>();
+    // The offscreen platform activates every window it shows; the keyboard goes back at once.
+    ASSERT_TRUE(testsupport::PumpUntil([&w] { return QApplication::activeWindow() == &w; }, 10000));
+    EXPECT_TRUE(w.State().entry.status.contains("band edges")) << w.State().entry.status.toStdString();
+    const QString ownCall = config->EditMyCall()->Text();
+    Type("k1aa");
+    Press(Qt::Key_Space);
+    Type("5");
+    EXPECT_EQ(w.Entry().EditCall->Text(), "K1AA");
+    EXPECT_EQ(w.Entry().EditNumRX->Text(), "5");
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+    EXPECT_TRUE(config->isVisible());
+    EXPECT_EQ(config->EditMyCall()->Text(), ownCall);
+    EXPECT_EQ(Messages(), QStringList());
+}
+
+// A start whose log is missing while QSOs typed for it wait: the box about the log names them, and
+// the status line says how many wait and for which log (also once the no-log word is up).
+TEST_F(StartupTest, AStartWhoseLogIsMissingSaysTheQsosThatWaitForIt) {
+    Seed();
+    const QString gone = Home("gone.rsd");
+    std::vector<logio::HeldQso> held(2);
+    for (size_t i = 0; i < held.size(); ++i) {
+        logio::HeldQso &h = held[i];
+        h.call = i == 0 ? "K1AA" : "K2BB";
+        h.row.Column("datetime", "2024-10-26 10:00:0" + QString::number(i));
+        h.row.Column("callsign", h.call);
+        h.row.Column("band", "20m");
+        h.row.Column("mode", "CW");
+        h.logPath = gone;
+        h.key = "k" + QString::number(i);
+    }
+    {
+        QDir().mkpath(fw::Paths::PreferencesFolder());
+        QFile f(fw::Paths::PreferencesFile(logio::kHeldFileName));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(logio::HeldAdif(held));
+    }
+    WritePrefs(gone);
+    fw::DialogScript::Push("OK"); // the log can't be opened
+    WinMain &w = WinMain::Instance();
+    const QStringList shown = Messages();
+    ASSERT_FALSE(DBModul::DBisConnected);
+    ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
+    EXPECT_TRUE(shown[0].contains("gone.rsd")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith("2 QSOs typed for it wait to be stored; they are stored once it is opened "
+                                  "here again."))
+        << shown[0].toStdString();
+    EXPECT_EQ(w.State().entry.status, "2 QSOs wait to be stored (no log is open) in gone.rsd, the last K2BB");
+    EXPECT_EQ(w.HeldQsos(), 2);
 }
 
 // Without a log the window shows no score, and says how to make or open a log: in the status
