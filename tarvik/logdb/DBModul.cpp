@@ -19,12 +19,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryFile>
 #include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -540,16 +544,30 @@ bool ConnectLog(fw::Database &db, const QString &path, QString *problem) {
     return true;
 }
 
+namespace {
+std::pair<QString, HeldRows> &PendingCarried();
+void TakeCarried(const QString &path);
+void RecordOpenLog();
+} // namespace
+
 std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
     if (const QString refused = LogFileProblem(path); !refused.isEmpty()) {
         if (problem)
             *problem = refused;
         return nullptr;
     }
+    // How this program last left the file, judged before anything is written to it.
+    LeftJudged left = JudgeLeft(path);
     auto db = std::make_unique<fw::Database>(path);
     if (!ConnectLog(*db, path, problem))
         return nullptr;
     db->SetBusyTimeout(kWindowBusyMs, kWindowBusyHoldOffMs);
+    if (QString why; !GiveIdsAbove(*db, left.giveAbove, &why))
+        left.text +=
+            QStringLiteral(" (The ids of the QSOs it lost may be given again: ") + why + QStringLiteral(".)");
+    if (!left.text.isEmpty())
+        Tell(left.text);
+    PendingCarried() = {Canonical(path), std::move(left.carried)};
     return db;
 }
 
@@ -848,6 +866,58 @@ WentBackKept KeepWentBack(fw::Database &db, const QString &path, const HeldRows 
     return r;
 }
 
+ReplacedKept KeepReplaced(fw::Database &db, const QString &path, const HeldRows &held) {
+    ReplacedKept r;
+    r.gone = db.FileGone();
+    const QString folder = QFileInfo(path).absolutePath();
+    r.said = r.gone ? QStringLiteral("The log \"") + FileName(path) +
+                          QStringLiteral("\" is no longer in its folder ") + ShownPath(folder) +
+                          QStringLiteral(" (removed, moved, or its disk unmounted) while it was open here. ")
+                    : QStringLiteral("The log \"") + FileName(path) +
+                          QStringLiteral("\" was replaced by another file while it was open here (a restore "
+                                         "or a sync tool?). ");
+    // What the file now under the name lacks of what this program stored, read on a connection of
+    // its own.
+    if (!r.gone)
+        if (const auto lost = LostRows(path, held); lost && !lost->empty()) {
+            QStringList names;
+            for (const std::int64_t id : *lost)
+                names << Named(held, id);
+            r.said +=
+                QString::number(qsizetype(lost->size())) +
+                (lost->size() == 1
+                     ? QStringLiteral(" QSO the logger showed as stored is not in that file as it was: ")
+                     : QStringLiteral(
+                           " QSOs the logger showed as stored are not in that file as they were: ")) +
+                names.join(QStringLiteral(", ")) + QStringLiteral(". ");
+        }
+    // The copy goes beside the log where its folder is still on the disk the log was on and takes
+    // files; else (a disk unmounted under the log: its next mount would hide what lies in the
+    // mount point) into the data folder.
+    struct stat st {};
+    const bool beside = ::stat(QFile::encodeName(folder).constData(), &st) == 0 &&
+                        std::uint64_t(st.st_dev) == db.FileDevice() &&
+                        ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    const QString keep = fw::SetAsideName((beside ? folder : fw::Paths::DataFolder()) + QLatin1Char('/') +
+                                              QFileInfo(path).fileName(),
+                                          QStringLiteral(".replaced"));
+    if (!db.SaveCopy(keep)) {
+        r.keptText =
+            QStringLiteral("What the log held could not be kept (") + db.ErrorMessage() +
+            QStringLiteral("): it stays open as it was, but no QSO can be stored in it. Export what you need "
+                           "(Log > Export), then open the log again (Log > Open).");
+        db.ClearError();
+        return r;
+    }
+    r.ok = true;
+    r.kept = keep;
+    r.keptText =
+        QStringLiteral("What the log held is kept as ") + ShownPath(keep) +
+        (beside ? QStringLiteral(".")
+                : QStringLiteral(" (not in the log's folder, which is no longer on the log's disk)."));
+    return r;
+}
+
 ReplacedLog ReopenReplaced(const HeldRows &held) {
     ReplacedLog r;
     if (!DBisConnected || !DBase)
@@ -858,40 +928,14 @@ ReplacedLog ReopenReplaced(const HeldRows &held) {
         return r;
     }
     const QString path = DBfile.Path();
-    const bool gone = DBase->FileGone();
-    const QString folder = QFileInfo(path).absolutePath();
-    const QString said =
-        gone ? QStringLiteral("The log \"") + FileName(path) +
-                   QStringLiteral("\" is no longer in its folder ") + ShownPath(folder) +
-                   QStringLiteral(" (removed, moved, or its disk unmounted) while it was open here. ")
-             : QStringLiteral("The log \"") + FileName(path) +
-                   QStringLiteral("\" was replaced by another file while it was open here (a restore or a "
-                                  "sync tool?). ");
-    // The copy goes beside the log where its folder is still on the disk the log was on and takes
-    // files; else (a disk unmounted under the log: its next mount would hide what lies in the
-    // mount point) into the data folder.
-    struct stat st {};
-    const bool beside = ::stat(QFile::encodeName(folder).constData(), &st) == 0 &&
-                        std::uint64_t(st.st_dev) == DBase->FileDevice() &&
-                        ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
-    const QString keep = fw::SetAsideName((beside ? folder : fw::Paths::DataFolder()) + QLatin1Char('/') +
-                                              QFileInfo(path).fileName(),
-                                          QStringLiteral(".replaced"));
-    if (!DBase->SaveCopy(keep)) {
-        r.text =
-            said + QStringLiteral("What the log held could not be kept (") + DBase->ErrorMessage() +
-            QStringLiteral("): it stays open as it was, but no QSO can be stored in it. Export what you need "
-                           "(Log > Export), then open the log again (Log > Open).");
-        DBase->ClearError();
+    const ReplacedKept k = KeepReplaced(*DBase, path, held);
+    r.kept = k.kept;
+    if (!k.ok) {
+        r.text = k.said + k.keptText;
         return r;
     }
-    r.kept = keep;
-    const QString kept = QStringLiteral("What the log held is kept as ") + ShownPath(keep) +
-                         (beside ? QStringLiteral(".")
-                                 : QStringLiteral(" (not in the log's folder, which is no "
-                                                  "longer on the log's disk)."));
-    if (gone) {
-        r.text = said + kept + QStringLiteral(" Open a log with Log > Open.");
+    if (k.gone) {
+        r.text = k.said + k.keptText + QStringLiteral(" Open a log with Log > Open.");
         return r;
     }
     QString problem;
@@ -899,10 +943,251 @@ ReplacedLog ReopenReplaced(const HeldRows &held) {
         r.db = OpenLog(path, &problem);
     else
         problem = CantOpenText(path, QStringLiteral("it is no log of the logger"));
+    QString ids;
+    if (r.db && !GiveIdsAbove(*r.db, held.maxId, &ids))
+        ids = QStringLiteral(" (The ids of the QSOs it lacks may be given again: ") + ids +
+              QStringLiteral(".)");
+    else
+        ids.clear();
+    if (r.db)
+        r.db->ClearError();
     r.text =
-        r.db ? said + QStringLiteral("The logger opened the file now under that name. ") + kept
-             : said + problem + QStringLiteral(" ") + kept + QStringLiteral(" Open a log with Log > Open.");
+        r.db ? k.said + QStringLiteral("The logger opened the file now under that name. ") + k.keptText + ids
+             : k.said + problem + QStringLiteral(" ") + k.keptText +
+                   QStringLiteral(" Open a log with Log > Open.");
     return r;
+}
+
+HeldRows MergedHeld(const HeldRows &older, const HeldRows &newer) {
+    HeldRows out =
+        older.names == newer.names || newer.names.isEmpty() || older.names.isEmpty() ? older : HeldRows{};
+    for (const std::int64_t id : newer.order)
+        if (const auto it = newer.rows.find(id); it != newer.rows.end())
+            out.Hold(newer.names, it->second);
+    for (const auto &[id, was] : newer.deleted) {
+        out.LetGo(id, newer.names, was);
+    }
+    if (out.names.isEmpty())
+        out.names = newer.names;
+    out.maxId = std::max(out.maxId, newer.maxId);
+    return out;
+}
+
+namespace {
+
+// The record of how this program last left the log at path (JSON, one file per log).
+QString LeftFile(const QString &path) {
+    const QByteArray key =
+        QCryptographicHash::hash(Canonical(path).toUtf8(), QCryptographicHash::Blake2b_256);
+    return fw::Paths::DataFile(QStringLiteral("left-logs/") + QString::fromLatin1(key.toHex().left(32)) +
+                               QStringLiteral(".json"));
+}
+
+struct LeftRecord {
+    bool found = false;
+    bool closed = false; // the state below is the one at a close
+    qint64 size = 0;
+    qint64 counter = 0, stamp = 0;
+    HeldRows held;
+};
+
+QJsonObject RowsJson(const std::map<std::int64_t, QStringList> &rows) {
+    QJsonObject o;
+    for (const auto &[id, values] : rows)
+        o.insert(QString::number(id), QJsonArray::fromStringList(values));
+    return o;
+}
+
+// Rows read back from the record; false when they are not what it writes.
+bool RowsFrom(const QJsonValue &v, std::map<std::int64_t, QStringList> *rows) {
+    if (!v.isObject())
+        return false;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        bool ok = false;
+        const std::int64_t id = it.key().toLongLong(&ok);
+        if (!ok || id <= 0 || !it.value().isArray())
+            return false;
+        QStringList values;
+        for (const QJsonValue &x : it.value().toArray()) {
+            if (!x.isString())
+                return false;
+            values << x.toString();
+        }
+        rows->insert_or_assign(id, values);
+    }
+    return true;
+}
+
+LeftRecord ReadLeft(const QString &path) {
+    constexpr qint64 kMostBytes = 256LL << 20;
+    LeftRecord r;
+    QFile f(LeftFile(path));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMostBytes)
+        return r;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonObject o = doc.object();
+    if (!doc.isObject() || o.value(QStringLiteral("path")).toString() != Canonical(path))
+        return r;
+    LeftRecord out;
+    for (const QJsonValue &n : o.value(QStringLiteral("names")).toArray())
+        out.held.names << n.toString();
+    if (!RowsFrom(o.value(QStringLiteral("rows")), &out.held.rows) ||
+        !RowsFrom(o.value(QStringLiteral("deleted")), &out.held.deleted))
+        return r;
+    for (const auto &[id, values] : out.held.rows) {
+        (void)values;
+        out.held.order.push_back(id);
+    }
+    out.held.maxId = std::clamp<qint64>(o.value(QStringLiteral("maxId")).toInteger(), 0,
+                                        std::numeric_limits<qint64>::max());
+    const QJsonArray state = o.value(QStringLiteral("state")).toArray();
+    if (state.size() == 3) {
+        out.closed = true;
+        out.size = state.at(0).toInteger(-1);
+        out.counter = state.at(1).toInteger(-1);
+        out.stamp = state.at(2).toInteger(-1);
+    }
+    out.found = true;
+    return out;
+}
+
+void WriteLeft(const QString &path, const HeldRows &held, const std::optional<std::array<qint64, 3>> &state) {
+    QJsonObject o;
+    o.insert(QStringLiteral("path"), Canonical(path));
+    o.insert(QStringLiteral("names"), QJsonArray::fromStringList(held.names));
+    o.insert(QStringLiteral("rows"), RowsJson(held.rows));
+    o.insert(QStringLiteral("deleted"), RowsJson(held.deleted));
+    o.insert(QStringLiteral("maxId"), qint64(held.maxId));
+    if (state)
+        o.insert(QStringLiteral("state"), QJsonArray{(*state)[0], (*state)[1], (*state)[2]});
+    const QString file = LeftFile(path);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    fw::WriteWholeFile(file, QJsonDocument(o).toJson(QJsonDocument::Compact), fw::FileAccess::OwnerOnly);
+}
+
+// The file's size, change counter and stamp as it is now, read on a connection of its own.
+std::optional<std::array<qint64, 3>> FileStateNow(const QString &path) {
+    fw::Database probe(path);
+    if (!probe.ConnectReadOnly())
+        return std::nullopt;
+    probe.SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const auto page1 = probe.PageOneState();
+    probe.ClearError();
+    if (!page1)
+        return std::nullopt;
+    return std::array<qint64, 3>{QFileInfo(path).size(), qint64(page1->first), qint64(page1->second)};
+}
+
+std::weak_ptr<const HeldRows> &Followed() {
+    static std::weak_ptr<const HeldRows> held;
+    return held;
+}
+
+// The rows of the open log's last run, recorded again at its close (the file was as it was left).
+HeldRows carriedForOpenLog;
+
+// Those of the log OpenLog opened last, by its full path, until it becomes the open log.
+std::pair<QString, HeldRows> &PendingCarried() {
+    static std::pair<QString, HeldRows> pending;
+    return pending;
+}
+
+void TakeCarried(const QString &path) {
+    std::pair<QString, HeldRows> p = std::exchange(PendingCarried(), {});
+    carriedForOpenLog = p.first == Canonical(path) ? std::move(p.second) : HeldRows{};
+}
+
+// The open log's record of how it is left, with the rows of its last run and this one's.
+void RecordOpenLog() {
+    if (DBase && DBase->IsConnected() && DBfile.IsValid()) {
+        const std::shared_ptr<const HeldRows> held = Followed().lock();
+        RecordLeft(*DBase, DBfile.Path(), held ? MergedHeld(carriedForOpenLog, *held) : carriedForOpenLog);
+    }
+    carriedForOpenLog = HeldRows{};
+}
+
+} // namespace
+
+void FollowHeld(std::weak_ptr<const HeldRows> held) {
+    Followed() = std::move(held);
+}
+
+void ForgetLeft(const QString &path) {
+    QFile::remove(LeftFile(path));
+}
+
+void RecordLeft(fw::Database &db, const QString &path, const HeldRows &held) {
+    if (!db.IsConnected() || db.IsReadOnly() || !db.IsRollback() || db.FileReplaced() || db.FileWentBack())
+        return;
+    // Read under a read lock: no writer changes the file between its page 1 and its size.
+    if (!db.SQLExecute(QStringLiteral("BEGIN"))) {
+        db.ClearError();
+        return;
+    }
+    db.SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const auto page1 = db.PageOneState();
+    const qint64 size = QFileInfo(db.SqlitePath()).size();
+    db.SQLExecute(QStringLiteral("COMMIT"));
+    db.ClearError();
+    if (page1)
+        WriteLeft(path, held, std::array<qint64, 3>{size, qint64(page1->first), qint64(page1->second)});
+}
+
+LeftJudged JudgeLeft(const QString &path) {
+    LeftJudged out;
+    const LeftRecord left = ReadLeft(path);
+    if (!left.found)
+        return out;
+    const auto now = FileStateNow(path);
+    if (!now)
+        return out; // nothing to judge it by: the record stays
+    const bool asLeft =
+        left.closed && now && (*now)[0] == left.size && (*now)[1] == left.counter && (*now)[2] == left.stamp;
+    if (asLeft) {
+        out.carried = left.held;
+    } else {
+        // Another copy put in its place: its stamp is another, or its counter lower than at the close.
+        // A run cut off left no state: judged as a writer on this very file is.
+        const bool strict = left.closed && ((*now)[2] != left.stamp || (*now)[1] < left.counter);
+        if (!SameHistory(path, left.held, strict)) {
+            const auto lost = LostRows(path, left.held);
+            QStringList names;
+            if (lost)
+                for (const std::int64_t id : *lost)
+                    names << Named(left.held, id);
+            out.giveAbove = left.held.maxId;
+            out.text = QStringLiteral("The log \"") + FileName(path) +
+                       QStringLiteral("\" is not the file this program left when it last closed it (another "
+                                      "copy put in its place?). ");
+            if (names.isEmpty()) {
+                out.text += QStringLiteral("The QSOs of its last session here it no longer holds could not "
+                                           "be named. ");
+            } else {
+                out.text +=
+                    QString::number(names.size()) +
+                    (names.size() == 1
+                         ? QStringLiteral(" QSO of its last session here is no longer in it as it was: ")
+                         : QStringLiteral(
+                               " QSOs of its last session here are no longer in it as they were: ")) +
+                    names.join(QStringLiteral(", ")) + QStringLiteral(". ");
+                const QString keep = fw::SetAsideName(path, QStringLiteral(".replaced"));
+                QString error;
+                if (KeepLost(path, keep, left.held, *lost, &error)) {
+                    out.kept = keep;
+                    out.text += QStringLiteral("What the logger held of them is kept in ") + ShownPath(keep) +
+                                QStringLiteral(" (the log as it is now, with them in it as they were). ");
+                } else {
+                    out.text += QStringLiteral("What the logger held of them could not be kept (") + error +
+                                QStringLiteral("). ");
+                }
+            }
+            out.text += QStringLiteral("The log is opened as it is now.");
+        }
+    }
+    // Taken as open: a run cut off leaves no state of a close.
+    WriteLeft(path, out.carried, std::nullopt);
+    return out;
 }
 
 namespace {
@@ -955,6 +1240,7 @@ void Release() {
     }
     checkedSound = false;
     damageTold.clear();
+    RecordOpenLog();
     if (DBase && DBase->IsConnected() && !DBase->IsRollback() && !DBase->IsReadOnly())
         DBase->UseRollbackJournal();
     if (DBase)
@@ -983,6 +1269,7 @@ void DBInit(const QString &path) {
     }
     DBase = std::move(db);
     DBisConnected = true;
+    TakeCarried(DBfile.Path());
     ReportDamage(*DBase, DBfile.Path());
 }
 
@@ -1075,6 +1362,7 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
         return false;
     }
     tmp.setAutoRemove(false);
+    ForgetLeft(path); // a new log under the name: not the one this program last left there
     return true;
 }
 
@@ -1122,6 +1410,7 @@ void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
     DBase = std::move(db);
     DBfile = fw::FolderItem(path);
     DBisConnected = DBase != nullptr;
+    TakeCarried(path);
     if (DBase)
         ReportDamage(*DBase, path);
 }

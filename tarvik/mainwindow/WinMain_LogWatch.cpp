@@ -88,6 +88,7 @@ void WinMain::StartLogWatch() {
     if (!logWatch_) {
         logWatch_ = std::make_shared<LogWatchSide>();
         LogWatchSide *side = logWatch_.get();
+        DBModul::FollowHeld(logWatch_->held); // recorded with the log as it is left at its close
         logWatch_->following = events_.Subscribe([side](const LogEvent &e) {
             switch (e.kind) {
             case LogEvent::Kind::QsoLogged:
