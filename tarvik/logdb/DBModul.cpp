@@ -609,6 +609,12 @@ void HeldRows::Hold(const QStringList &columns, const QStringList &values, size_
     }
 }
 
+void HeldRows::Rescored(const QStringList &columns, const QStringList &values, size_t kept) {
+    const qsizetype at = columns.indexOf(QStringLiteral("id"));
+    if (at >= 0 && rows.count(values.value(at).toLongLong()))
+        Hold(columns, values, kept);
+}
+
 void HeldRows::LetGo(std::int64_t id, const QStringList &columns, const QStringList &values, size_t kept) {
     if (id <= 0)
         return;
@@ -1250,8 +1256,24 @@ void Release() {
 
 } // namespace
 
+namespace {
+
+// The open log is closed once the program's event loop ended (its quit), while the window still
+// holds what it showed: how it was left is recorded (RecordSound, RecordLeft).
+void CloseAtQuit() {
+    static QCoreApplication *hooked = nullptr;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || hooked == app)
+        return;
+    hooked = app;
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { Release(); });
+}
+
+} // namespace
+
 void DBInit(const QString &path) {
     Release();
+    CloseAtQuit();
     DBase = std::make_unique<fw::Database>();
     DBfile = path.trimmed().isEmpty() ? fw::FolderItem() : fw::FolderItem(path);
     if (!DBfile.IsValid()) {
@@ -1407,6 +1429,7 @@ std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query) {
 
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
     Release();
+    CloseAtQuit();
     DBase = std::move(db);
     DBfile = fw::FolderItem(path);
     DBisConnected = DBase != nullptr;

@@ -129,6 +129,9 @@ struct HeldRows {
     std::deque<std::int64_t> order; // the ids in the order they were first held
     // The row as stored (a logged, edited, noted or rescored QSO), held among the newest kept.
     void Hold(const QStringList &names, const QStringList &values, size_t kept = 10000);
+    // A row whose marks this program wrote (rescoring): held anew where it is held already; a row
+    // only rescored here is another program's QSO, not one this program stored or changed.
+    void Rescored(const QStringList &names, const QStringList &values, size_t kept = 10000);
     // A deleted QSO (columns and values: the row as it was, where it was not held): held as one the
     // log no longer holds (the newest kept of them).
     void LetGo(std::int64_t id, const QStringList &columns = {}, const QStringList &values = {},
@@ -261,7 +264,8 @@ bool FileSystemRefusedText(const QString &error);
 inline constexpr int kWindowBusyMs = 100;
 inline constexpr int kWindowBusyHoldOffMs = 500;
 
-// Closes the open log (program end, tests).
+// Closes the open log (program end, tests); the end of the program's event loop (its quit) closes it
+// by itself.
 void Close();
 
 } // namespace DBModul

@@ -90,15 +90,22 @@ void WinMain::StartLogWatch() {
         LogWatchSide *side = logWatch_.get();
         DBModul::FollowHeld(logWatch_->held); // recorded with the log as it is left at its close
         logWatch_->following = events_.Subscribe([side](const LogEvent &e) {
+            // What this program stored, changed, deleted or noted is held; what another program
+            // did on this very file is that program's, heard only.
+            const bool own = e.origin != Origin::OtherProgram;
             switch (e.kind) {
             case LogEvent::Kind::QsoLogged:
             case LogEvent::Kind::QsoEdited:
             case LogEvent::Kind::NoteAdded:
+                if (own)
+                    side->Hold(e.row);
+                break;
             case LogEvent::Kind::QsoRescored:
-                side->Hold(e.row);
+                side->held->Rescored(e.row.names, e.row.values, kHeld);
                 break;
             case LogEvent::Kind::QsoDeleted:
-                side->LetGo(e.row, e.qso.id);
+                if (own)
+                    side->LetGo(e.row, e.qso.id);
                 break;
             case LogEvent::Kind::LogOpened:
                 *side->held = DBModul::HeldRows{};

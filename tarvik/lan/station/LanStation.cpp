@@ -79,8 +79,10 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
         if (e.kind == LogEvent::Kind::QsoDeleted)
             held_->LetGo(e.qso.id, e.row.names, e.row.values);
         else if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
-                 e.kind == LogEvent::Kind::NoteAdded || e.kind == LogEvent::Kind::QsoRescored)
+                 e.kind == LogEvent::Kind::NoteAdded)
             held_->Hold(e.row.names, e.row.values);
+        else if (e.kind == LogEvent::Kind::QsoRescored)
+            held_->Rescored(e.row.names, e.row.values);
     });
     link_ = std::make_unique<LanLink>(*this, transport, clock, settings);
     LanOptions o;
