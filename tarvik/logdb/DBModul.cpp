@@ -480,8 +480,13 @@ namespace {
 //   the LAN's start replaces); at open every trigger is judged by its SQL (CodeOfLog).
 //   What it blocks: every write of this connection that such a trigger would follow, until the log
 //   is opened again (and then refused, with the reason).
-int OwnTriggersOnly(void *, int, const char *, const char *, const char *, const char *inner) {
+//   What it lets read: a statement's own common table expressions (SQLite names them as it names
+//   views), so only what writes or changes the file is refused under another name.
+int OwnTriggersOnly(void *, int action, const char *, const char *, const char *, const char *inner) {
     if (!inner || LanMarks::IsOwnTriggerName(inner))
+        return SQLITE_OK;
+    if (action == SQLITE_SELECT || action == SQLITE_READ || action == SQLITE_FUNCTION ||
+        action == SQLITE_RECURSIVE)
         return SQLITE_OK;
     const QString name = QString::fromUtf8(inner);
     return LanMarks::KindOfTrigger(name, QString()) == LanMarks::TriggerKind::OtherBuild ? SQLITE_OK
@@ -593,18 +598,31 @@ bool KeepOneFile() {
     return false;
 }
 
-void HeldRows::Hold(const QStringList &columns, const QStringList &values, size_t kept) {
+void HeldRows::Hold(const QStringList &columns, const QStringList &values, size_t kept,
+                    const QStringList &before) {
+    constexpr size_t kEarlierKept = 8;
     const qsizetype at = columns.indexOf(QStringLiteral("id"));
     const std::int64_t id = at < 0 ? 0 : values.value(at).toLongLong();
     if (id <= 0)
         return;
+    const bool sameColumns = names.isEmpty() || names == columns;
     names = columns;
     deleted.erase(id);
+    // What the row held before this program's change: the value it held here, or the file's.
+    const auto it = rows.find(id);
+    const QStringList &was = it != rows.end() ? it->second : before;
+    if (sameColumns && !was.isEmpty() && was.size() == values.size() && was != values) {
+        std::vector<QStringList> &e = earlier[id];
+        e.push_back(was);
+        if (e.size() > kEarlierKept)
+            e.erase(e.begin());
+    }
     if (rows.insert_or_assign(id, values).second)
         order.push_back(id);
     maxId = std::max(maxId, id);
     while (order.size() > kept) {
         rows.erase(order.front());
+        earlier.erase(order.front());
         order.pop_front();
     }
 }
@@ -624,6 +642,7 @@ void HeldRows::LetGo(std::int64_t id, const QStringList &columns, const QStringL
         rows.erase(it);
         std::erase(order, id);
     }
+    earlier.erase(id);
     // The row as it was, in the held columns' order.
     if (was.isEmpty() && !columns.isEmpty()) {
         if (names.isEmpty())
@@ -648,6 +667,14 @@ const QStringList &Logged() {
 
 // The held QSOs the file on db no longer holds as held (every one of them) and the deleted ones it
 // holds again; nothing on an error.
+// The held QSOs whose change by this program the file on db no longer holds (every one of them),
+// and the deleted ones it holds again; nothing on an error. A QSO this program stored is lost where
+// it is gone or another QSO (call and time both other) is under its id; a change it made is lost
+// where a column holds again a value the row had before this program's change; a deletion where the
+// row is back as it was. A column another program changed since to a value of its own is that
+// program's change (another logger on this very file).
+//   What it misses: the same column changed there too, to a value of its own, by a copy that never
+//   saw this program's change.
 std::optional<std::vector<std::int64_t>> Differing(fw::Database &db, const HeldRows &held) {
     std::vector<std::int64_t> out;
     const QStringList there = db.ColumnNamesOf(QStringLiteral("logbook"));
@@ -662,25 +689,43 @@ std::optional<std::vector<std::int64_t>> Differing(fw::Database &db, const HeldR
     }
     if (columns.isEmpty())
         return held.rows.empty() && held.deleted.empty() ? std::optional(out) : std::nullopt;
+    const qsizetype callAt = held.names.indexOf(QStringLiteral("callsign"));
+    const qsizetype timeAt = held.names.indexOf(QStringLiteral("datetime"));
+    const int callCol = int(std::find(at.begin(), at.end(), callAt) - at.begin());
+    const int timeCol = int(std::find(at.begin(), at.end(), timeAt) - at.begin());
     fw::Statement st(db, QStringLiteral("SELECT ") + columns.join(',') +
                              QStringLiteral(" FROM logbook WHERE id = ?1"));
     if (!st.IsValid())
         return std::nullopt;
+    // Another QSO under the id: call and time both other than values'.
+    const auto otherQso = [&](const QStringList &values) {
+        return callAt >= 0 && timeAt >= 0 && callCol < int(at.size()) && timeCol < int(at.size()) &&
+               st.ColumnText(callCol) != values.value(callAt) &&
+               st.ColumnText(timeCol) != values.value(timeAt);
+    };
     for (const auto &[id, values] : held.rows) {
         st.Reset();
         st.Bind(1, static_cast<long long>(id));
-        bool same = st.Step();
-        for (int i = 0; same && i < int(at.size()); ++i)
-            same = at[size_t(i)] >= values.size() || values.at(at[size_t(i)]) == st.ColumnText(i);
+        const bool found = st.Step();
         if (st.Error())
             return std::nullopt;
-        if (!same)
+        bool lost = !found || otherQso(values);
+        const auto before = held.earlier.find(id);
+        for (int i = 0; found && !lost && before != held.earlier.end() && i < int(at.size()); ++i) {
+            const qsizetype c = at[size_t(i)];
+            const QString now = st.ColumnText(i);
+            if (c >= values.size() || values.at(c) == now)
+                continue;
+            for (const QStringList &was : before->second)
+                lost = lost || (c < was.size() && was.at(c) == now);
+        }
+        if (lost)
             out.push_back(id);
     }
-    for (const auto &[id, values] : held.deleted) {
+    for (const auto &[id, was] : held.deleted) {
         st.Reset();
         st.Bind(1, static_cast<long long>(id));
-        if (st.Step())
+        if (st.Step() && (was.isEmpty() || !otherQso(was)))
             out.push_back(id);
         if (st.Error())
             return std::nullopt;
@@ -968,8 +1013,12 @@ HeldRows MergedHeld(const HeldRows &older, const HeldRows &newer) {
     HeldRows out =
         older.names == newer.names || newer.names.isEmpty() || older.names.isEmpty() ? older : HeldRows{};
     for (const std::int64_t id : newer.order)
-        if (const auto it = newer.rows.find(id); it != newer.rows.end())
+        if (const auto it = newer.rows.find(id); it != newer.rows.end()) {
+            if (const auto e = newer.earlier.find(id); e != newer.earlier.end())
+                for (const QStringList &was : e->second)
+                    out.Hold(newer.names, was);
             out.Hold(newer.names, it->second);
+        }
     for (const auto &[id, was] : newer.deleted) {
         out.LetGo(id, newer.names, was);
     }
@@ -1045,6 +1094,21 @@ LeftRecord ReadLeft(const QString &path) {
         (void)values;
         out.held.order.push_back(id);
     }
+    const QJsonObject earlier = o.value(QStringLiteral("earlier")).toObject();
+    for (auto it = earlier.begin(); it != earlier.end(); ++it) {
+        std::map<std::int64_t, QStringList> list;
+        QJsonObject numbered;
+        const QJsonArray a = it.value().toArray();
+        for (qsizetype i = 0; i < a.size(); ++i)
+            numbered.insert(QString::number(i + 1), a.at(i));
+        const std::int64_t id = it.key().toLongLong();
+        if (id <= 0 || !out.held.rows.count(id) || !RowsFrom(numbered, &list))
+            return r;
+        for (auto &[n, was] : list) {
+            (void)n;
+            out.held.earlier[id].push_back(std::move(was));
+        }
+    }
     out.held.maxId = std::clamp<qint64>(o.value(QStringLiteral("maxId")).toInteger(), 0,
                                         std::numeric_limits<qint64>::max());
     const QJsonArray state = o.value(QStringLiteral("state")).toArray();
@@ -1064,6 +1128,14 @@ void WriteLeft(const QString &path, const HeldRows &held, const std::optional<st
     o.insert(QStringLiteral("names"), QJsonArray::fromStringList(held.names));
     o.insert(QStringLiteral("rows"), RowsJson(held.rows));
     o.insert(QStringLiteral("deleted"), RowsJson(held.deleted));
+    QJsonObject earlier;
+    for (const auto &[id, list] : held.earlier) {
+        QJsonArray a;
+        for (const QStringList &was : list)
+            a.append(QJsonArray::fromStringList(was));
+        earlier.insert(QString::number(id), a);
+    }
+    o.insert(QStringLiteral("earlier"), earlier);
     o.insert(QStringLiteral("maxId"), qint64(held.maxId));
     if (state)
         o.insert(QStringLiteral("state"), QJsonArray{(*state)[0], (*state)[1], (*state)[2]});

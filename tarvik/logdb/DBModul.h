@@ -127,8 +127,13 @@ struct HeldRows {
     std::map<std::int64_t, QStringList> deleted; // not in the log as this program left it
     std::int64_t maxId = 0;
     std::deque<std::int64_t> order; // the ids in the order they were first held
-    // The row as stored (a logged, edited, noted or rescored QSO), held among the newest kept.
-    void Hold(const QStringList &names, const QStringList &values, size_t kept = 10000);
+    // The values a held row had before this program's changes of it (oldest first, the last few): a
+    // file that holds one of them again lost the change.
+    std::map<std::int64_t, std::vector<QStringList>> earlier;
+    // The row as stored (a logged, edited, noted or rescored QSO), held among the newest kept;
+    // before: the row as it was before this program changed it (an edit or note of a QSO not held).
+    void Hold(const QStringList &names, const QStringList &values, size_t kept = 10000,
+              const QStringList &before = {});
     // A row whose marks this program wrote (rescoring): held anew where it is held already; a row
     // only rescored here is another program's QSO, not one this program stored or changed.
     void Rescored(const QStringList &names, const QStringList &values, size_t kept = 10000);

@@ -47,7 +47,7 @@ struct WinMain::LogWatchSide {
     // file whenever another program changed it (the log's history check).
     std::shared_ptr<DBModul::HeldRows> held = std::make_shared<DBModul::HeldRows>();
     const fw::Database *checked = nullptr; // the connection the history check is set on
-    void Hold(const RowTexts &row);
+    void Hold(const RowTexts &row, const RowTexts &before = {});
     void LetGo(const RowTexts &row, std::int64_t id);
     void CheckHistory(fw::Database *db) {
         if (db && db != checked)
@@ -60,8 +60,8 @@ namespace {
 constexpr size_t kHeld = 10000;
 } // namespace
 
-void WinMain::LogWatchSide::Hold(const RowTexts &row) {
-    held->Hold(row.names, row.values, kHeld);
+void WinMain::LogWatchSide::Hold(const RowTexts &row, const RowTexts &before) {
+    held->Hold(row.names, row.values, kHeld, before.names == row.names ? before.values : QStringList());
 }
 
 void WinMain::LogWatchSide::LetGo(const RowTexts &row, std::int64_t id) {
@@ -98,7 +98,7 @@ void WinMain::StartLogWatch() {
             case LogEvent::Kind::QsoEdited:
             case LogEvent::Kind::NoteAdded:
                 if (own)
-                    side->Hold(e.row);
+                    side->Hold(e.row, e.beforeRow);
                 break;
             case LogEvent::Kind::QsoRescored:
                 side->held->Rescored(e.row.names, e.row.values, kHeld);

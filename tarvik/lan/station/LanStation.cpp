@@ -80,7 +80,8 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
             held_->LetGo(e.qso.id, e.row.names, e.row.values);
         else if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
                  e.kind == LogEvent::Kind::NoteAdded)
-            held_->Hold(e.row.names, e.row.values);
+            held_->Hold(e.row.names, e.row.values, 10000,
+                        e.beforeRow.names == e.row.names ? e.beforeRow.values : QStringList());
         else if (e.kind == LogEvent::Kind::QsoRescored)
             held_->Rescored(e.row.names, e.row.values);
     });
