@@ -10,6 +10,9 @@
 //   startup_process_cpu_s_50k  the CPU time of the whole process (every thread) from the exec
 //                       until the start's work is done: the scoring, the statistics, the calls
 //                       read ahead and the log's check in, no job running (median of 5 starts).
+//   startup_check_skipped_starts_50k  of those starts, how many counted the log's indexes alone
+//                       instead of SQLite's full check (the log as the start before left it sound:
+//                       each start ends as the logger's quit does, closing the log).
 //   startup_return_p99_ms_200k  on a 200,000-QSO log, QSOs typed one after the other from the
 //                       moment the call field has the keyboard for the start's first 10 s: the
 //                       99th percentile of the time a Return takes until its QSO is stored, over
@@ -24,6 +27,7 @@
 #include "bench/BenchApp.h"
 
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/DBModul.h"
 
 #include <QApplication>
 
@@ -144,6 +148,7 @@ int Returns(int argc, char **argv, const QString &callsFile, int first) {
         if (!typeOne("rest_return_ms", atRest++))
             return 1;
     std::printf("typed: %d\n", next);
+    DBModul::Close(); // as the logger's quit closes it
     return 0;
 }
 
@@ -179,6 +184,8 @@ int Start(int argc, char **argv, const QString &call, const QString &exchange) {
         return 1;
     }
     std::printf("started_cpu_s: %.3f\n", bench::ProcessCpuMs() / 1e3);
+    // The check at open counted the indexes alone (the log as the last start left it sound).
+    std::printf("check_counted: %d\n", DBModul::LastCheckTaken() == DBModul::CheckTaken::Counted ? 1 : 0);
     std::printf("logged_before_scores: %d\n", beforeScores ? 1 : 0);
     std::printf("keyboard_cpu_s: %.3f\n", keyboardCpu / 1e3);
     std::printf("keyboard_thread_cpu_s: %.3f\n", keyboardThread / 1e3);
@@ -187,6 +194,7 @@ int Start(int argc, char **argv, const QString &call, const QString &exchange) {
     std::printf("logged_thread_cpu_s: %.3f\n", loggedThread / 1e3);
     std::printf("logged_wall_s: %.3f\n", loggedWall);
     std::printf("settled_cpu_s: %.3f\n", settledCpu / 1e3);
+    DBModul::Close(); // as the logger's quit closes it: how the log was left is recorded
     return 0;
 }
 
@@ -284,6 +292,12 @@ int main(int argc, char **argv) {
         before += r.at(QStringLiteral("logged_before_scores")) > 0;
     std::fprintf(stderr, "the QSO was logged before the scoring had read the log in %d of %d starts\n",
                  before, kStarts);
+    int counted = 0;
+    for (const auto &r : runs)
+        counted += r.at(QStringLiteral("check_counted")) > 0;
+    std::fprintf(stderr, "the check at open counted the indexes alone (no full check) in %d of %d starts\n",
+                 counted, kStarts);
+    std::printf("startup_check_skipped_starts_50k: %d\n", counted);
     std::printf("startup_cpu_s_50k: %.3f\n", median("logged_thread_cpu_s"));
     std::printf("startup_process_cpu_s_50k: %.3f\n", median("started_cpu_s"));
     return BigLogReturns(dir);

@@ -19,12 +19,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryFile>
 #include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -482,7 +486,8 @@ namespace {
 int OwnTriggersOnly(void *, int action, const char *, const char *, const char *, const char *inner) {
     if (!inner || LanMarks::IsOwnTriggerName(inner))
         return SQLITE_OK;
-    if (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE)
+    if (action == SQLITE_SELECT || action == SQLITE_READ || action == SQLITE_FUNCTION ||
+        action == SQLITE_RECURSIVE)
         return SQLITE_OK;
     const QString name = QString::fromUtf8(inner);
     return LanMarks::KindOfTrigger(name, QString()) == LanMarks::TriggerKind::OtherBuild ? SQLITE_OK
@@ -545,16 +550,30 @@ bool ConnectLog(fw::Database &db, const QString &path, QString *problem) {
     return true;
 }
 
+namespace {
+std::pair<QString, HeldRows> &PendingCarried();
+void TakeCarried(const QString &path);
+void RecordOpenLog();
+} // namespace
+
 std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
     if (const QString refused = LogFileProblem(path); !refused.isEmpty()) {
         if (problem)
             *problem = refused;
         return nullptr;
     }
+    // How this program last left the file, judged before anything is written to it.
+    LeftJudged left = JudgeLeft(path);
     auto db = std::make_unique<fw::Database>(path);
     if (!ConnectLog(*db, path, problem))
         return nullptr;
     db->SetBusyTimeout(kWindowBusyMs, kWindowBusyHoldOffMs);
+    if (QString why; !GiveIdsAbove(*db, left.giveAbove, &why))
+        left.text +=
+            QStringLiteral(" (The ids of the QSOs it lost may be given again: ") + why + QStringLiteral(".)");
+    if (!left.text.isEmpty())
+        Tell(left.text);
+    PendingCarried() = {Canonical(path), std::move(left.carried)};
     return db;
 }
 
@@ -580,20 +599,39 @@ bool KeepOneFile() {
     return false;
 }
 
-void HeldRows::Hold(const QStringList &columns, const QStringList &values, size_t kept) {
+void HeldRows::Hold(const QStringList &columns, const QStringList &values, size_t kept,
+                    const QStringList &before) {
+    constexpr size_t kEarlierKept = 8;
     const qsizetype at = columns.indexOf(QStringLiteral("id"));
     const std::int64_t id = at < 0 ? 0 : values.value(at).toLongLong();
     if (id <= 0)
         return;
+    const bool sameColumns = names.isEmpty() || names == columns;
     names = columns;
     deleted.erase(id);
+    // What the row held before this program's change: the value it held here, or the file's.
+    const auto it = rows.find(id);
+    const QStringList &was = it != rows.end() ? it->second : before;
+    if (sameColumns && !was.isEmpty() && was.size() == values.size() && was != values) {
+        std::vector<QStringList> &e = earlier[id];
+        e.push_back(was);
+        if (e.size() > kEarlierKept)
+            e.erase(e.begin());
+    }
     if (rows.insert_or_assign(id, values).second)
         order.push_back(id);
     maxId = std::max(maxId, id);
     while (order.size() > kept) {
         rows.erase(order.front());
+        earlier.erase(order.front());
         order.pop_front();
     }
+}
+
+void HeldRows::Rescored(const QStringList &columns, const QStringList &values, size_t kept) {
+    const qsizetype at = columns.indexOf(QStringLiteral("id"));
+    if (at >= 0 && rows.count(values.value(at).toLongLong()))
+        Hold(columns, values, kept);
 }
 
 void HeldRows::LetGo(std::int64_t id, const QStringList &columns, const QStringList &values, size_t kept) {
@@ -605,6 +643,7 @@ void HeldRows::LetGo(std::int64_t id, const QStringList &columns, const QStringL
         rows.erase(it);
         std::erase(order, id);
     }
+    earlier.erase(id);
     // The row as it was, in the held columns' order.
     if (was.isEmpty() && !columns.isEmpty()) {
         if (names.isEmpty())
@@ -629,6 +668,14 @@ const QStringList &Logged() {
 
 // The held QSOs the file on db no longer holds as held (every one of them) and the deleted ones it
 // holds again; nothing on an error.
+// The held QSOs whose change by this program the file on db no longer holds (every one of them),
+// and the deleted ones it holds again; nothing on an error. A QSO this program stored is lost where
+// it is gone or another QSO (call and time both other) is under its id; a change it made is lost
+// where a column holds again a value the row had before this program's change; a deletion where the
+// row is back as it was. A column another program changed since to a value of its own is that
+// program's change (another logger on this very file).
+//   What it misses: the same column changed there too, to a value of its own, by a copy that never
+//   saw this program's change.
 std::optional<std::vector<std::int64_t>> Differing(fw::Database &db, const HeldRows &held) {
     std::vector<std::int64_t> out;
     const QStringList there = db.ColumnNamesOf(QStringLiteral("logbook"));
@@ -643,25 +690,43 @@ std::optional<std::vector<std::int64_t>> Differing(fw::Database &db, const HeldR
     }
     if (columns.isEmpty())
         return held.rows.empty() && held.deleted.empty() ? std::optional(out) : std::nullopt;
+    const qsizetype callAt = held.names.indexOf(QStringLiteral("callsign"));
+    const qsizetype timeAt = held.names.indexOf(QStringLiteral("datetime"));
+    const int callCol = int(std::find(at.begin(), at.end(), callAt) - at.begin());
+    const int timeCol = int(std::find(at.begin(), at.end(), timeAt) - at.begin());
     fw::Statement st(db, QStringLiteral("SELECT ") + columns.join(',') +
                              QStringLiteral(" FROM logbook WHERE id = ?1"));
     if (!st.IsValid())
         return std::nullopt;
+    // Another QSO under the id: call and time both other than values'.
+    const auto otherQso = [&](const QStringList &values) {
+        return callAt >= 0 && timeAt >= 0 && callCol < int(at.size()) && timeCol < int(at.size()) &&
+               st.ColumnText(callCol) != values.value(callAt) &&
+               st.ColumnText(timeCol) != values.value(timeAt);
+    };
     for (const auto &[id, values] : held.rows) {
         st.Reset();
         st.Bind(1, static_cast<long long>(id));
-        bool same = st.Step();
-        for (int i = 0; same && i < int(at.size()); ++i)
-            same = at[size_t(i)] >= values.size() || values.at(at[size_t(i)]) == st.ColumnText(i);
+        const bool found = st.Step();
         if (st.Error())
             return std::nullopt;
-        if (!same)
+        bool lost = !found || otherQso(values);
+        const auto before = held.earlier.find(id);
+        for (int i = 0; found && !lost && before != held.earlier.end() && i < int(at.size()); ++i) {
+            const qsizetype c = at[size_t(i)];
+            const QString now = st.ColumnText(i);
+            if (c >= values.size() || values.at(c) == now)
+                continue;
+            for (const QStringList &was : before->second)
+                lost = lost || (c < was.size() && was.at(c) == now);
+        }
+        if (lost)
             out.push_back(id);
     }
-    for (const auto &[id, values] : held.deleted) {
+    for (const auto &[id, was] : held.deleted) {
         st.Reset();
         st.Bind(1, static_cast<long long>(id));
-        if (st.Step())
+        if (st.Step() && (was.isEmpty() || !otherQso(was)))
             out.push_back(id);
         if (st.Error())
             return std::nullopt;
@@ -853,6 +918,58 @@ WentBackKept KeepWentBack(fw::Database &db, const QString &path, const HeldRows 
     return r;
 }
 
+ReplacedKept KeepReplaced(fw::Database &db, const QString &path, const HeldRows &held) {
+    ReplacedKept r;
+    r.gone = db.FileGone();
+    const QString folder = QFileInfo(path).absolutePath();
+    r.said = r.gone ? QStringLiteral("The log \"") + FileName(path) +
+                          QStringLiteral("\" is no longer in its folder ") + ShownPath(folder) +
+                          QStringLiteral(" (removed, moved, or its disk unmounted) while it was open here. ")
+                    : QStringLiteral("The log \"") + FileName(path) +
+                          QStringLiteral("\" was replaced by another file while it was open here (a restore "
+                                         "or a sync tool?). ");
+    // What the file now under the name lacks of what this program stored, read on a connection of
+    // its own.
+    if (!r.gone)
+        if (const auto lost = LostRows(path, held); lost && !lost->empty()) {
+            QStringList names;
+            for (const std::int64_t id : *lost)
+                names << Named(held, id);
+            r.said +=
+                QString::number(qsizetype(lost->size())) +
+                (lost->size() == 1
+                     ? QStringLiteral(" QSO the logger showed as stored is not in that file as it was: ")
+                     : QStringLiteral(
+                           " QSOs the logger showed as stored are not in that file as they were: ")) +
+                names.join(QStringLiteral(", ")) + QStringLiteral(". ");
+        }
+    // The copy goes beside the log where its folder is still on the disk the log was on and takes
+    // files; else (a disk unmounted under the log: its next mount would hide what lies in the
+    // mount point) into the data folder.
+    struct stat st {};
+    const bool beside = ::stat(QFile::encodeName(folder).constData(), &st) == 0 &&
+                        std::uint64_t(st.st_dev) == db.FileDevice() &&
+                        ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    const QString keep = fw::SetAsideName((beside ? folder : fw::Paths::DataFolder()) + QLatin1Char('/') +
+                                              QFileInfo(path).fileName(),
+                                          QStringLiteral(".replaced"));
+    if (!db.SaveCopy(keep)) {
+        r.keptText =
+            QStringLiteral("What the log held could not be kept (") + db.ErrorMessage() +
+            QStringLiteral("): it stays open as it was, but no QSO can be stored in it. Export what you need "
+                           "(Log > Export), then open the log again (Log > Open).");
+        db.ClearError();
+        return r;
+    }
+    r.ok = true;
+    r.kept = keep;
+    r.keptText =
+        QStringLiteral("What the log held is kept as ") + ShownPath(keep) +
+        (beside ? QStringLiteral(".")
+                : QStringLiteral(" (not in the log's folder, which is no longer on the log's disk)."));
+    return r;
+}
+
 ReplacedLog ReopenReplaced(const HeldRows &held) {
     ReplacedLog r;
     if (!DBisConnected || !DBase)
@@ -863,40 +980,14 @@ ReplacedLog ReopenReplaced(const HeldRows &held) {
         return r;
     }
     const QString path = DBfile.Path();
-    const bool gone = DBase->FileGone();
-    const QString folder = QFileInfo(path).absolutePath();
-    const QString said =
-        gone ? QStringLiteral("The log \"") + FileName(path) +
-                   QStringLiteral("\" is no longer in its folder ") + ShownPath(folder) +
-                   QStringLiteral(" (removed, moved, or its disk unmounted) while it was open here. ")
-             : QStringLiteral("The log \"") + FileName(path) +
-                   QStringLiteral("\" was replaced by another file while it was open here (a restore or a "
-                                  "sync tool?). ");
-    // The copy goes beside the log where its folder is still on the disk the log was on and takes
-    // files; else (a disk unmounted under the log: its next mount would hide what lies in the
-    // mount point) into the data folder.
-    struct stat st {};
-    const bool beside = ::stat(QFile::encodeName(folder).constData(), &st) == 0 &&
-                        std::uint64_t(st.st_dev) == DBase->FileDevice() &&
-                        ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
-    const QString keep = fw::SetAsideName((beside ? folder : fw::Paths::DataFolder()) + QLatin1Char('/') +
-                                              QFileInfo(path).fileName(),
-                                          QStringLiteral(".replaced"));
-    if (!DBase->SaveCopy(keep)) {
-        r.text =
-            said + QStringLiteral("What the log held could not be kept (") + DBase->ErrorMessage() +
-            QStringLiteral("): it stays open as it was, but no QSO can be stored in it. Export what you need "
-                           "(Log > Export), then open the log again (Log > Open).");
-        DBase->ClearError();
+    const ReplacedKept k = KeepReplaced(*DBase, path, held);
+    r.kept = k.kept;
+    if (!k.ok) {
+        r.text = k.said + k.keptText;
         return r;
     }
-    r.kept = keep;
-    const QString kept = QStringLiteral("What the log held is kept as ") + ShownPath(keep) +
-                         (beside ? QStringLiteral(".")
-                                 : QStringLiteral(" (not in the log's folder, which is no "
-                                                  "longer on the log's disk)."));
-    if (gone) {
-        r.text = said + kept + QStringLiteral(" Open a log with Log > Open.");
+    if (k.gone) {
+        r.text = k.said + k.keptText + QStringLiteral(" Open a log with Log > Open.");
         return r;
     }
     QString problem;
@@ -904,10 +995,278 @@ ReplacedLog ReopenReplaced(const HeldRows &held) {
         r.db = OpenLog(path, &problem);
     else
         problem = CantOpenText(path, QStringLiteral("it is no log of the logger"));
+    QString ids;
+    if (r.db && !GiveIdsAbove(*r.db, held.maxId, &ids))
+        ids = QStringLiteral(" (The ids of the QSOs it lacks may be given again: ") + ids +
+              QStringLiteral(".)");
+    else
+        ids.clear();
+    if (r.db)
+        r.db->ClearError();
     r.text =
-        r.db ? said + QStringLiteral("The logger opened the file now under that name. ") + kept
-             : said + problem + QStringLiteral(" ") + kept + QStringLiteral(" Open a log with Log > Open.");
+        r.db ? k.said + QStringLiteral("The logger opened the file now under that name. ") + k.keptText + ids
+             : k.said + problem + QStringLiteral(" ") + k.keptText +
+                   QStringLiteral(" Open a log with Log > Open.");
     return r;
+}
+
+HeldRows MergedHeld(const HeldRows &older, const HeldRows &newer) {
+    HeldRows out =
+        older.names == newer.names || newer.names.isEmpty() || older.names.isEmpty() ? older : HeldRows{};
+    for (const std::int64_t id : newer.order)
+        if (const auto it = newer.rows.find(id); it != newer.rows.end()) {
+            if (const auto e = newer.earlier.find(id); e != newer.earlier.end())
+                for (const QStringList &was : e->second)
+                    out.Hold(newer.names, was);
+            out.Hold(newer.names, it->second);
+        }
+    for (const auto &[id, was] : newer.deleted) {
+        out.LetGo(id, newer.names, was);
+    }
+    if (out.names.isEmpty())
+        out.names = newer.names;
+    out.maxId = std::max(out.maxId, newer.maxId);
+    return out;
+}
+
+namespace {
+
+// The record of how this program last left the log at path (JSON, one file per log).
+QString LeftFile(const QString &path) {
+    const QByteArray key =
+        QCryptographicHash::hash(Canonical(path).toUtf8(), QCryptographicHash::Blake2b_256);
+    return fw::Paths::DataFile(QStringLiteral("left-logs/") + QString::fromLatin1(key.toHex().left(32)) +
+                               QStringLiteral(".json"));
+}
+
+struct LeftRecord {
+    bool found = false;
+    bool closed = false; // the state below is the one at a close
+    qint64 size = 0;
+    qint64 counter = 0, stamp = 0;
+    HeldRows held;
+};
+
+QJsonObject RowsJson(const std::map<std::int64_t, QStringList> &rows) {
+    QJsonObject o;
+    for (const auto &[id, values] : rows)
+        o.insert(QString::number(id), QJsonArray::fromStringList(values));
+    return o;
+}
+
+// Rows read back from the record; false when they are not what it writes.
+bool RowsFrom(const QJsonValue &v, std::map<std::int64_t, QStringList> *rows) {
+    if (!v.isObject())
+        return false;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        bool ok = false;
+        const std::int64_t id = it.key().toLongLong(&ok);
+        if (!ok || id <= 0 || !it.value().isArray())
+            return false;
+        QStringList values;
+        for (const QJsonValue &x : it.value().toArray()) {
+            if (!x.isString())
+                return false;
+            values << x.toString();
+        }
+        rows->insert_or_assign(id, values);
+    }
+    return true;
+}
+
+LeftRecord ReadLeft(const QString &path) {
+    constexpr qint64 kMostBytes = 256LL << 20;
+    LeftRecord r;
+    QFile f(LeftFile(path));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMostBytes)
+        return r;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonObject o = doc.object();
+    if (!doc.isObject() || o.value(QStringLiteral("path")).toString() != Canonical(path))
+        return r;
+    LeftRecord out;
+    for (const QJsonValue &n : o.value(QStringLiteral("names")).toArray())
+        out.held.names << n.toString();
+    if (!RowsFrom(o.value(QStringLiteral("rows")), &out.held.rows) ||
+        !RowsFrom(o.value(QStringLiteral("deleted")), &out.held.deleted))
+        return r;
+    for (const auto &[id, values] : out.held.rows) {
+        (void)values;
+        out.held.order.push_back(id);
+    }
+    const QJsonObject earlier = o.value(QStringLiteral("earlier")).toObject();
+    for (auto it = earlier.begin(); it != earlier.end(); ++it) {
+        std::map<std::int64_t, QStringList> list;
+        QJsonObject numbered;
+        const QJsonArray a = it.value().toArray();
+        for (qsizetype i = 0; i < a.size(); ++i)
+            numbered.insert(QString::number(i + 1), a.at(i));
+        const std::int64_t id = it.key().toLongLong();
+        if (id <= 0 || !out.held.rows.count(id) || !RowsFrom(numbered, &list))
+            return r;
+        for (auto &[n, was] : list) {
+            (void)n;
+            out.held.earlier[id].push_back(std::move(was));
+        }
+    }
+    out.held.maxId = std::clamp<qint64>(o.value(QStringLiteral("maxId")).toInteger(), 0,
+                                        std::numeric_limits<qint64>::max());
+    const QJsonArray state = o.value(QStringLiteral("state")).toArray();
+    if (state.size() == 3) {
+        out.closed = true;
+        out.size = state.at(0).toInteger(-1);
+        out.counter = state.at(1).toInteger(-1);
+        out.stamp = state.at(2).toInteger(-1);
+    }
+    out.found = true;
+    return out;
+}
+
+void WriteLeft(const QString &path, const HeldRows &held, const std::optional<std::array<qint64, 3>> &state) {
+    QJsonObject o;
+    o.insert(QStringLiteral("path"), Canonical(path));
+    o.insert(QStringLiteral("names"), QJsonArray::fromStringList(held.names));
+    o.insert(QStringLiteral("rows"), RowsJson(held.rows));
+    o.insert(QStringLiteral("deleted"), RowsJson(held.deleted));
+    QJsonObject earlier;
+    for (const auto &[id, list] : held.earlier) {
+        QJsonArray a;
+        for (const QStringList &was : list)
+            a.append(QJsonArray::fromStringList(was));
+        earlier.insert(QString::number(id), a);
+    }
+    o.insert(QStringLiteral("earlier"), earlier);
+    o.insert(QStringLiteral("maxId"), qint64(held.maxId));
+    if (state)
+        o.insert(QStringLiteral("state"), QJsonArray{(*state)[0], (*state)[1], (*state)[2]});
+    const QString file = LeftFile(path);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    fw::WriteWholeFile(file, QJsonDocument(o).toJson(QJsonDocument::Compact), fw::FileAccess::OwnerOnly);
+}
+
+// The file's size, change counter and stamp as it is now, read on a connection of its own.
+std::optional<std::array<qint64, 3>> FileStateNow(const QString &path) {
+    fw::Database probe(path);
+    if (!probe.ConnectReadOnly())
+        return std::nullopt;
+    probe.SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const auto page1 = probe.PageOneState();
+    probe.ClearError();
+    if (!page1)
+        return std::nullopt;
+    return std::array<qint64, 3>{QFileInfo(path).size(), qint64(page1->first), qint64(page1->second)};
+}
+
+std::weak_ptr<const HeldRows> &Followed() {
+    static std::weak_ptr<const HeldRows> held;
+    return held;
+}
+
+// The rows of the open log's last run, recorded again at its close (the file was as it was left).
+HeldRows carriedForOpenLog;
+
+// Those of the log OpenLog opened last, by its full path, until it becomes the open log.
+std::pair<QString, HeldRows> &PendingCarried() {
+    static std::pair<QString, HeldRows> pending;
+    return pending;
+}
+
+void TakeCarried(const QString &path) {
+    std::pair<QString, HeldRows> p = std::exchange(PendingCarried(), {});
+    carriedForOpenLog = p.first == Canonical(path) ? std::move(p.second) : HeldRows{};
+}
+
+// The open log's record of how it is left, with the rows of its last run and this one's.
+void RecordOpenLog() {
+    if (DBase && DBase->IsConnected() && DBfile.IsValid()) {
+        const std::shared_ptr<const HeldRows> held = Followed().lock();
+        RecordLeft(*DBase, DBfile.Path(), held ? MergedHeld(carriedForOpenLog, *held) : carriedForOpenLog);
+    }
+    carriedForOpenLog = HeldRows{};
+}
+
+} // namespace
+
+void FollowHeld(std::weak_ptr<const HeldRows> held) {
+    Followed() = std::move(held);
+}
+
+void ForgetLeft(const QString &path) {
+    QFile::remove(LeftFile(path));
+}
+
+void RecordLeft(fw::Database &db, const QString &path, const HeldRows &held) {
+    if (!db.IsConnected() || db.IsReadOnly() || !db.IsRollback() || db.FileReplaced() || db.FileWentBack())
+        return;
+    // Read under a read lock: no writer changes the file between its page 1 and its size.
+    if (!db.SQLExecute(QStringLiteral("BEGIN"))) {
+        db.ClearError();
+        return;
+    }
+    db.SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const auto page1 = db.PageOneState();
+    const qint64 size = QFileInfo(db.SqlitePath()).size();
+    db.SQLExecute(QStringLiteral("COMMIT"));
+    db.ClearError();
+    if (page1)
+        WriteLeft(path, held, std::array<qint64, 3>{size, qint64(page1->first), qint64(page1->second)});
+}
+
+LeftJudged JudgeLeft(const QString &path) {
+    LeftJudged out;
+    const LeftRecord left = ReadLeft(path);
+    if (!left.found)
+        return out;
+    const auto now = FileStateNow(path);
+    if (!now)
+        return out; // nothing to judge it by: the record stays
+    const bool asLeft =
+        left.closed && now && (*now)[0] == left.size && (*now)[1] == left.counter && (*now)[2] == left.stamp;
+    if (asLeft) {
+        out.carried = left.held;
+    } else {
+        // Another copy put in its place: its stamp is another, or its counter lower than at the close.
+        // A run cut off left no state: judged as a writer on this very file is.
+        const bool strict = left.closed && ((*now)[2] != left.stamp || (*now)[1] < left.counter);
+        if (!SameHistory(path, left.held, strict)) {
+            const auto lost = LostRows(path, left.held);
+            QStringList names;
+            if (lost)
+                for (const std::int64_t id : *lost)
+                    names << Named(left.held, id);
+            out.giveAbove = left.held.maxId;
+            out.text = QStringLiteral("The log \"") + FileName(path) +
+                       QStringLiteral("\" is not the file this program left when it last closed it (another "
+                                      "copy put in its place?). ");
+            if (names.isEmpty()) {
+                out.text += QStringLiteral("The QSOs of its last session here it no longer holds could not "
+                                           "be named. ");
+            } else {
+                out.text +=
+                    QString::number(names.size()) +
+                    (names.size() == 1
+                         ? QStringLiteral(" QSO of its last session here is no longer in it as it was: ")
+                         : QStringLiteral(
+                               " QSOs of its last session here are no longer in it as they were: ")) +
+                    names.join(QStringLiteral(", ")) + QStringLiteral(". ");
+                const QString keep = fw::SetAsideName(path, QStringLiteral(".replaced"));
+                QString error;
+                if (KeepLost(path, keep, left.held, *lost, &error)) {
+                    out.kept = keep;
+                    out.text += QStringLiteral("What the logger held of them is kept in ") + ShownPath(keep) +
+                                QStringLiteral(" (the log as it is now, with them in it as they were). ");
+                } else {
+                    out.text += QStringLiteral("What the logger held of them could not be kept (") + error +
+                                QStringLiteral("). ");
+                }
+            }
+            out.text += QStringLiteral("The log is opened as it is now.");
+        }
+    }
+    // Taken as open: a run cut off leaves no state of a close.
+    WriteLeft(path, out.carried, std::nullopt);
+    return out;
 }
 
 namespace {
@@ -960,6 +1319,7 @@ void Release() {
     }
     checkedSound = false;
     damageTold.clear();
+    RecordOpenLog();
     if (DBase && DBase->IsConnected() && !DBase->IsRollback() && !DBase->IsReadOnly())
         DBase->UseRollbackJournal();
     if (DBase)
@@ -969,8 +1329,24 @@ void Release() {
 
 } // namespace
 
+namespace {
+
+// The open log is closed once the program's event loop ended (its quit), while the window still
+// holds what it showed: how it was left is recorded (RecordSound, RecordLeft).
+void CloseAtQuit() {
+    static QCoreApplication *hooked = nullptr;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || hooked == app)
+        return;
+    hooked = app;
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { Release(); });
+}
+
+} // namespace
+
 void DBInit(const QString &path, const QString &heldNote) {
     Release();
+    CloseAtQuit();
     DBase = std::make_unique<fw::Database>();
     DBfile = path.trimmed().isEmpty() ? fw::FolderItem() : fw::FolderItem(path);
     if (!DBfile.IsValid()) {
@@ -989,6 +1365,7 @@ void DBInit(const QString &path, const QString &heldNote) {
     }
     DBase = std::move(db);
     DBisConnected = true;
+    TakeCarried(DBfile.Path());
     ReportDamage(*DBase, DBfile.Path());
 }
 
@@ -1081,6 +1458,7 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
         return false;
     }
     tmp.setAutoRemove(false);
+    ForgetLeft(path); // a new log under the name: not the one this program last left there
     return true;
 }
 
@@ -1125,9 +1503,11 @@ std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query) {
 
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
     Release();
+    CloseAtQuit();
     DBase = std::move(db);
     DBfile = fw::FolderItem(path);
     DBisConnected = DBase != nullptr;
+    TakeCarried(path);
     if (DBase)
         ReportDamage(*DBase, path);
 }

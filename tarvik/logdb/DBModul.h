@@ -128,8 +128,16 @@ struct HeldRows {
     std::map<std::int64_t, QStringList> deleted; // not in the log as this program left it
     std::int64_t maxId = 0;
     std::deque<std::int64_t> order; // the ids in the order they were first held
-    // The row as stored (a logged, edited, noted or rescored QSO), held among the newest kept.
-    void Hold(const QStringList &names, const QStringList &values, size_t kept = 10000);
+    // The values a held row had before this program's changes of it (oldest first, the last few): a
+    // file that holds one of them again lost the change.
+    std::map<std::int64_t, std::vector<QStringList>> earlier;
+    // The row as stored (a logged, edited, noted or rescored QSO), held among the newest kept;
+    // before: the row as it was before this program changed it (an edit or note of a QSO not held).
+    void Hold(const QStringList &names, const QStringList &values, size_t kept = 10000,
+              const QStringList &before = {});
+    // A row whose marks this program wrote (rescoring): held anew where it is held already; a row
+    // only rescored here is another program's QSO, not one this program stored or changed.
+    void Rescored(const QStringList &names, const QStringList &values, size_t kept = 10000);
     // A deleted QSO (columns and values: the row as it was, where it was not held): held as one the
     // log no longer holds (the newest kept of them).
     void LetGo(std::int64_t id, const QStringList &columns = {}, const QStringList &values = {},
@@ -162,6 +170,49 @@ struct WentBackKept {
     QString text;
 };
 WentBackKept KeepWentBack(fw::Database &db, const QString &path, const HeldRows &held);
+
+// The log on db, at path, replaced under its name or gone from it (FileReplaced): what db still reads
+// of the file it had open is kept as "X.rsd.replaced" (numbered, with the log's permissions) beside
+// it, or in the data folder where the log's folder is no longer on the log's disk, and the QSOs of
+// held that the file now under the name no longer holds as they were are named (LostRows). ok false
+// when nothing could be kept (the text says so; the log then stays as it is, written no more).
+struct ReplacedKept {
+    bool ok = false;
+    bool gone = false; // no file under the name any more
+    QString kept;      // the copy
+    QString said;      // what happened and which QSOs the file now there lacks
+    QString keptText;  // where what the log held is kept
+};
+ReplacedKept KeepReplaced(fw::Database &db, const QString &path, const HeldRows &held);
+
+// How this program last left each log, in the data folder ("left-logs"): the file's size, change
+// counter and stamp at its close, and the QSOs its last run stored, changed, deleted or noted there
+// (HeldRows). Written at a close where the file is still the one the connection opened, taken as
+// open (the state dropped) once the log is opened again, so that a run cut off leaves no state.
+//   What it tells by: a file whose size, counter or stamp differ from the state at the close was
+//   changed while no program of this one had it open; its QSOs of the last run are then judged as
+//   the history check judges them (strictly where the stamp or a lower counter shows another copy).
+//   What it misses: a run cut off (no state: judged as a writer on this very file), a log not closed
+//   here before (none), the rows of runs before the last one but where the file stayed as left.
+void RecordLeft(fw::Database &db, const QString &path, const HeldRows &held);
+// A log made anew at path by this program: its record goes.
+void ForgetLeft(const QString &path);
+// At the start of a log at path (read only, before the log is connected): where the file is not the
+// one this program left, the QSOs of its last run the file lacks are named and kept in
+// "X.rsd.replaced" (the log as it is now with them in it as held). text empty when nothing is to be
+// told; giveAbove: the ids the log must not give again (0: none); carried: the rows of the last run
+// still to be recorded at the next close (the file as it was left).
+struct LeftJudged {
+    QString text;
+    QString kept;
+    std::int64_t giveAbove = 0;
+    HeldRows carried;
+};
+LeftJudged JudgeLeft(const QString &path);
+// The rows of newer over those of older (the newer's value and deletion win).
+HeldRows MergedHeld(const HeldRows &older, const HeldRows &newer);
+// The held rows of the open log's program (the window's), recorded when the log closes.
+void FollowHeld(std::weak_ptr<const HeldRows> held);
 
 // What the window's one-second timer runs on the open log: a write-ahead log found beside it is
 // moved aside and told (one stat), so is anything under the name of its rollback journal that is
@@ -219,7 +270,8 @@ bool FileSystemRefusedText(const QString &error);
 inline constexpr int kWindowBusyMs = 100;
 inline constexpr int kWindowBusyHoldOffMs = 500;
 
-// Closes the open log (program end, tests).
+// Closes the open log (program end, tests); the end of the program's event loop (its quit) closes it
+// by itself.
 void Close();
 
 } // namespace DBModul

@@ -47,7 +47,7 @@ struct WinMain::LogWatchSide {
     // file whenever another program changed it (the log's history check).
     std::shared_ptr<DBModul::HeldRows> held = std::make_shared<DBModul::HeldRows>();
     const fw::Database *checked = nullptr; // the connection the history check is set on
-    void Hold(const RowTexts &row);
+    void Hold(const RowTexts &row, const RowTexts &before = {});
     void LetGo(const RowTexts &row, std::int64_t id);
     void CheckHistory(fw::Database *db) {
         if (db && db != checked)
@@ -60,8 +60,8 @@ namespace {
 constexpr size_t kHeld = 10000;
 } // namespace
 
-void WinMain::LogWatchSide::Hold(const RowTexts &row) {
-    held->Hold(row.names, row.values, kHeld);
+void WinMain::LogWatchSide::Hold(const RowTexts &row, const RowTexts &before) {
+    held->Hold(row.names, row.values, kHeld, before.names == row.names ? before.values : QStringList());
 }
 
 void WinMain::LogWatchSide::LetGo(const RowTexts &row, std::int64_t id) {
@@ -88,16 +88,24 @@ void WinMain::StartLogWatch() {
     if (!logWatch_) {
         logWatch_ = std::make_shared<LogWatchSide>();
         LogWatchSide *side = logWatch_.get();
+        DBModul::FollowHeld(logWatch_->held); // recorded with the log as it is left at its close
         logWatch_->following = events_.Subscribe([side](const LogEvent &e) {
+            // What this program stored, changed, deleted or noted is held; what another program
+            // did on this very file is that program's, heard only.
+            const bool own = e.origin != Origin::OtherProgram;
             switch (e.kind) {
             case LogEvent::Kind::QsoLogged:
             case LogEvent::Kind::QsoEdited:
             case LogEvent::Kind::NoteAdded:
+                if (own)
+                    side->Hold(e.row, e.beforeRow);
+                break;
             case LogEvent::Kind::QsoRescored:
-                side->Hold(e.row);
+                side->held->Rescored(e.row.names, e.row.values, kHeld);
                 break;
             case LogEvent::Kind::QsoDeleted:
-                side->LetGo(e.row, e.qso.id);
+                if (own)
+                    side->LetGo(e.row, e.qso.id);
                 break;
             case LogEvent::Kind::LogOpened:
                 *side->held = DBModul::HeldRows{};

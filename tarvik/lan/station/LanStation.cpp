@@ -35,9 +35,15 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
     : config_(std::move(config)), contestIdx_(config_.contestIdx) {
     const bool fresh = !QFileInfo::exists(config_.logPath);
     db_.DatabaseFile = config_.logPath;
-    // An existing file is checked, read only, before anything is written to it.
+    // An existing file is checked, read only, before anything is written to it, and held to how
+    // this program last left it.
+    DBModul::LeftJudged left;
     if (!fresh)
         problem_ = DBModul::LogFileProblem(config_.logPath);
+    if (fresh)
+        DBModul::ForgetLeft(config_.logPath);
+    else if (problem_.isEmpty())
+        left = DBModul::JudgeLeft(config_.logPath);
     if (!problem_.isEmpty()) {
     } else if (fresh ? !db_.CreateDatabaseFile() || !MakeLog(db_, config_.contestIdx)
                      : !DBModul::ConnectLog(db_, config_.logPath, &problem_)) {
@@ -47,6 +53,12 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
     } else {
         SyncQueries::SetDurable(db_, config_.durable);
         db_.ClearError();
+        if (QString why; !DBModul::GiveIdsAbove(db_, left.giveAbove, &why))
+            left.text += QStringLiteral(" (The ids of the QSOs it lost may be given again: ") + why +
+                         QStringLiteral(".)");
+        if (!left.text.isEmpty())
+            Tell(left.text);
+        carried_ = std::move(left.carried);
         ContestContext ctx;
         ctx.ContestIdx = contestIdx_;
         ctx.MyDXCC = QStringLiteral("DL");
@@ -67,8 +79,11 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
         if (e.kind == LogEvent::Kind::QsoDeleted)
             held_->LetGo(e.qso.id, e.row.names, e.row.values);
         else if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
-                 e.kind == LogEvent::Kind::NoteAdded || e.kind == LogEvent::Kind::QsoRescored)
-            held_->Hold(e.row.names, e.row.values);
+                 e.kind == LogEvent::Kind::NoteAdded)
+            held_->Hold(e.row.names, e.row.values, 10000,
+                        e.beforeRow.names == e.row.names ? e.beforeRow.values : QStringList());
+        else if (e.kind == LogEvent::Kind::QsoRescored)
+            held_->Rescored(e.row.names, e.row.values);
     });
     link_ = std::make_unique<LanLink>(*this, transport, clock, settings);
     LanOptions o;
@@ -82,6 +97,8 @@ LanStation::~LanStation() {
     link_.reset();
     scoringFollows_.Cancel();
     scoring_.Close();
+    if (problem_.isEmpty())
+        DBModul::RecordLeft(db_, config_.logPath, DBModul::MergedHeld(carried_, *held_));
     db_.Close();
 }
 
@@ -96,32 +113,64 @@ Scoring *LanStation::LogScoring() {
     return &scoring_;
 }
 
-bool LanStation::KeepLog() {
-    if (!problem_.isEmpty() || !db_.IsConnected() || db_.FileReplaced() || !db_.FileWentBack())
-        return false;
-    const DBModul::WentBackKept k = DBModul::KeepWentBack(db_, config_.logPath, *held_);
-    QString said = k.text;
-    if (!k.ok) {
-        Tell(said);
-        return true;
-    }
-    const std::int64_t given = held_->maxId;
-    const ContestContext ctx = scoring_.Context();
+bool LanStation::Reopen(const ContestContext &ctx, std::int64_t given, QString *said) {
     scoring_.Close();
     db_.Close();
     *held_ = DBModul::HeldRows{};
-    if (!DBModul::ConnectLog(db_, config_.logPath, &problem_)) {
-        Tell(said + problem_);
-        return true;
+    carried_ = DBModul::HeldRows{};
+    if (problem_ = DBModul::LogFileProblem(config_.logPath);
+        !problem_.isEmpty() || !DBModul::ConnectLog(db_, config_.logPath, &problem_)) {
+        *said += problem_;
+        return false;
     }
+    SyncQueries::SetDurable(db_, config_.durable);
     if (QString why; !DBModul::GiveIdsAbove(db_, given, &why))
-        said +=
+        *said +=
             QStringLiteral("(The ids of the QSOs it lost may be given again: ") + why + QStringLiteral(".) ");
     db_.ClearError();
     db_.SetHistoryCheck(DBModul::HeldCheck(held_));
     if (!scoring_.Open(db_, ctx) || scoring_.Rebuild() < 0)
         problem_ = QStringLiteral("the scoring cannot read the log");
     watch_.Use(&db_);
+    return true;
+}
+
+bool LanStation::KeepLog() {
+    if (!problem_.isEmpty() || !db_.IsConnected())
+        return false;
+    const std::int64_t given = held_->maxId;
+    const ContestContext ctx = scoring_.Context();
+    QString said;
+    if (db_.FileReplaced()) {
+        // Another file put in place (mv, a sync tool's rename) or none: what the station's connection
+        // still reads of the one it had open is kept, the QSOs the file now there lacks named.
+        const DBModul::ReplacedKept k = DBModul::KeepReplaced(db_, config_.logPath, *held_);
+        said = k.said + k.keptText + QLatin1Char(' ');
+        if (!k.ok) {
+            Tell(said);
+            return true;
+        }
+        if (k.gone) {
+            scoring_.Close();
+            db_.Close();
+            problem_ = QStringLiteral("the log is no longer in its folder");
+            Tell(said + QStringLiteral("The station stores no QSO until it is started on a log again."));
+            return true;
+        }
+    } else if (db_.FileWentBack()) {
+        const DBModul::WentBackKept k = DBModul::KeepWentBack(db_, config_.logPath, *held_);
+        said = k.text;
+        if (!k.ok) {
+            Tell(said);
+            return true;
+        }
+    } else {
+        return false;
+    }
+    if (!Reopen(ctx, given, &said)) {
+        Tell(said);
+        return true;
+    }
     Tell(said + QStringLiteral("The station opened the log as it is now."));
     return true;
 }

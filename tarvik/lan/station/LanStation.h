@@ -55,9 +55,12 @@ public:
     bool DeleteQso(std::int64_t id);
     bool NoteQso(std::int64_t id, const QString &note);
 
-    // The log file put back from another copy or gone back under the station (FileWentBack): the
-    // QSOs it stored that the file lost are told and kept beside it ("X.rsd.replaced"), and the
-    // file as it is now is opened as the log, no id the station gave given again. True when it was.
+    // The log file put back from another copy or gone back under the station (FileWentBack), or
+    // another file put in its place (FileReplaced: mv, a sync tool's rename): the QSOs it stored that
+    // the file lacks are told and kept beside it ("X.rsd.replaced": for a file replaced, what the
+    // station's connection still reads of the file it had open), and the file as it is now is opened
+    // as the log, no id the station gave given again. A log gone from its folder is kept so and used
+    // no more (Problem). True when it was.
     bool KeepLog();
 
     // Entries still queued for the partners, over every sync table.
@@ -93,6 +96,10 @@ private:
     LogEvents::Subscription scoringFollows_;
     // The QSOs the station stored, looked for in the file whenever another program changed it.
     std::shared_ptr<DBModul::HeldRows> held_ = std::make_shared<DBModul::HeldRows>();
+    // The QSOs of the last run on the log, still as it left them: recorded again at the close.
+    DBModul::HeldRows carried_;
+    // Opens the log file as it is now on db_ with the scoring and the history check.
+    bool Reopen(const ContestContext &ctx, std::int64_t given, QString *said);
     std::unique_ptr<LanLink> link_;
     QString problem_;
     int contestIdx_ = 0;

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -190,6 +191,14 @@ int RunStation(const StationOptions &options) {
     };
     flushTold();
     station.Link().Init();
+    // The log put back or another file put in its place is noticed within a second, as the
+    // window notices it, not only at the next command.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (station.KeepLog())
+            flushTold();
+    });
+    watch.start(1000);
 
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -225,6 +234,8 @@ int RunStation(const StationOptions &options) {
         }
     });
     const int rc = QCoreApplication::exec();
+    watch.stop();
+    station.KeepLog(); // what the station stored is kept before it ends
     flushTold();
     station.Link().Shutdown();
     return rc;

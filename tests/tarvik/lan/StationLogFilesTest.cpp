@@ -8,6 +8,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/lan/StationProc.h"
 
+#include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogSchema.h"
 
 #include <QDir>
@@ -149,6 +150,149 @@ TEST_F(StationLogFiles, AnotherCopysHistoryPutBackUnderTheStationIsToldAndItsQso
     }
 }
 
+// Another copy put in the place of the running station's log by a rename (mv, or rsync, which
+// writes a new file and renames it over the log): within a second, or at the next command, or at
+// quit at once, the station names the QSOs of its own the file now there lacks, keeps what its
+// connection still reads of the file it had open as "X.rsd.replaced", and goes on with the file in
+// place: "log" stores into it under an id none of its QSOs had, "rows" lists exactly its QSOs.
+TEST_F(StationLogFiles, ACopyRenamedOverTheRunningStationsLogIsToldKeptAndUsed) {
+    if (QStandardPaths::findExecutable("rsync").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("rsync is not installed");
+    struct Case {
+        const char *how; // mv or rsync
+        bool quitAtOnce; // the station told to quit right after the rename
+    };
+    for (const Case c : {Case{"mv", false}, Case{"rsync", false}, Case{"mv", true}}) {
+        SCOPED_TRACE(QString("%1%2").arg(c.how, c.quitAtOnce ? ", quit at once" : "").toStdString());
+        DBModul::ForgetLeft(log);
+        for (const QString &f : QDir(dir.path()).entryList({"S.rsd*", "laptop.rsd*"}))
+            QFile::remove(dir.filePath(f));
+        LogQsos(0, 3);
+        Proc desk({}, Args());
+        ASSERT_TRUE(desk.Start());
+        const QString laptop = dir.filePath("laptop.rsd");
+        ASSERT_EQ(QProcess::execute("cp", {log, laptop}), 0);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(desk.One(QString("log %1 W%2DESK 20m CW 599").arg(Stamp(100 + i)).arg(i + 1))
+                            .startsWith("id "));
+        testsupport::Sqlite3(laptop, "INSERT INTO logbook (datetime, callsign, band, mode, trcvr, op) VALUES "
+                                     "('2024-03-16 11:00:00', 'JA1LAP', '20m', 'CW', 'S1', 'OP');");
+        ASSERT_EQ(QProcess::execute(c.how, QString(c.how) == "mv" ? QStringList{laptop, log}
+                                                                  : QStringList{"-I", laptop, log}),
+                  0);
+        int id = 0;
+        QStringList rows;
+        if (!c.quitAtOnce) {
+            if (QString(c.how) == "rsync")
+                QThread::msleep(2500); // noticed by the station's own watch, not by a command
+            const QString next = desk.One(QString("log %1 DL9ZZ 20m CW 599").arg(Stamp(300)));
+            ASSERT_TRUE(next.startsWith("id ")) << next.toStdString() << desk.Errors().toStdString();
+            id = next.mid(3).toInt();
+            rows = desk.Ask("rows");
+        }
+        desk.Ask("quit");
+        desk.Kill();
+        const QString told = desk.Errors();
+        EXPECT_TRUE(told.contains("was replaced by another file while it was open here"))
+            << told.toStdString();
+        EXPECT_TRUE(
+            told.contains("2 QSOs the logger showed as stored are not in that file as they were: W1DESK "))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains("W2DESK ")) << told.toStdString();
+        EXPECT_EQ(told.count("was replaced by another file"), 1) << "told once";
+        EXPECT_EQ(Scalar(log + ".replaced", "PRAGMA integrity_check; SELECT group_concat(callsign) FROM "
+                                            "(SELECT callsign FROM logbook ORDER BY id);")
+                      .trimmed(),
+                  "ok\nDL0AB,DL1AB,DL2AB,W1DESK,W2DESK")
+            << "what the station stored, kept";
+        const QStringList calls = Calls(log);
+        if (c.quitAtOnce) {
+            EXPECT_EQ(calls, (QStringList{"DL0AB", "DL1AB", "DL2AB", "JA1LAP"}));
+            continue;
+        }
+        EXPECT_EQ(calls, (QStringList{"DL0AB", "DL1AB", "DL2AB", "JA1LAP", "DL9ZZ"}));
+        EXPECT_GT(id, 5) << "no id the station gave given again";
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.back(), "end");
+        EXPECT_EQ(rows.size() - 1, calls.size()) << rows.join("\n").toStdString();
+        EXPECT_TRUE(rows.join("\n").contains("JA1LAP"));
+        EXPECT_FALSE(rows.join("\n").contains("W1DESK"))
+            << "the file in place is listed, not the one unlinked";
+        EXPECT_EQ(Scalar(log, "PRAGMA integrity_check;").trimmed(), "ok");
+    }
+}
+
+// A copy put back while the station is stopped (the desk corrected a QSO, logged K7XHT and quit; a
+// copy taken before, with QSOs of its own, put in place by cp or mv): the next start says that the
+// file is not the one the station left, names the QSOs of its last run the file lacks (the edit,
+// K7XHT), keeps them in "X.rsd.replaced" and gives none of their ids again. A copy that holds all
+// of them, and a change of another program on this very file (sqlite3 deleting an older QSO), are
+// the file's own history: nothing is said.
+TEST_F(StationLogFiles, ACopyPutBackWhileTheStationIsStoppedIsToldAtItsNextStart) {
+    struct Case {
+        const char *how;   // cp, mv, or sqlite3 (a delete on the log itself)
+        bool copiedAfter;  // the laptop's copy taken after the desk's last run
+        QStringList named; // the desk's QSOs the start names
+    };
+    const QString laptop = dir.filePath("laptop.rsd");
+    for (const Case &c : {Case{"cp", false, {"DL1XYZ", "K7XHT"}}, Case{"mv", false, {"DL1XYZ", "K7XHT"}},
+                          Case{"cp", true, {}}, Case{"sqlite3", false, {}}}) {
+        SCOPED_TRACE(QString("%1%2").arg(c.how, c.copiedAfter ? ", copied after" : "").toStdString());
+        DBModul::ForgetLeft(log);
+        DBModul::ForgetLeft(laptop); // the laptop's copy is made anew in each round
+        for (const QString &f : QDir(dir.path()).entryList({"S.rsd*", "laptop.rsd*"}))
+            QFile::remove(dir.filePath(f));
+        LogQsos(0, 3);
+        if (!c.copiedAfter) {
+            ASSERT_EQ(QProcess::execute("cp", {log, laptop}), 0);
+        }
+        {
+            Proc desk({}, Args());
+            ASSERT_TRUE(desk.Start());
+            ASSERT_EQ(desk.One(QString("edit %1 DL1AB 20m CW DL1XYZ").arg(Stamp(1))), "ok");
+            ASSERT_TRUE(desk.One(QString("log %1 K7XHT 20m CW 599").arg(Stamp(50))).startsWith("id "));
+            desk.Ask("quit");
+            desk.Kill();
+        }
+        if (c.copiedAfter) {
+            ASSERT_EQ(QProcess::execute("cp", {log, laptop}), 0);
+        }
+        if (QString(c.how) == "sqlite3") {
+            testsupport::Sqlite3(log, "DELETE FROM logbook WHERE callsign = 'DL0AB';");
+        } else {
+            LogQsos(200, 3, laptop, "LAP");
+            ASSERT_EQ(QProcess::execute(c.how, {laptop, log}), 0);
+        }
+        const QStringList before = Calls(log);
+        Proc desk({}, Args());
+        ASSERT_TRUE(desk.Start());
+        const QString next = desk.One(QString("log %1 DL9ZZ 20m CW 599").arg(Stamp(300)));
+        ASSERT_TRUE(next.startsWith("id ")) << next.toStdString() << desk.Errors().toStdString();
+        desk.Ask("quit");
+        desk.Kill();
+        const QString told = desk.Errors();
+        EXPECT_EQ(Calls(log), before + QStringList{"DL9ZZ"}) << "the file as it is is used";
+        if (c.named.isEmpty()) {
+            EXPECT_FALSE(told.contains("told:")) << told.toStdString();
+            EXPECT_FALSE(QFile::exists(log + ".replaced"));
+            continue;
+        }
+        EXPECT_TRUE(told.contains("told: The log \"S.rsd\" is not the file this program left when it last "
+                                  "closed it"))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains("2 QSOs of its last session here are no longer in it as they were"))
+            << told.toStdString();
+        for (const QString &call : c.named)
+            EXPECT_TRUE(told.contains(call + " ")) << call.toStdString() << told.toStdString();
+        EXPECT_EQ(Scalar(log + ".replaced", "PRAGMA integrity_check; SELECT group_concat(callsign) FROM "
+                                            "(SELECT callsign FROM logbook WHERE callsign IN ('DL1XYZ', "
+                                            "'K7XHT') ORDER BY id);")
+                      .trimmed(),
+                  "ok\nDL1XYZ,K7XHT");
+        EXPECT_GT(next.mid(3).toInt(), 4) << "K7XHT's id is not given again";
+    }
+}
+
 // A log of 10 QSOs copied aside, 5 more, a writer killed inside a commit, the backup put back: the
 // station opens the backup sound, with its 10 QSOs, and says on its error output that it set the
 // journal aside.
@@ -278,6 +422,10 @@ TEST_F(StationLogFiles, ACopyOfTheLogWrittenElsewhereNeverTakesTheJournalOfThisP
                              .arg(c.sqlite3 ? " by sqlite3" : "")
                              .arg(k)
                              .toStdString());
+            // Each round starts from files the station never left (its record of how it left them
+            // would name the QSOs of the round before, rightly, as missing).
+            DBModul::ForgetLeft(log);
+            DBModul::ForgetLeft(laptop);
             for (const QString &f :
                  {log, laptop, log + "-journal", log + "-journal.foreign", laptop + "-journal"})
                 QFile::remove(f);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 using namespace DBModul;
 
@@ -352,6 +353,47 @@ TEST_F(LogdbTest, ALogLeftSoundIsCountedAndAnIndexOlderThanItsTableStillFound) {
     EXPECT_TRUE(handled[0].found.contains("Indexe")) << handled[0].found.toStdString();
     EXPECT_TRUE(IndexCountsAgree(*DBase) == false);
     Close();
+    SetDamageHandler(nullptr);
+}
+
+// The program's quit (the end of its event loop) closes the open log as it was left: recorded sound
+// and with the session's QSOs, so that the next start counts the indexes alone; a QSO added to the
+// file by sqlite3 meanwhile makes the next start check it whole again, and tells nothing (a writer
+// on this very file).
+TEST_F(LogdbTest, TheQuitRecordsTheLogAsLeftAndTheNextStartSkipsTheFullCheck) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
+    std::vector<LogDamage> handled;
+    SetDamageHandler([&handled](const QString &, const LogDamage &d) { handled.push_back(d); });
+    QStringList told;
+    SetTeller([&told](const QString &text) { told << text; });
+    const QString log = Path("quit.rsd");
+    ASSERT_GT(MakeLog(log).pageSize, 0);
+    const auto start = [&] {
+        DBInit(log);
+        EXPECT_TRUE(DBisConnected);
+        EXPECT_TRUE(WaitForCheck(30000));
+        QCoreApplication::processEvents();
+        return LastCheckTaken();
+    };
+    const auto quit = [] {
+        QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+        QCoreApplication::exec();
+    };
+    EXPECT_EQ(start(), CheckTaken::Full);
+    ASSERT_TRUE(DBase->SQLExecute("INSERT INTO logbook (callsign, datetime, band, mode) VALUES ('K1QUIT', "
+                                  "'2026-01-02 10:00:00', '20', 'CW')"));
+    quit();
+    EXPECT_FALSE(DBisConnected) << "closed by the quit";
+    EXPECT_EQ(start(), CheckTaken::Counted);
+    quit();
+    testsupport::Sqlite3(log, "INSERT INTO logbook (callsign, datetime, band, mode) VALUES ('K2SQL', "
+                              "'2026-01-02 11:00:00', '20', 'CW');");
+    EXPECT_EQ(start(), CheckTaken::Full);
+    quit();
+    EXPECT_TRUE(handled.empty());
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    SetTeller(nullptr);
     SetDamageHandler(nullptr);
 }
 

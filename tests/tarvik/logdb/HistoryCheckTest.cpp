@@ -103,13 +103,11 @@ TEST_F(LogdbTest, EveryQsoThisProgramChangedIsJudgedWhenAnotherCopyIsPutBack) {
                 ASSERT_TRUE(desk.FileWentBack()) << "the copy is not this program's history";
                 const WentBackKept k = KeepWentBack(desk, log, *held);
                 ASSERT_TRUE(k.ok) << k.text.toStdString();
-                // The laptop's own changes of QSOs the desk stored are named too: the desk left them
-                // otherwise.
+                // The laptop's new call for a QSO the desk stored is the laptop's change; a QSO the
+                // desk stored that the file lacks is named.
                 QStringList named{step.named};
-                if (lap.sql && QString(lap.sql).contains("K1LAP")) {
-                    named << "DL4XD10 2026-01-01 10:10:00 20 CW"
-                          << "DL4XD11 2026-01-01 10:11:00 20 CW";
-                }
+                if (lap.sql && QString(lap.sql).contains("K1LAP"))
+                    named << "DL4XD11 2026-01-01 10:11:00 20 CW";
                 std::sort(named.begin(), named.end(), [](const QString &a, const QString &b) {
                     return a.section(' ', 0, 0).mid(5).toInt() < b.section(' ', 0, 0).mid(5).toInt();
                 });
@@ -160,4 +158,39 @@ TEST_F(LogdbTest, AnotherProgramsEditOfTheOpenLogIsNoOtherHistory) {
     testsupport::Sqlite3(
         log, "UPDATE logbook SET callsign = 'DL4FIX' WHERE id = 4; DELETE FROM logbook WHERE id = 3;");
     EXPECT_FALSE(desk.FileWentBack());
+}
+
+// Another program of this build on the same open log (another logger, its commits stamped) corrects
+// QSOs the desk stored, one the desk corrected among them: new values, no change of the desk undone,
+// no other history. (A QSO the desk stored that such a program deletes is named: a copy that lacks
+// it looks alike.) Once it puts the desk's correction back as it was, the desk's change is undone.
+TEST_F(LogdbTest, AnotherLoggersNewValuesOnTheOpenLogAreNoOtherHistory) {
+    const QString log = Path("team.rsd");
+    ASSERT_TRUE(CreateLogFile(log, 0, {}));
+    fw::Database desk;
+    QString problem;
+    ASSERT_TRUE(ConnectLog(desk, log, &problem)) << problem.toStdString();
+    auto held = std::make_shared<HeldRows>();
+    desk.SetHistoryCheck(HeldCheck(held));
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_TRUE(desk.SQLExecute("INSERT INTO logbook (callsign, datetime, band, mode) VALUES (?1, "
+                                    "'2026-01-01 10:00:00', '20', 'CW')",
+                                    {QString("DL%1AA").arg(i)}));
+        HoldRow(desk, *held, i);
+    }
+    ASSERT_TRUE(desk.SQLExecute("UPDATE logbook SET band = '40' WHERE id = 7"));
+    HoldRow(desk, *held, 7);
+    const auto other = [&](const char *sql) {
+        fw::Database o(log);
+        ASSERT_TRUE(o.Connect());
+        ASSERT_TRUE(o.SQLExecute(sql));
+    };
+    other("UPDATE logbook SET callsign = 'DL5TEAM' WHERE id = 5");
+    other("UPDATE logbook SET band = '80' WHERE id = 7");
+    EXPECT_FALSE(desk.FileWentBack()) << "that program's changes of this history";
+    other("UPDATE logbook SET band = '20' WHERE id = 7");
+    EXPECT_TRUE(desk.FileWentBack());
+    const auto lost = LostRows(log, *held);
+    ASSERT_TRUE(lost.has_value());
+    EXPECT_EQ(*lost, std::vector<std::int64_t>{7});
 }

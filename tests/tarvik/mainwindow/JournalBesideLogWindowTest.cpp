@@ -105,7 +105,8 @@ protected:
 
 // A log of 10 QSOs copied aside (cp X.rsd X.bak), 5 more, a writer killed inside a commit (its
 // journal stays, as the README tells), the backup put back (cp X.bak X.rsd), the logger started:
-// the log is the backup, sound, the journal is moved aside and told, the next QSO goes in.
+// the log is the backup, sound, the journal is moved aside and told, the QSOs of the last session
+// the backup lacks are named and kept beside it, the next QSO goes in.
 TEST_F(JournalBesideLog, ABackupPutBackOverTheLogAfterACrashOpensAsTheBackup) {
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(Type(QString("DL%1ABC").arg(i)));
@@ -128,7 +129,12 @@ TEST_F(JournalBesideLog, ABackupPutBackOverTheLogAfterACrashOpensAsTheBackup) {
     Told();
     Start();
     const std::vector<fw::DialogRecord> told = Told();
-    ASSERT_EQ(told.size(), 1u) << "one box, and none of a damaged log";
+    ASSERT_EQ(told.size(), 2u) << "the journal's box and the backup's, none of a damaged log: " << [&] {
+        std::string texts;
+        for (const fw::DialogRecord &d : told)
+            texts += d.text.toStdString() + "\n";
+        return texts;
+    }();
     EXPECT_EQ(told[0].kind, "Notice");
     EXPECT_EQ(told[0].text,
               "A journal file that is not the log's own lay beside the log \"" + Name() + "\": " + Name() +
@@ -138,6 +144,17 @@ TEST_F(JournalBesideLog, ABackupPutBackOverTheLogAfterACrashOpensAsTheBackup) {
                   "-journal.foreign in the log's folder. Nothing of it was taken into the log: the "
                   "log's own QSOs are all kept.");
     EXPECT_TRUE(QFileInfo::exists(log + "-journal.foreign"));
+    // The backup is not the file the logger left: the QSOs of its last session it lacks are named
+    // and kept.
+    EXPECT_TRUE(told[1].text.startsWith("The log \"" + Name() +
+                                        "\" is not the file this program left when it last closed it"))
+        << told[1].text.toStdString();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(told[1].text.contains(QString("K%1NEW ").arg(i))) << told[1].text.toStdString();
+    QString kept;
+    testsupport::Sqlite3(log + ".replaced", "SELECT count(*) FROM logbook WHERE callsign LIKE 'K_NEW';",
+                         &kept);
+    EXPECT_EQ(kept.trimmed(), "5");
     shown = backup;
     EXPECT_EQ(Column("callsign"), shown);
     EXPECT_TRUE(Type("DL9END"));

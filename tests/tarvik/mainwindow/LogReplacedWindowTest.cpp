@@ -7,13 +7,16 @@
 
 #include "framework/core/DatabaseJournal.h"
 #include "framework/core/Paths.h"
+#include "tarvik/logdb/LogWriter.h"
 #include "tests/common/FullDisk.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <map>
 #include <random>
 
 #include <sys/mount.h>
@@ -33,6 +36,14 @@ protected:
         OpenWatchedLog();
         ASSERT_TRUE(
             DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011')"));
+    }
+    // The texts the operator was told since the last call (not the file dialogs answered).
+    static QStringList Said() {
+        QStringList out;
+        for (const fw::DialogRecord &r : Told())
+            if (!r.text.isEmpty())
+                out << r.text;
+        return out;
     }
     static QString Sql(const QString &file, const QString &sql) {
         QString out;
@@ -92,6 +103,15 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     Sql(log, ".backup '" + backup + "'");
     for (const char *call : {"DL4DD", "DL5EE"})
         ASSERT_TRUE(Type(call));
+    // How the operator is told of a QSO: call, time, band and mode, as the log held it.
+    std::map<QString, QString> named;
+    for (const QString call : {"DL4DD", "DL5EE"})
+        named[call] =
+            Sql(log, "SELECT callsign || ' ' || datetime || ' ' || band || ' ' || mode FROM logbook "
+                     "WHERE callsign = '" +
+                         call + "';")
+                .trimmed();
+    const auto QsoNamed = [&named](const QString &call) { return named[call]; };
     Told();
     ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", backup, log}), 0);
     EXPECT_FALSE(Type("DL6FF"));
@@ -109,8 +129,10 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     EXPECT_EQ(told[0].text,
               "The log \"" + Name() +
                   "\" was replaced by another file while it was open here (a restore or a sync tool?). "
-                  "The logger opened the file now under that name. What the log held is kept as " +
-                  log + ".replaced.");
+                  "2 QSOs the logger showed as stored are not in that file as they were: " +
+                  QsoNamed("DL4DD") + ", " + QsoNamed("DL5EE") +
+                  ". The logger opened the file now under that name. What the log held is kept as " + log +
+                  ".replaced.");
     EXPECT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 10000))
         << "stored once the log takes it";
     EXPECT_EQ(Column("callsign"), (QStringList{"DL1AA", "DL2BB", "DL3CC", "DL6FF"}));
@@ -280,6 +302,100 @@ TEST_F(LogReplaced, AnotherCopysHistoryPutBackOverTheOpenLogIsToldAndTheDesksQso
                   std::max(top.toInt(), 3 + c.desk))
             << "no id the desk gave is given again";
         EXPECT_EQ(Sql(log, "SELECT count(*) FROM logbook WHERE callsign LIKE 'JA%';").toInt(), c.laptop);
+    }
+}
+
+// A copy put back while the logger is stopped: the desk corrected DL2BB, deleted DL3CC and logged
+// K7XHT, then quit; a laptop's copy taken before, with QSOs of its own, put in place by cp or mv. The
+// next Log > Open says that the file is not the one the logger left, names the QSOs of its last
+// session the file no longer holds as it left them (the deleted one back too), keeps them in
+// "X.rsd.replaced" as the logger held them, lists the file's rows and gives none of their ids
+// again. A copy that holds all of them, and sqlite3 deleting an older QSO of the file itself, are
+// the file's own history: nothing is said.
+TEST_F(LogReplaced, ACopyPutBackWhileTheLoggerIsStoppedIsToldAtTheNextOpen) {
+    struct Case {
+        const char *how;  // cp, mv, or sqlite3 (a delete on the log itself)
+        bool copiedAfter; // the laptop's copy taken after the desk's last session
+        bool named;
+    };
+    const QString laptop = QFileInfo(log).absolutePath() + "/laptop.rsd";
+    for (const Case c : {Case{"cp", false, true}, Case{"mv", false, true}, Case{"cp", true, false},
+                         Case{"sqlite3", false, false}}) {
+        SCOPED_TRACE(QString("%1%2").arg(c.how, c.copiedAfter ? ", copied after" : "").toStdString());
+        Close();
+        QFile::remove(log);
+        for (const QString &f : QDir(QFileInfo(log).absolutePath()).entryList({"*.replaced*"}))
+            QFile::remove(QFileInfo(log).absolutePath() + "/" + f);
+        OpenWatchedLog();
+        ASSERT_TRUE(
+            DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011')"));
+        for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
+            ASSERT_TRUE(Type(call));
+        Close(); // the first session
+        QFile::remove(laptop);
+        if (!c.copiedAfter) {
+            ASSERT_EQ(QProcess::execute("cp", {log, laptop}), 0);
+        }
+        fw::DialogScript::PushFile(log);
+        ASSERT_TRUE(w->_LogOpen_Action());
+        ASSERT_TRUE(DBModul::DBisConnected);
+        EXPECT_TRUE(Said().empty()) << "the file as the logger left it";
+        fw::DatabaseRecord cols;
+        cols.Column("callsign", "DL2XYZ");
+        ASSERT_EQ(w->LogWrites().Update(2, cols).status, DBModul::RowWrite::Written);
+        ASSERT_EQ(w->LogWrites().Delete(3).status, DBModul::RowWrite::Written);
+        ASSERT_TRUE(Type("K7XHT"));
+        const int k7 = Sql(log, "SELECT id FROM logbook WHERE callsign = 'K7XHT';").toInt();
+        Close(); // the second
+        if (c.copiedAfter) {
+            ASSERT_EQ(QProcess::execute("cp", {log, laptop}), 0);
+        }
+        if (QString(c.how) == "sqlite3") {
+            Sql(log, "DELETE FROM logbook WHERE callsign = 'DL1AA';");
+        } else {
+            for (int i = 1; i <= 3; ++i)
+                Sql(laptop, "INSERT INTO logbook (datetime, callsign, band, mode, numrx, trcvr, op) SELECT "
+                            "'2024-03-16 12:0" +
+                                QString::number(i) + ":00', 'JA" + QString::number(i) +
+                                "LAP', band, mode, numrx, trcvr, op FROM logbook WHERE id = 1;");
+            ASSERT_EQ(QProcess::execute(c.how, {laptop, log}), 0);
+        }
+        fw::DialogScript::PushFile(log);
+        ASSERT_TRUE(w->_LogOpen_Action());
+        ASSERT_TRUE(DBModul::DBisConnected);
+        const QStringList told = Said();
+        // The window lists exactly the file's rows.
+        const QString rows = Sql(log, "SELECT group_concat(id || ' ' || callsign, ',') FROM (SELECT * FROM "
+                                      "logbook ORDER BY id);");
+        QStringList listed;
+        for (int r = 0; r < w->RecentRows().Count(); ++r)
+            listed << w->RecentRows().Cell(r, 0) + " " + w->RecentRows().Cell(r, 2);
+        std::sort(listed.begin(), listed.end(), [](const QString &a, const QString &b) {
+            return a.section(' ', 0, 0).toInt() < b.section(' ', 0, 0).toInt();
+        });
+        EXPECT_EQ(listed.join(","), rows);
+        ASSERT_TRUE(Type("DL9ZZ"));
+        EXPECT_GT(Sql(log, "SELECT id FROM logbook WHERE callsign = 'DL9ZZ';").toInt(), k7);
+        if (!c.named) {
+            EXPECT_TRUE(told.empty()) << told.join("\n").toStdString();
+            EXPECT_FALSE(QFile::exists(log + ".replaced"));
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1) << told.join("\n").toStdString();
+        const QString &notice = told[0];
+        EXPECT_TRUE(notice.startsWith("The log \"" + Name() +
+                                      "\" is not the file this program left when it last closed it"))
+            << notice.toStdString();
+        EXPECT_TRUE(notice.contains("3 QSOs of its last session here are no longer in it as they were"))
+            << notice.toStdString();
+        for (const char *call : {"DL2XYZ ", "K7XHT "})
+            EXPECT_TRUE(notice.contains(call)) << call;
+        EXPECT_TRUE(notice.contains(QRegularExpression("DL3CC [^,]*\\(deleted here, back in it\\)")))
+            << notice.toStdString();
+        EXPECT_EQ(Sql(log + ".replaced", "PRAGMA integrity_check; SELECT group_concat(callsign) FROM (SELECT "
+                                         "callsign FROM logbook WHERE callsign NOT LIKE 'JA%' ORDER BY id);"),
+                  "ok\nDL1AA,DL2XYZ,K7XHT")
+            << "kept as the logger left them, the deleted QSO deleted";
     }
 }
 
