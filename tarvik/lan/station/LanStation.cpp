@@ -1,5 +1,6 @@
 #include "tarvik/lan/station/LanStation.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/logdb/LogRow.h"
 
 #include "tarvik/contest/QsoGate.h"
@@ -64,7 +65,7 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
             e.kind == LogEvent::Kind::QsoDeleted)
             scoring_.Refresh(e.qso.id);
         if (e.kind == LogEvent::Kind::QsoDeleted)
-            held_->LetGo(e.qso.id);
+            held_->LetGo(e.qso.id, e.row.names, e.row.values);
         else if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
                  e.kind == LogEvent::Kind::NoteAdded || e.kind == LogEvent::Kind::QsoRescored)
             held_->Hold(e.row.names, e.row.values);
@@ -136,7 +137,7 @@ QString LanStation::LogName() const {
 }
 
 QString LanStation::ClockHHMM() const {
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("HH:mm"));
+    return fw::NowUtc().toString(QStringLiteral("HH:mm"));
 }
 
 bool LanStation::AnswerTo(const QString &question) const {
