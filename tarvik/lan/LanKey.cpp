@@ -112,6 +112,7 @@ KeyedDatagrams::Opened KeyedDatagrams::Open(const QByteArray &sealed, const QStr
     }
     o.verdict = Verdict::Taken;
     o.beforeStart = counter < started_;
+    o.beforeStartMs = o.beforeStart ? started_ - counter : 0;
     o.body = sealed.first(sealed.size() - kKeyedExtra);
     return o;
 }

@@ -44,6 +44,7 @@ public:
         QByteArray body;          // Taken: the datagram without stamp and code
         qint64 skewMs = 0;        // Stale: how far the counter is from this station's clock
         bool beforeStart = false; // Taken: sealed before this station's run began
+        qint64 beforeStartMs = 0; // and how long before
     };
     // A datagram from the address and port; without a key it is taken as it came.
     Opened Open(const QByteArray &sealed, const QString &from, quint16 port, qint64 nowMs);

@@ -428,6 +428,8 @@ void LanLink::Ask(Member &m, int command) {
     fw::Database *db = host_.Log();
     if (command == kPairingCheck) {
         m.askedAt = Now();
+        // An answer lost leaves its check counted: no more than a few are taken to be on their way.
+        m.checksOpen = std::min(m.checksOpen + 1, 2 * kSyncChecks);
         if (!m.asked && !m.station.isEmpty() && db)
             if (const auto peer =
                     PeerBefore(*db, DBModul::SyncTableName(m.station, m.log), Now() - settings_.quietMs))

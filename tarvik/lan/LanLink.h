@@ -75,6 +75,7 @@ struct Member {
     qint64 lastNudge = -1;    // a request 13 sent because the member sent entries unpaired
     qint64 lastRejected = -1; // a rejection (99) sent to it
     qint64 askedAt = -1;      // this station's latest pairing check of it
+    int checksOpen = 0;       // pairing checks sent to it whose answer may still come
     bool toldState = false;   // it heard this station's answer to a pairing check
     // Without a key, that the station at this address names itself (and is no one who forges the
     // address): a pairing check asked at a time nobody can foresee, answered within kProofWindowMs,
@@ -474,21 +475,25 @@ private:
     QSet<QString> asking_;             // re-pairing questions open (ip + table)
     QHash<QString, qint64> syncAsked_; // sync requests sent and not answered: ip -> when
     // And when each goes again, with the wait after that (longer each time), the pairing checks
-    // sent since the request last went and when the last check or request went: before the request
-    // goes again, a check asks whether the station took it (an older build would ask its operator
-    // once more).
+    // sent since the request last went, when the last check or request went, and how many answers
+    // may still come that the station sent before the request reached it (the checks open when it
+    // went: a station answers in the order it was asked): before the request goes again, a check
+    // asks whether the station took it (an older build would ask its operator once more), and only
+    // an answer sent after the request reached it can say it did not.
     struct SyncRepeat {
         qint64 at = 0;
         int wait = 0;
         int checks = 0;
         qint64 sentAt = 0;
+        int stale = 0;
     };
     void SendSyncRequestAgain(SyncRepeat &r, const QString &ip);
+    static int StaleAnswers(const Member *m);
     QHash<QString, SyncRepeat> syncRepeat_;
     // Requests a station took whose answer was lost, paired here by its pairing check: the answer
     // that may still come is no stranger's.
     QSet<QString> syncTaken_;
-    static constexpr int kSyncChecks = 4; // unanswered checks before the request goes again anyway
+    static constexpr int kSyncChecks = 4; // checks a second apart, then less and less often
     // The refusals sent to sync requests lately, by asker (ip): its request, the answer, when.
     struct SyncAnswer {
         QString payload, answer;

@@ -34,7 +34,9 @@ bool LanLink::RequestSync(const QString &ip) {
     transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
     syncAsked_.insert(ip, Now());
     syncTaken_.remove(ip);
-    syncRepeat_.insert(ip, {Now() + settings_.requestRetryMs, settings_.requestRetryMs, 0, Now()});
+    const Member *m = FindMember(ip);
+    syncRepeat_.insert(
+        ip, {Now() + settings_.requestRetryMs, settings_.requestRetryMs, 0, Now(), StaleAnswers(m)});
     return true;
 }
 
@@ -44,11 +46,13 @@ bool LanLink::AskedToSync(const QString &ip) const {
 }
 
 // A request whose answer is lost (or that was lost itself) goes again, less and less often, until
-// the answer comes or no answer is awaited any more. Each time a pairing check asks first whether
-// the station took it: one that holds this log as its partner took it, and the pairing is made
-// here (SyncCheckAnswered); the request goes again only to one that does not, or that answers no
-// check. The station asked answers a request it answered before alike, without asking its operator
-// again (an older build asks again: it gets no request it took).
+// the answer comes or no answer is awaited any more. A pairing check asks first whether the
+// station took it, again and again while no answer comes (however long its answers take): one
+// that holds this log as its partner took it, and the pairing is made here (SyncCheckAnswered);
+// the request goes again only to one whose answer, sent after the request reached it, says it
+// does not, or to one that is no member (nobody to check). The station asked answers a request
+// it answered before alike, without asking its operator again (an older build asks again: it gets
+// no request it took).
 void LanLink::RepeatSyncRequest(const QString &ip, bool now) {
     auto r = syncRepeat_.find(ip);
     if (r == syncRepeat_.end() || !host_.Log())
@@ -66,18 +70,33 @@ void LanLink::RepeatSyncRequest(const QString &ip, bool now) {
         return;
     }
     r->sentAt = at;
-    if (Member *m = FindMember(ip); m && r->checks < kSyncChecks) {
-        // Whether it took the request is asked first, and asked again soon while no answer comes.
+    if (Member *m = FindMember(ip)) {
+        // Whether it took the request is asked first, and asked again (soon while answers from
+        // before the request may still come, then less and less often) while no answer comes.
         Ask(*m, kPairingCheck);
         ++r->checks;
-        r->at = at + settings_.requestRetryMs;
+        if (r->checks < kSyncChecks || (r->stale > 0 && r->checks < 4 * kSyncChecks)) {
+            r->at = at + settings_.requestRetryMs;
+        } else {
+            r->at = at + r->wait;
+            r->wait = std::min(r->wait * 2, settings_.requestRetryMaxMs);
+        }
         return;
     }
     SendSyncRequestAgain(*r, ip);
 }
 
+// The answers to pairing checks that may still come from the member sent before a request now
+// reaches it: the checks open, and a few more it may send unasked (a station that started again
+// tells its state once, a question it takes for unasked is answered with one of its own).
+int LanLink::StaleAnswers(const Member *m) {
+    return (m ? m->checksOpen : 0) + kSyncChecks;
+}
+
 void LanLink::SendSyncRequestAgain(SyncRepeat &r, const QString &ip) {
     transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
+    const Member *m = FindMember(ip);
+    r.stale = StaleAnswers(m);
     r.checks = 0;
     r.sentAt = Now();
     r.at = r.sentAt + r.wait;
@@ -86,10 +105,16 @@ void LanLink::SendSyncRequestAgain(SyncRepeat &r, const QString &ip) {
 
 bool LanLink::SyncCheckAnswered(const QString &ip, const StationAndLog &sl) {
     const auto r = syncRepeat_.find(ip);
-    if (r == syncRepeat_.end() || r->checks == 0 || !AskedToSync(ip) || sl.outOfBounds || FindPartner(ip))
+    if (r == syncRepeat_.end() || !AskedToSync(ip) || sl.outOfBounds || FindPartner(ip))
         return false;
-    if (!sl.held) { // not taken there (yet): the request goes again
-        SendSyncRequestAgain(*r, ip);
+    const bool afterRequest = r->stale == 0; // sent after the request reached it (if it did)
+    if (!afterRequest)
+        --r->stale;
+    if (r->checks == 0)
+        return false;
+    if (!sl.held) { // not taken there: the request goes again
+        if (afterRequest)
+            SendSyncRequestAgain(*r, ip);
         return false;
     }
     // It holds this log as its partner: it took the request, and its answer was lost.

@@ -317,6 +317,14 @@ void LanSocket::Receive(const QByteArray &datagram, const QHostAddress &from, qu
         // sender's own goes again, sealed after it.
         if (opened.beforeStart && IsLogChange(m.command)) {
             Refuse(&Refusals::replayed);
+            Warn(
+                QStringLiteral("before start"),
+                QStringLiteral("LAN: changes of the log from %1 sealed %2 s before this station started are "
+                               "refused (a recording sent again, or a clock behind this station's): they are "
+                               "taken once its station sends them again, sealed after that start. Set the "
+                               "clocks of both stations.")
+                    .arg(member)
+                    .arg((opened.beforeStartMs + 999) / 1000));
             continue;
         }
         switch (m.command) {

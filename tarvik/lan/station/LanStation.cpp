@@ -255,6 +255,8 @@ bool LanStation::EditQso(std::int64_t id, const fw::DatabaseRecord &columns) {
 }
 
 bool LanStation::Refuses(const QSO &q) {
+    if (unjudged_)
+        return false;
     ApplyContext c;
     c.contestIdx = ContestIdx();
     c.dl = OwnStationIsGerman();

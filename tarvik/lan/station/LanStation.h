@@ -52,6 +52,9 @@ public:
     std::int64_t LogQso(const QString &call, const QString &datetime, const QString &band,
                         const QString &mode, const QString &exchange);
     bool EditQso(std::int64_t id, const fw::DatabaseRecord &columns);
+    // The station stores its own QSOs and edits as an older build did, unjudged (what partners
+    // of this build refuse, for the tests of those partners).
+    void StoreUnjudged(bool on) { unjudged_ = on; }
     bool DeleteQso(std::int64_t id);
     bool NoteQso(std::int64_t id, const QString &note);
 
@@ -102,6 +105,7 @@ private:
     bool Reopen(const ContestContext &ctx, std::int64_t given, QString *said);
     std::unique_ptr<LanLink> link_;
     QString problem_;
+    bool unjudged_ = false;
     int contestIdx_ = 0;
     std::vector<std::pair<QString, std::function<void(bool ok)>>> waiting_; // questions and their answers
     bool AnswerTo(const QString &question) const;

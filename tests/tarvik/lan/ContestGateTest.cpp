@@ -20,12 +20,13 @@ TEST_F(FakeLan, APartnersQsoOrEditTheContestCannotHoldIsRefusedAndTold) {
     LanStation &b = Add("B", 1, everyReport);
     ASSERT_TRUE(Pair(0, 1));
     // A writes its log as an older build did: the values are what its operator typed.
+    a.StoreUnjudged(true);
     const std::int64_t kept = a.LogQso("K1AA", Time(1), "20m", "CW", "5");
     ASSERT_GT(kept, 0);
     ASSERT_GT(a.LogQso("K2AA", Time(2), "20m", "CW", "59"), 0);
     ASSERT_GT(a.LogQso("K3AA", Time(3), "20m", "CW", "599 4"), 0);
     ASSERT_GT(a.LogQso("K4AA", Time(4), "20m", "CW", "4"), 0);
-    // What B refuses stays queued at A (a refused change is never dropped): B's log is what it
+    // What B refuses is set aside at A (never dropped): B's log is what it
     // holds once A's changes came.
     time.Advance(3000);
     EXPECT_EQ(RowOf(b, Time(1)), "K1AA 5 5");

@@ -353,6 +353,40 @@ TEST_F(SocketOnLoopback, AKeyAtOneEndOnlyIsTold) {
     EXPECT_TRUE(joined.isEmpty());
 }
 
+// A member whose clock is 40 s behind this station's, heard first after this station started:
+// what it sends of the log is sealed before that start by its clock and is refused, and the
+// operator hears why, once; its status is taken, and its changes sealed after the start are.
+TEST_F(SocketOnLoopback, ChangesSealedBeforeTheStartAreRefusedAndTheOperatorHearsWhy) {
+    qint64 wall = 1'800'000'000'000;
+    station.WallClock = [&wall] { return wall; };
+    Open("Team 7");
+    ASSERT_FALSE(NextAtMember().isEmpty()); // the station said it is here: its run began
+    KeyedDatagrams behind;
+    behind.SetKey(KeyBytes("Team 7"));
+    const quint16 port = member.localPort();
+    const auto send = [&](int command, const QString &text) {
+        Send(member, behind.Seal(Msg(command, text), port, wall - 40000));
+    };
+    send(UdpGroupSocket::kHere, {});
+    ASSERT_TRUE(Pump([&] { return joined == QStringList{"127.0.0.3"}; }));
+    send(kAddQso, "7\x02record\x02 1");
+    send(kAddQso, "8\x02record\x02 1");
+    send(3, "CW");
+    ASSERT_TRUE(Pump([&] { return station.Refused().replayed == 2 && heard.size() == 1; }));
+    EXPECT_EQ(heard[0], "127.0.0.3 3 CW");
+    ASSERT_EQ(warned.size(), 1) << warned.join('\n').toStdString();
+    EXPECT_TRUE(warned[0].startsWith("LAN: changes of the log from 127.0.0.3 sealed 40 s before this station "
+                                     "started are refused"))
+        << warned[0].toStdString();
+    EXPECT_TRUE(warned[0].contains("Set the clocks of both stations.")) << warned[0].toStdString();
+
+    wall += 41000; // its clock passed this station's start
+    send(kAddQso, "9\x02record\x02 1");
+    ASSERT_TRUE(Pump([&] { return heard.size() == 2; }));
+    EXPECT_TRUE(heard[1].startsWith(QString("127.0.0.3 %1 ").arg(kAddQso))) << heard[1].toStdString();
+    EXPECT_EQ(station.Refused().replayed, 2);
+}
+
 // A flood of partial datagrams from the member keeps one of them, and the socket goes on.
 TEST_F(SocketOnLoopback, PartialDatagramsNeverPileUp) {
     Open({});

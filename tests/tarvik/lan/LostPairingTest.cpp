@@ -51,25 +51,33 @@ protected:
     }
 };
 
-// The request or its answer lost (once, three times, both twice), or the asked operator slow to
-// answer while the request goes again: the two pair by the request the operator sent once, each
-// operator is asked what a pairing asks and nothing more, and nobody hears of a lost pairing.
+// The request or its answer lost (once, three times, both twice), the asked operator slow to
+// answer while the request goes again, or every datagram seconds on its way (machines under load,
+// answers to checks asked before the request coming after it): the two pair by the request the
+// operator sent once, each operator is asked what a pairing asks and nothing more, and nobody
+// hears of a lost pairing.
 TEST_F(LostPairing, AHalfPairingIsCompletedByTheProtocolWithoutAQuestion) {
     struct Case {
         const char *name;
         int requestsLost, answersLost;
-        bool slow; // B's operator answers 20 s later
+        bool slow;         // B's operator answers 20 s later
+        int latencyMs = 1; // each datagram's time on its way
     } cases[] = {{"the answer lost", 0, 1, false},
                  {"the answer lost three times", 0, 3, false},
                  {"the request lost", 1, 0, false},
                  {"both lost twice", 2, 2, false},
-                 {"a slow operator, the answer lost", 0, 1, true}};
+                 {"a slow operator, the answer lost", 0, 1, true},
+                 {"slow machines", 0, 0, false, 3000},
+                 {"slow machines, the answer lost", 0, 1, false, 3000},
+                 {"slow machines, the request lost", 1, 0, false, 2500}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         nodes.clear();
+        time.Advance(10000); // what the stations of the case before sent reaches nobody
         QTemporaryDir fresh;
         dir.swap(fresh);
         net.Drop = nullptr;
+        net.rates.latencyMs = c.latencyMs;
         LanStation &a = Add("A");
         LanStation &b = Add("B", 6, {}, true, c.slow);
         ASSERT_TRUE(time.RunUntil([&] { return a.Link().GetRowNumber(Ip(1)) >= 0; }, 10000));
@@ -149,6 +157,7 @@ TEST_F(LostPairing, ALogPutBackFromBeforeAPairingPairsAgainByTheKeyOrByOneAnswer
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         nodes.clear();
+        time.Advance(10000); // what the stations of the case before sent reaches nobody
         QTemporaryDir fresh;
         dir.swap(fresh);
         Add("A");

@@ -3,6 +3,7 @@
 // within seconds of its Return; a change a partner refuses holds back neither the digests nor
 // any other entry, is told once and is not sent again and again; the station program stores no
 // QSO its partners would refuse.
+#include "tests/common/TestSupport.h"
 #include "tests/tarvik/lan/LanTestSupport.h"
 
 #include "tarvik/lan/Protocol.h"
@@ -28,6 +29,12 @@ protected:
         return int(
             At(s).Db().SQLScalar("SELECT count(*) FROM logbook WHERE callsign = ?1", {call}).IntegerValue());
     }
+    QString Calls(int s) {
+        return At(s)
+            .Db()
+            .SQLScalar("SELECT group_concat(id || ':' || callsign, ' ') FROM logbook")
+            .StringValue();
+    }
     int Told(int s, const QString &text) { return int(At(s).told.filter(text).size()); }
     QString AllTold() {
         QString out;
@@ -35,13 +42,8 @@ protected:
             out += QString("\nS%1: ").arg(i + 1) + At(int(i)).told.join("\n    ");
         return out;
     }
-    // Another program writes the log of station s (its own connection).
-    void Outside(int s, const QString &sql) {
-        fw::Database other(At(s).Db().DatabaseFile);
-        ASSERT_TRUE(other.Connect()) << other.ErrorMessage().toStdString();
-        ASSERT_TRUE(other.SQLExecute(sql)) << other.ErrorMessage().toStdString();
-        other.Close();
-    }
+    // Another program (sqlite3) writes the log of station s.
+    void Outside(int s, const QString &sql) { testsupport::Sqlite3(At(s).Db().DatabaseFile, sql); }
     // Logged at station `at`, it is at every station within ms.
     ::testing::AssertionResult Crosses(int at, const QString &call, int second, qint64 ms) {
         if (At(at).LogQso(call, Time(second), "20m", "CW", "1") <= 0)
@@ -161,6 +163,59 @@ TEST_F(TeamShapes, TheStationStoresNoCallItsPartnersRefuse) {
     ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 10000)) << Dump().toStdString();
     EXPECT_EQ(Has(1, "DL1ABD"), 1);
     EXPECT_EQ(Told(1, "cannot be applied"), 0) << AllTold().toStdString();
+}
+
+// What another program writes into a row reaches the partner as this station's edit, whatever SQL
+// wrote it: an UPDATE, an INSERT OR REPLACE of the row (same id), a deletion and an insert of it;
+// a call it writes in small letters goes as the log keeps calls (capitals). Nobody hears of a log
+// put back from a copy.
+struct OutsideWrite {
+    const char *name, *sql, *call; // the SQL's ?id is the row's id
+};
+
+class OtherPrograms : public TeamShapes {
+protected:
+    void Writes(const std::vector<OutsideWrite> &cases) {
+        ASSERT_NO_FATAL_FAILURE(Team(2, {{0, 1}}));
+        int second = 1;
+        for (const OutsideWrite &c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString call = QString("K1O%1").arg(QChar('A' + second));
+            ASSERT_TRUE(Crosses(0, call, second++, 2000));
+            const qint64 id =
+                At(0).Db().SQLScalar("SELECT id FROM logbook WHERE callsign = ?1", {call}).IntegerValue();
+            At(0).told.clear();
+            At(1).told.clear();
+            Outside(0, QString(c.sql).replace("?id", QString::number(id)));
+            EXPECT_TRUE(time.RunUntil([&] { return Has(1, c.call) == 1 && Has(1, call) == 0; }, 20000))
+                << Dump().toStdString() << AllTold().toStdString() << Calls(0).toStdString() << " / "
+                << Calls(1).toStdString();
+            EXPECT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 20000))
+                << Dump().toStdString();
+            for (int s = 0; s < 2; ++s)
+                EXPECT_TRUE(At(s).told.filter("put back").isEmpty()) << AllTold().toStdString();
+        }
+    }
+};
+
+TEST_F(OtherPrograms, AnUpdateOfARowReachesThePartnerAsAnEdit) {
+    Writes({{"update", "UPDATE logbook SET callsign = 'K9NEW' WHERE id = ?id", "K9NEW"}});
+}
+
+// Not so yet: no trigger follows a REPLACE, a row inserted again under its id goes under the stamp
+// of the one deleted, and the call goes as written.
+TEST_F(OtherPrograms, DISABLED_AReplaceAReinsertAndACallInSmallLettersReachThePartnerAsEdits) {
+    Writes(
+        {{"insert or replace",
+          "INSERT OR REPLACE INTO logbook (id, datetime, callsign, band, mode, rsttx, rstrx, dxcc, cq, cnt, "
+          "trcvr, op, note) SELECT id, datetime, 'K9REP', band, mode, rsttx, rstrx, dxcc, cq, cnt, trcvr, "
+          "op, note FROM logbook WHERE id = ?id",
+          "K9REP"},
+         {"delete and insert",
+          "CREATE TEMP TABLE keep AS SELECT * FROM logbook WHERE id = ?id; DELETE FROM logbook WHERE id = "
+          "?id; UPDATE keep SET callsign = 'K9DEL'; INSERT INTO logbook SELECT * FROM keep",
+          "K9DEL"},
+         {"small letters", "UPDATE logbook SET callsign = 'k9low' WHERE id = ?id", "K9LOW"}});
 }
 
 } // namespace teamshapestest
