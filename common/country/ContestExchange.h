@@ -26,7 +26,8 @@ enum class WordKind : std::uint8_t {
     FdSection, // an ARRL or RAC section, or DX
     Locator,   // a locator of six places
     Dok,       // letters and digits (a German station's DOK, "NM" without one)
-    Text,      // one word of any letters and digits (a name, a power, a definition's text)
+    Power,     // letters and digits: a power with or without its unit ("100", "25W", "1KW", "KW")
+    Text,      // one word of any letters and digits (a name, a definition's text)
 };
 
 // The states and provinces a word of kind State takes.
@@ -169,7 +170,7 @@ constexpr WordRule kLocatorWord{.kind = WordKind::Locator,
 // Whatever a station sends that the contest counts nothing of.
 constexpr WordRule kAnyWord{.kind = WordKind::Text, .optional = true};
 constexpr WordRule kAnySerialWord{.kind = WordKind::Text, .optional = true, .adif = "srx"};
-constexpr WordRule kPowerWord{.kind = WordKind::Text, .optional = true, .adif = "rx_pwr"};
+constexpr WordRule kPowerWord{.kind = WordKind::Power, .optional = true, .label = "Power", .adif = "rx_pwr"};
 // The own station's state or power in ARRL DX.
 constexpr WordRule kOwnStateWord{.kind = WordKind::State, .label = "State", .missing = "State missing (MA)"};
 constexpr WordRule kOwnPowerWord{.kind = WordKind::Text, .label = "Power", .missing = "Power missing (100)"};
