@@ -58,6 +58,8 @@
 //                                  held up for about a minute meanwhile; the entries the three queued
 //                                  (for both partners: 2 at least) per QSO logged, until every log
 //                                  holds all of them and every queue is empty (-1: they never did)
+//   lan_team3_entries_per_qso_50k_loss20  the same, every link losing a fifth of what it carries
+//                                  while the three log and until they settle
 //   lan_team3_window_entries_per_qso_50k  the same team with the logger's window as the first station
 //   lan_team3_window_stall_ms_50k         and two station programs on the loopback: the window and the
 //   lan_team3_window_settle_s_50k         two log a QSO a second in turns, 60 in all (the window's typed):
@@ -334,8 +336,9 @@ Team RunTeam(int port) {
 }
 
 // Three stations of one team's log of `size` QSOs (LanTeam.h), each paired with the others, on a LAN
-// in memory: the entries they queue per QSO logged (lan_team3_entries_per_qso_50k).
-double Team3EntriesPerQso(int size) {
+// in memory, losing the share `loss` of each link's datagrams while they log: the entries they queue
+// per QSO logged (lan_team3_entries_per_qso_50k, _loss20).
+double Team3EntriesPerQso(int size, double loss = 0) {
     QTemporaryDir dir;
     const QStringList names{bench::kTeamStation, "S2", "S3"};
     QStringList logs;
@@ -408,6 +411,7 @@ double Team3EntriesPerQso(int size) {
         return -1;
     time.Advance(20000); // the digests went and were compared
     const qint64 before = queued();
+    net.rates.loss = loss;
     const int qsos = bench::Sized(150, 15);
     std::mt19937 rnd(11);
     for (int i = 0; i < qsos; ++i) {
@@ -704,7 +708,10 @@ int main(int argc, char **argv) {
     if (argc == 2 && QByteArray(argv[1]) == "--team3") {
         const double team3 = Team3EntriesPerQso(bench::kLogSize);
         std::printf("lan_team3_entries_per_qso_50k: %.2f\n", team3);
-        return team3 > 0 ? 0 : 1;
+        std::fflush(stdout);
+        const double team3Loss = Team3EntriesPerQso(bench::kLogSize, 0.2);
+        std::printf("lan_team3_entries_per_qso_50k_loss20: %.2f\n", team3Loss);
+        return team3 > 0 && team3Loss > 0 ? 0 : 1;
     }
     if (argc == 2 && QByteArray(argv[1]) == "--team3-window") {
         const std::map<QString, double> team3Window = Team3Window(port + 9);
@@ -744,6 +751,9 @@ int main(int argc, char **argv) {
     const double team3 = Team3EntriesPerQso(bench::kLogSize);
     std::printf("lan_team3_entries_per_qso_50k: %.2f\n", team3);
     std::fflush(stdout);
+    const double team3Loss = Team3EntriesPerQso(bench::kLogSize, 0.2);
+    std::printf("lan_team3_entries_per_qso_50k_loss20: %.2f\n", team3Loss);
+    std::fflush(stdout);
     const Team teamRun = RunTeam(port + 6);
     double burstCommits = 0;
     const double clean = Run(0, port, {}, &burstCommits);
@@ -779,7 +789,7 @@ int main(int argc, char **argv) {
     return clean > 0 && teamRun.perSecond > 0 && digest1k > 0 && digest50k > 0 && digest200k > 0 &&
                    team.count("stall_ms") && lossy > 0 && cleanKey > 0 && lossyKey > 0 &&
                    flood.logged == kFloodQsos && longIds.logged > 0 && longIds.reached == longIds.logged &&
-                   lateJoiner > 0 && team3 > 0
+                   lateJoiner > 0 && team3 > 0 && team3Loss > 0
                ? 0
                : 1;
 }

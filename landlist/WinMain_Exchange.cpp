@@ -1,5 +1,6 @@
 // The Download and Upload tabs: the shared DX-call list fetched from the web service,
 // compared with the calls table and imported, and the own entries uploaded.
+#include "framework/core/Clock.h"
 #include "landlist/App.h"
 #include "landlist/WinADIFImport.h"
 #include "landlist/WinHTML.h"
@@ -257,7 +258,7 @@ void WinMain::PushUpload_Action() {
         ShowStatusText(StaticCallsULStatus, QStringLiteral("Still uploading ..."));
         return;
     }
-    const QString date = DxCallList::UploadDate(QDateTime::currentDateTime());
+    const QString date = DxCallList::UploadDate(fw::Now());
     if (TextCall->Text().isEmpty()) {
         fw::MsgBox("Please tell us your call sign");
         return;

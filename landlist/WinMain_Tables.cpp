@@ -1,4 +1,5 @@
 // The four table lists: loading from DXCC.rsd, editing, sorting, adding and removing rows.
+#include "framework/core/Clock.h"
 #include "landlist/App.h"
 #include "landlist/WinMain.h"
 #include "landlist/core/CountryDbFile.h"
@@ -366,7 +367,7 @@ void WinMain::PushAddCall_Action() {
     if (sel < 0)
         return;
     App::Datachanged = true;
-    const QDate today = QDate::currentDate();
+    const QDate today = fw::Today();
     ListCalls->InsertRow(sel, QStringList{"??", "??", today.addDays(-14).toString("yyyy-MM-dd"),
                                           today.addDays(14).toString("yyyy-MM-dd"), "", ""});
     ListCalls->SetListIndex(sel);

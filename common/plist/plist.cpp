@@ -2,7 +2,7 @@
 #include "common/plist/plist.h"
 
 #include "common/plist/plistBytes.h"
-#include "common/plist/plistLineReader.h"
+#include "common/plist/plistXmlInput.h"
 #include "framework/core/FolderItem.h"
 #include "framework/core/Paths.h"
 #include "framework/core/SafeSave.h"
@@ -125,21 +125,49 @@ void plist::Load(const QString &targetPath, const QString &templatePath) {
         }
     }
 
-    plistLineReader reader(data);
-    QByteArray line;
-    bool found = false;
-    while (reader.readRawLine(line)) {
-        headers += line;
-        if (line.compare(QByteArrayLiteral("<dict>"), Qt::CaseInsensitive) == 0) {
-            found = true;
+    // The root dictionary: the document's element, or the first element in its "plist" element.
+    plistXmlInput input(data);
+    QXmlStreamReader &xml = input.reader;
+    qsizetype starts = 0; // start tags read
+    bool found = false, inPlist = false;
+    while (!xml.atEnd() && !found) {
+        const QXmlStreamReader::TokenType t = xml.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            ++starts;
+            const bool dict = xml.name().compare(QLatin1String("dict"), Qt::CaseInsensitive) == 0;
+            if (dict) {
+                found = true;
+            } else if (!inPlist && xml.name().compare(QLatin1String("plist"), Qt::CaseInsensitive) == 0) {
+                inPlist = true;
+            } else {
+                break; // an array or anything else at the top
+            }
+        } else if (t == QXmlStreamReader::EndElement ||
+                   (t == QXmlStreamReader::Characters && !xml.isWhitespace())) {
             break;
         }
     }
     if (found) {
+        // The header: the file up to and including the root's opening tag, line by line, as
+        // written ("<dict>" in place of an empty root's "<dict/>").
+        const auto [begin, end] = input.StartTag(starts - 1);
+        const QString &source = input.Source();
+        const bool emptyRoot = source.mid(begin, end - begin).endsWith(QLatin1String("/>"));
+        const QByteArray head =
+            plistBytes::Encode(emptyRoot ? source.left(begin) + QLatin1String("<dict>") : source.left(end));
+        for (qsizetype from = 0; from < head.size();) {
+            qsizetype eol = from;
+            while (eol < head.size() && head[eol] != '\n' && head[eol] != '\r')
+                ++eol;
+            headers += head.mid(from, eol - from);
+            from = eol + (eol + 1 < head.size() && head[eol] == '\r' && head[eol + 1] == '\n' ? 2 : 1);
+        }
         root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
-        found = root->ReadBody(reader, &tooDeep, &complete);
+        found = root->ReadBody(input, &tooDeep, &complete);
         if (!found)
             root = std::make_unique<plistDict>();
+    } else {
+        headers += plistBytes::Encode(input.Source()).split('\n'); // kept for a look, never written
     }
     if (!found) {
         error = true;

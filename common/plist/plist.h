@@ -8,6 +8,9 @@
 //     prefs.root->SetString("MyCall", "DL1ABC");
 //     prefs.Save();
 //
+// Any well-formed XML property list is read (QXmlStreamReader, see plistXmlInput.h), whatever
+// its layout; the writer writes one element per line, indented by tabs.
+//
 // Failures never throw: they set `error` / `errorMessage` of the owning document
 // (and, when `debug` is true, go to the error reporter: a message box in the programs).
 //
@@ -41,7 +44,7 @@
 #include <optional>
 #include <vector>
 
-class plistLineReader;
+class plistXmlInput;
 
 namespace fw {
 class FolderItem;
@@ -84,8 +87,8 @@ public:
     static constexpr int kMaxDepth = 512;
 
     // --- node tree -----------------------------------------------------------
-    // (Re)initialise and, with read true, read the body from the lines of `in`.
-    void Load(plistLineReader *in, const QString &name, bool isArray, plistDict *parent, plist *document,
+    // (Re)initialise and, with read true, read the body from `in`.
+    void Load(plistXmlInput *in, const QString &name, bool isArray, plistDict *parent, plist *document,
               bool read);
     // Write the entries, indented by depth tabs, one line per element (LF line ends).
     void Write(QByteArray &out, int depth) const;
@@ -194,7 +197,7 @@ protected:
     // followed without losing entries (the tree then holds only part of it). *tooDeep
     // (when given) tells whether the refusal was for nesting deeper than kMaxDepth; *closed
     // whether the node's closing tag came (input that ends before it keeps what was read).
-    bool ReadBody(plistLineReader &in, bool *tooDeep = nullptr, bool *closed = nullptr);
+    bool ReadBody(plistXmlInput &in, bool *tooDeep = nullptr, bool *closed = nullptr);
     bool TypeOK(const QString &key);
     int CheckType(const QString &key, const QString &type);
     static bool IsContainerType(const QString &type);

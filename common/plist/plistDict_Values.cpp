@@ -1,5 +1,6 @@
 // Typed values: setters with type checks, getters that create missing keys.
 #include "common/plist/plist.h"
+#include "framework/core/Clock.h"
 
 #include <QRegularExpression>
 
@@ -232,5 +233,5 @@ std::optional<QDateTime> plistDict::GetDate(const QString &key, const QDateTime 
 }
 
 std::optional<QDateTime> plistDict::GetDate(const QString &key) {
-    return GetDate(key, QDateTime::currentDateTime());
+    return GetDate(key, fw::Now());
 }

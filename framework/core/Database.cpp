@@ -181,6 +181,17 @@ QByteArray SqlValue::BlobValue() const {
     return StringValue().toUtf8();
 }
 
+// ---------------------------------------------------------------- defence
+
+// A database file is data: its schema's SQL (triggers, views, defaults, checks) may call only the
+// functions SQLite marks harmless, its schema is written only through SQL's own statements (no
+// writable_schema, no journal_mode=OFF, no schema_version set), and no extension is loaded.
+void DefendConnection(sqlite3 *db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+}
+
 // ---------------------------------------------------------------- names
 
 QString SafeIdentifierBare(const QString &text) {
@@ -202,6 +213,12 @@ QString SafeIdentifierBare(const QString &text) {
 
 QString SafeIdentifier(const QString &text) {
     return "\"" + SafeIdentifierBare(text) + "\"";
+}
+
+QString QuotedName(const QString &name) {
+    QString out = name;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
 QString EscapeLike(const QString &text) {
@@ -918,7 +935,9 @@ bool Database::WentBackNow() {
         // Not this connection's last commit nor what it saw last: another program's commit, or
         // another copy of the log put in its place. The same counter under another page 1 is a
         // change SQLite's cache can't see; else the file must still hold what was stored in it.
-        wentBack_ = now->counter == known_->counter || (historyCheck_ && !historyCheck_(SqlitePath()));
+        wentBack_ =
+            now->counter == known_->counter ||
+            (historyCheck_ && !historyCheck_(SqlitePath(), now->stamp && now->stamp != known_->stamp));
     }
     if (!wentBack_) {
         highestCounter_ = now->counter;
@@ -1053,6 +1072,7 @@ bool Database::Open(int flags, bool readOnly) {
     NoteJournal(); // before the first read: a -wal beside a file in rollback mode is not its own
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_handler(db_, &Database::Busy, this);
+    DefendConnection(db_);
     // A commit is on the disk when it returns: what was stored outlives a crash or a power cut.
     // Nothing of a write reaches the file before its commit (whose journal then holds page 1).
     if (!readOnly)
@@ -1130,6 +1150,7 @@ bool Database::SaveCopy(const QString &path) {
     int rc = sqlite3_open_v2(QFile::encodeName(tmp.fileName()).constData(), &copy,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, RollbackOnlyVfs());
     if (rc == SQLITE_OK) {
+        DefendConnection(copy);
         sqlite3_exec(copy, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         sqlite3_backup *b = sqlite3_backup_init(copy, "main", db_, "main");
         rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(copy);

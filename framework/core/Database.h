@@ -87,6 +87,15 @@ using SqlParams = std::vector<SqlValue>;
 QString SafeIdentifier(const QString &text);
 // The same name without the surrounding quotes (for display or comparisons).
 QString SafeIdentifierBare(const QString &text);
+// An existing object's name as the database names it (read from its schema: an index
+// sqlite_autoindex_prefs_1), quoted as it stands: wrapped in double quotes, each double quote
+// in it doubled. It names that object and nothing else, whatever the text holds.
+QString QuotedName(const QString &name);
+
+// Every connection the layer opens: the file's schema SQL may call only the functions SQLite marks
+// harmless, its schema is changed only by SQL's own statements (no writable_schema, journal_mode=OFF
+// or schema_version), no extension is loaded.
+void DefendConnection(sqlite3 *db);
 
 // Escapes '\', '%' and '_' with '\' so the text matches literally in a LIKE
 // pattern written with ESCAPE '\'. Example:
@@ -403,8 +412,11 @@ public:
     QString WentBackText() const;
     // Whether the file (named by its path as SQLite opened it) still holds what this program stored
     // in it. It reads the file on a connection of its own (this one's cache may hold pages of the
-    // file it replaced).
-    using HistoryCheck = std::function<bool(const QString &file)>;
+    // file it replaced). stampedElsewhere: page 1 carries a commit stamp other than the one it
+    // carried when this connection last saw it (a commit of another program that stamps its
+    // commits: another copy of the log put in its place); without, the change came from a writer
+    // that leaves the stamp as it was (another program on this very file).
+    using HistoryCheck = std::function<bool(const QString &file, bool stampedElsewhere)>;
     void SetHistoryCheck(HistoryCheck check);
     // The file's change counter and commit stamp (0 for none) as its header holds them now; nothing
     // when it can't be read.

@@ -1,5 +1,6 @@
 #include "framework/core/DatabaseJournal.h"
 
+#include "framework/core/Database.h"
 #include "framework/core/RollbackJournal.h"
 
 #include <QFile>
@@ -431,6 +432,8 @@ QString CheckImage(const ReadAt &read, std::int64_t size) {
     sqlite3 *db = nullptr;
     QString found;
     int rc = sqlite3_open_v2("image", &db, SQLITE_OPEN_READONLY, ImageVfs());
+    if (rc == SQLITE_OK)
+        DefendConnection(db);
     sqlite3_stmt *st = nullptr;
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);

@@ -1,5 +1,7 @@
 #include "framework/core/Date.h"
 
+#include "framework/core/Clock.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -95,12 +97,12 @@ Date Date::FromFields(int year, int month, int day, int hour, int minute, int se
 }
 
 Date Date::Now() {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = fw::Now();
     return FromUnixTime(now.toSecsSinceEpoch(), now.offsetFromUtc() / 3600.0);
 }
 
 Date Date::NowUTC() {
-    return FromUnixTime(QDateTime::currentSecsSinceEpoch(), 0);
+    return FromUnixTime((fw::NowMSecs() / 1000), 0);
 }
 
 Date Date::FromUnixTime(std::int64_t secs, double gmtOffsetHours) {
@@ -113,7 +115,7 @@ Date Date::FromUnixTime(std::int64_t secs, double gmtOffsetHours) {
 }
 
 double Date::LocalGMTOffset() {
-    return QDateTime::currentDateTime().offsetFromUtc() / 3600.0;
+    return fw::Now().offsetFromUtc() / 3600.0;
 }
 
 Date::Fields Date::Split() const {

@@ -1,5 +1,6 @@
 #include "tarvik/bandmap/SpotStore.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/cluster/SpotCheck.h"
 
 #include "common/country/DXCC.h"
@@ -15,7 +16,7 @@ namespace {
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QDateTime SystemUtc() {
-    return QDateTime::currentDateTimeUtc();
+    return fw::NowUtc();
 }
 
 // Removals after which the freed memory goes back to the system.

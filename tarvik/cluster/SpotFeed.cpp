@@ -1,5 +1,6 @@
 #include "tarvik/cluster/SpotFeed.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/cluster/ClusterNodes.h"
 #include "tarvik/cluster/TcpLink.h"
 #include "tarvik/core/AppState.h"
@@ -24,7 +25,7 @@ SpotFilters OpenFilters() {
 }
 
 QDateTime ComputerClock() {
-    return QDateTime::currentDateTime();
+    return fw::Now();
 }
 
 } // namespace

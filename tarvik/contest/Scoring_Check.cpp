@@ -1,6 +1,7 @@
 // The checks of a typed or new QSO: country fill, multiplier marks, band multiplier state
 // and the all-band multiplier grid.
 
+#include "framework/core/Clock.h"
 #include "tarvik/contest/ScoringImpl.h"
 
 #include "tarvik/contest/BuiltinRules.h"
@@ -18,9 +19,8 @@ FillResult CountryFill(QSO &q, Fill kind) {
     FillResult r;
     if (!q.Cnt.isEmpty())
         return r;
-    const QString date = q.DateTime.isEmpty()
-                             ? QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"))
-                             : q.DateTime.left(10);
+    const QString date = q.DateTime.isEmpty() ? fw::NowUtc().date().toString(QStringLiteral("yyyy-MM-dd"))
+                                              : q.DateTime.left(10);
     const Country c = DXCC::GetDXCC(q.Callsign, date);
     q.Cnt = c.Cnt;
     if (kind != Fill::KeepZone || q.cq == 0)

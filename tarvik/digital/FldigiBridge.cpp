@@ -46,22 +46,18 @@ FldigiBridge::~FldigiBridge() {
     }
 }
 
-bool FldigiBridge::IsTextPoll(const QString &method) {
-    return method == QLatin1String("rx.get_data") || method == QLatin1String("tx.get_data");
-}
-
 // The text poll under way timed out after its request went out: fldigi may still answer it
 // (and hand over text it gives no other poll), so its link stays open for the answer.
 void FldigiBridge::KeepLate() {
-    if (!current_ || !IsTextPoll(current_->method) || !current_->done ||
-        socket_->state() != QAbstractSocket::ConnectedState || socket_->bytesToWrite() > 0)
+    if (!current_ || !current_->turn || socket_->state() != QAbstractSocket::ConnectedState ||
+        socket_->bytesToWrite() > 0)
         return;
     Late_ l;
     l.socket = socket_;
     l.in = std::move(in_);
-    l.method = current_->method;
-    l.done = std::move(current_->done);
-    current_->done = nullptr;
+    l.turn = current_->turn;
+    l.turnId = current_->turnId;
+    current_->turn = nullptr;
     socket_->disconnect(this);
     socket_ = nullptr;
     in_.clear();
@@ -100,21 +96,62 @@ void FldigiBridge::ReadLate(QTcpSocket *s) {
             ok = res.ok;
         }
     }
-    DropLate(s, value, ok);
+    DropLate(s, value, ok, http.state != xmlrpc::HttpReply::Done);
 }
 
-// The late poll ends: its caller gets what came (empty text when nothing did).
-void FldigiBridge::DropLate(QTcpSocket *s, const QVariant &value, bool ok) {
+// The late poll ends: its turn gets what came (empty text when nothing did).
+void FldigiBridge::DropLate(QTcpSocket *s, const QVariant &value, bool ok, bool lost) {
     const auto it = std::find_if(late_.begin(), late_.end(), [s](const Late_ &l) { return l.socket == s; });
     if (it == late_.end())
         return;
     s->disconnect(this);
     s->abort();
     s->deleteLater();
-    const std::function<void(const QVariant &, bool)> done = std::move(it->done);
+    TextTurn *turn = it->turn;
+    const quint64 id = it->turnId;
     late_.erase(it);
-    if (done)
-        done(value, ok);
+    Came(*turn, id, value, ok, lost);
+}
+
+void FldigiBridge::Poll(const QString &method, TextTurn &turn, TextDone done) {
+    const quint64 id = turn.first + turn.waiting.size();
+    TextTurn::Slot slot;
+    slot.done = std::move(done);
+    turn.waiting.push_back(std::move(slot));
+    queue_.push_back(Pending_{method, {}, nullptr, false, &turn, id});
+    if (!current_ && !finishing_)
+        SendNext();
+}
+
+// Results are given out in the order the polls were asked: fldigi hands its text over in that
+// order, one character cut between two answers.
+void FldigiBridge::Came(TextTurn &turn, quint64 id, const QVariant &value, bool ok, bool lost) {
+    if (id < turn.first || id - turn.first >= turn.waiting.size())
+        return;
+    TextTurn::Slot &slot = turn.waiting[id - turn.first];
+    if (slot.came)
+        return;
+    slot.came = true;
+    slot.value = value;
+    slot.ok = ok;
+    slot.lost = lost;
+    while (!turn.waiting.empty() && turn.waiting.front().came) {
+        const TextTurn::Slot next = std::move(turn.waiting.front());
+        turn.waiting.pop_front();
+        ++turn.first;
+        if (next.lost || next.flushed || !next.done) {
+            // Text nobody takes is gone, and so is a character it cut.
+            turn.stream.Reset();
+            if (next.done)
+                next.done(QString());
+        } else if (!next.ok) {
+            next.done(QString());
+        } else {
+            next.done(next.value.typeId() == QMetaType::QByteArray
+                          ? turn.stream.Take(next.value.toByteArray())
+                          : xmlrpc::Text(next.value));
+        }
+    }
 }
 
 void FldigiBridge::SetEndpoint(const QString &host, int port) {
@@ -256,11 +293,15 @@ void FldigiBridge::Finish(Silence why, const QVariant &value, bool ok) {
     if (!answering_ && !reached) {
         Report(why);   // what it sends may have changed
         DropWaiting(); // still silent: what waits would only time out in turn
+        if (done && done->done && !done->setUp)
+            done->done(value, ok);
     } else {
         Answered(why);
         if (done && done->done)
             done->done(value, ok);
     }
+    if (done && done->turn)
+        Came(*done->turn, done->turnId, value, ok, !reached);
     finishing_ = false;
     SendNext();
 }
@@ -278,6 +319,8 @@ void FldigiBridge::DropWaiting() {
         Lost(p);
         if (p.done && !p.setUp)
             p.done(QVariant(), false);
+        if (p.turn) // never sent: it took no text
+            Came(*p.turn, p.turnId, QVariant(), false, false);
     }
 }
 
@@ -287,9 +330,6 @@ void FldigiBridge::Answered(Silence why) {
         return;
     answering_ = ok;
     if (!ok) {
-        // A modem that answers again may have started afresh: no sequence it began goes on.
-        rxText_.Reset();
-        txText_.Reset();
         Report(why);
         DropWaiting();
     } else {
@@ -332,22 +372,6 @@ std::function<void(const QVariant &, bool)> AsText(TextDone done) {
         return nullptr;
     return [done](const QVariant &v, bool ok) { done(ok ? xmlrpc::Text(v) : QString()); };
 }
-
-// The received or sent text, which fldigi hands over as bytes (UTF-8) one poll at a time: a
-// character cut between two polls is given out whole with the next. Text nobody takes is gone,
-// and so is a character it cut.
-std::function<void(const QVariant &, bool)> AsStreamedText(fw::PeerTextStream &stream, TextDone done) {
-    return [&stream, done](const QVariant &v, bool ok) {
-        if (!done) {
-            stream.Reset();
-            return;
-        }
-        if (!ok)
-            done(QString());
-        else
-            done(v.typeId() == QMetaType::QByteArray ? stream.Take(v.toByteArray()) : xmlrpc::Text(v));
-    };
-}
 } // namespace
 
 void FldigiBridge::InitCocoaModem(const QString &mode) {
@@ -367,11 +391,11 @@ void FldigiBridge::GetcMVersion(TextDone done) {
 }
 
 void FldigiBridge::PollTextCocoa(const QString &, TextDone done) {
-    Enqueue(QStringLiteral("rx.get_data"), {}, AsStreamedText(rxText_, std::move(done)));
+    Poll(QStringLiteral("rx.get_data"), rxText_, std::move(done));
 }
 
 void FldigiBridge::ReadEcho(const QString &, TextDone done) {
-    Enqueue(QStringLiteral("tx.get_data"), {}, AsStreamedText(txText_, std::move(done)));
+    Poll(QStringLiteral("tx.get_data"), txText_, std::move(done));
 }
 
 void FldigiBridge::SendTextCocoa(const QString &, const QString &text) {
@@ -391,10 +415,9 @@ void FldigiBridge::FlushCocoa(const QString &) {
 
 void FldigiBridge::FlushRxBuffer(const QString &) {
     // What a late answer brings was received before: it goes too.
-    for (Late_ &l : late_)
-        if (l.method == QLatin1String("rx.get_data"))
-            l.done = AsStreamedText(rxText_, nullptr);
-    Enqueue(QStringLiteral("rx.get_data"), {}, AsStreamedText(rxText_, nullptr));
+    for (TextTurn::Slot &slot : rxText_.waiting)
+        slot.flushed = true;
+    Poll(QStringLiteral("rx.get_data"), rxText_, nullptr);
 }
 
 void FldigiBridge::TXCocoa(const QString &) {

@@ -14,9 +14,20 @@
 // a character cut between two polls given out whole with the next. fldigi hands each character
 // over once, to the poll that asks first: a poll for it (received text or echo) that is not
 // answered in time counts as silence as any call does, but its answer is still read when it
-// comes (within kLateMs) and given to its caller, so that no text is lost. fldigi answers its
-// calls in the order they came, and while it is silent only the question for its mode goes out:
-// a late answer comes before the text of any later poll.
+// comes (within kLateMs) and given to its caller, so that no text is lost. A modem may answer
+// side by side (a later poll before a late one): each stream's answers are given out in the
+// order their polls were asked, so text shows in the order it was handed over and a character
+// cut between a late answer and a later one is whole.
+//
+// Given out in turn, what can go wrong:
+// - a poll that never gets its result would hold back every later one: each poll gets one,
+//   its answer, empty text when it was dropped unsent or given up (kLateMs), or when the bridge
+//   goes;
+// - a late poll given up may have cost text (or fldigi started afresh): the character it may
+//   have cut is dropped there, in turn, never one carried on from before;
+// - the text of polls still under way when the received text is flushed goes with the flush;
+// - a silence with no poll under way leaves a cut character waiting: it is taken as Latin-1
+//   once it has waited kHeldMs (fw::PeerTextStream).
 
 #include "tarvik/digital/FldigiTuning.h"
 #include "tarvik/digital/ModemBridge.h"
@@ -48,6 +59,11 @@ public:
     void SetTimeoutMs(int ms) { timeoutMs_ = ms; }
     void SetLateMs(int ms) { lateMs_ = ms; }
     void SetSpectrumSource(SpectrumSource *source) { spectrum_ = source; }
+    // The clock (ms, steady) that times how long a character cut between two answers waits.
+    void SetTextClock(const std::function<qint64()> &clock) {
+        rxText_.stream = fw::PeerTextStream(clock);
+        txText_.stream = fw::PeerTextStream(clock);
+    }
     // "the modem does not answer" / "the modem answers again"
     std::function<void(const QString &message)> Status;
     bool Answering() const { return answering_; }
@@ -91,12 +107,31 @@ public:
     static int Carrier(double mark, double space);
 
 private:
+    // The text polls of one stream (received text, echo) waiting for their turn, oldest first.
+    struct TextTurn {
+        struct Slot {
+            TextDone done;
+            bool came = false;
+            bool flushed = false; // the received text was flushed while it waited
+            bool lost = false;    // asked and never answered
+            QVariant value;
+            bool ok = false;
+        };
+        fw::PeerTextStream stream;
+        std::deque<Slot> waiting;
+        quint64 first = 0; // the number of waiting.front()
+    };
     struct Pending_ {
         QString method;
         QVariantList params;
         std::function<void(const QVariant &value, bool ok)> done;
-        bool setUp = false; // sent by the bridge after a silence: no caller waits for it
+        bool setUp = false;       // sent by the bridge after a silence: no caller waits for it
+        TextTurn *turn = nullptr; // a text poll: its result goes to its turn
+        quint64 turnId = 0;
     };
+    void Poll(const QString &method, TextTurn &turn, TextDone done);
+    // A text poll's result; lost: it went out and no answer came.
+    static void Came(TextTurn &turn, quint64 id, const QVariant &value, bool ok, bool lost);
     void Enqueue(const QString &method, QVariantList params = {},
                  std::function<void(const QVariant &, bool)> done = nullptr);
     void Enqueue(const std::vector<RpcCall> &calls);
@@ -118,13 +153,12 @@ private:
     struct Late_ {
         QTcpSocket *socket = nullptr;
         QByteArray in;
-        QString method;
-        std::function<void(const QVariant &value, bool ok)> done;
+        TextTurn *turn = nullptr;
+        quint64 turnId = 0;
     };
-    static bool IsTextPoll(const QString &method);
     void KeepLate();
     void ReadLate(QTcpSocket *socket);
-    void DropLate(QTcpSocket *socket, const QVariant &value = {}, bool ok = false);
+    void DropLate(QTcpSocket *socket, const QVariant &value = {}, bool ok = false, bool lost = true);
     bool TonesFor(bool psk) const;
 
     QString host_;
@@ -142,7 +176,7 @@ private:
     QTcpSocket *socket_ = nullptr;
     QByteArray in_;
     FldigiTuning tuning_;
-    fw::PeerTextStream rxText_, txText_; // what fldigi received and sent, as text
+    TextTurn rxText_, txText_; // what fldigi received and sent, as text
     std::vector<Late_> late_;
 };
 

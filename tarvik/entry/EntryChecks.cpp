@@ -1,5 +1,6 @@
 #include "tarvik/entry/EntryChecks.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/entry/EntryTexts.h"
 
 #include "tarvik/contest/Scoring.h"
@@ -21,8 +22,10 @@ namespace tarvik::entry {
 namespace {
 
 void Report(const QString &error) {
-    if (DBModul::LockedText(error))
-        return; // another program's lock: the check gives up, the next keystroke reads again
+    // Another program's lock, or the file system's refusal (a write it refused left a journal that
+    // cannot be rolled back yet): the check gives up, the next keystroke reads again.
+    if (DBModul::LockedText(error) || DBModul::FileSystemRefusedText(error))
+        return;
     fw::ReportError(error.isEmpty() ? QStringLiteral("Database error") : error);
 }
 
@@ -92,8 +95,7 @@ void EntryChecks::CheckForMulti(QSO &q) {
     }
     if (!q.Cnt.isEmpty())
         return;
-    const QString date =
-        q.DateTime.isEmpty() ? QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd") : q.DateTime.left(10);
+    const QString date = q.DateTime.isEmpty() ? fw::NowUtc().toString("yyyy-MM-dd") : q.DateTime.left(10);
     const Country c = DXCC::GetDXCC(q.Callsign, date);
     q.Cnt = c.Cnt;
     q.DXCC = c.DXCC;

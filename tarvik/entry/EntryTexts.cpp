@@ -1,5 +1,6 @@
 #include "tarvik/entry/EntryTexts.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/core/MainState.h"
 
 namespace tarvik::entry {
@@ -56,10 +57,10 @@ QString WithoutPortable(const QString &call, bool stripSlash) {
 
 QDateTime UtcNow(const MainState &state) {
     if (state.times.AutoUTC) {
-        const QDateTime utc = QDateTime::currentDateTimeUtc();
+        const QDateTime utc = fw::NowUtc();
         return QDateTime(utc.date(), utc.time(), Qt::UTC);
     }
-    return UtcNow(state, QDateTime::currentDateTime());
+    return UtcNow(state, fw::Now());
 }
 
 QDateTime UtcNow(const MainState &state, const QDateTime &localNow) {

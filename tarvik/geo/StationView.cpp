@@ -1,6 +1,7 @@
 #include "tarvik/geo/StationView.h"
 
 #include "common/country/CountryEnvironment.h"
+#include "framework/core/Clock.h"
 
 namespace tarvik::geo {
 
@@ -24,7 +25,7 @@ void SetStationSource(std::function<StationView()> source) {
 }
 
 QDateTime UtcNow(int utcOffsetMinutes) {
-    const QDateTime local = QDateTime::currentDateTime();
+    const QDateTime local = fw::Now();
     return QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(utcOffsetMinutes) * 60);
 }
 

@@ -42,11 +42,6 @@ DerivedColumns Derived(const ApplyContext &ctx, const QSO &q) {
         .columns;
 }
 
-// What the log's contest cannot hold of a partner's QSO, as it refuses a typed one.
-std::optional<QsoFault> Refused(const ApplyContext &ctx, const QSO &q) {
-    return BuildRow(DerivationContext(ctx.contestIdx, ctx.dl, ctx.myCnt), ctx.definition, q).refused;
-}
-
 // The values of an edit as a QSO.
 QSO EditedQso(const EditEntry &e) {
     QSO q;
@@ -90,6 +85,12 @@ ApplyOutcome FromWrite(const DBModul::UpdateResult &u) {
 }
 
 } // namespace
+
+std::optional<QsoFault> Refused(const ApplyContext &ctx, const QSO &q) {
+    if (const QString problem = RecordProblem(q); !problem.isEmpty())
+        return QsoFault{QsoPart::Other, problem};
+    return BuildRow(DerivationContext(ctx.contestIdx, ctx.dl, ctx.myCnt), ctx.definition, q).refused;
+}
 
 bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &uid) {
     const auto held = LanMarks::Find(db, uid);
@@ -395,7 +396,7 @@ void Applier::PassOn(const Received &r, const ApplyOutcome &o) {
     if (!r.stamp) {
         // The stamp given here goes to its maker too: it holds the change without one.
         for (const auto &[kind, stored] : stamped)
-            passFailed_ = passFailed_ || !ctx_.passOn(kind, stored, QString());
+            passFailed_ = passFailed_ || !ctx_.passOn(kind, stored, QString(), QString());
         return;
     }
     const QString &own = ctx_.station;
@@ -403,10 +404,13 @@ void Applier::PassOn(const Received &r, const ApplyOutcome &o) {
     if (r.kind == EntryKind::AddQSO)
         mine = mine || (!own.isEmpty() && (r.stamp->note.station == own ||
                                            ParseQsoRecord(r.value, ctx_.contestIdx).trcvr == own));
-    if (!mine)
-        return;
+    // Another station's change taken here goes on at once to this station's other partners, as its
+    // maker's (never back to where it came from, nor to its maker): a team paired in any shape has
+    // it within seconds. Only a change that changed this log goes on (once at each station: a
+    // repeat, or the same change through another partner, is AlreadyDone here and stops).
     ChangeStamp c = *r.stamp;
-    passFailed_ = !Number(c) || !ctx_.passOn(r.kind, WithStamp(r.value, c), r.source);
+    passFailed_ = !Number(c) || !ctx_.passOn(r.kind, WithStamp(r.value, c), r.source,
+                                             mine ? QString() : r.stamp->stamp.station);
 }
 
 bool Applier::Number(ChangeStamp &c) {
@@ -623,10 +627,6 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         const QSO q = ParseQsoRecord(r.value, ctx_.contestIdx);
         if (q.DateTime.isEmpty() || q.Callsign.isEmpty() || q.Band.isEmpty()) {
             out[i] = Outcome(Applied::Impossible, QStringLiteral("an incomplete QSO"));
-            continue;
-        }
-        if (const QString problem = RecordProblem(q); !problem.isEmpty()) {
-            out[i] = Malformed(problem);
             continue;
         }
         if (const std::optional<QsoFault> fault = Refused(ctx_, q)) {
@@ -1103,7 +1103,8 @@ bool Applier::PassKept(const QString &uid, bool note, bool restamp) {
     if (row.Empty() || !Number(c))
         return false;
     const QSO q = DBModul::QsoFromRow(DBModul::RowFromColumns(row.names, row.values), ctx_.contestIdx);
-    return ctx_.passOn(EntryKind::AddQSO, WithStamp(AddQsoRecord(q, ctx_.contestIdx), c), QString());
+    return ctx_.passOn(EntryKind::AddQSO, WithStamp(AddQsoRecord(q, ctx_.contestIdx), c), QString(),
+                       QString());
 }
 
 ApplyOutcome Applier::Note(const Received &r) {

@@ -41,6 +41,7 @@
 // the whole burst. The log's followers hear of it once it is committed (and nothing when it is
 // not); what they write then goes in one more transaction.
 
+#include "tarvik/contest/QsoGate.h"
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/lan/OlderIds.h"
 #include "tarvik/lan/Protocol.h"
@@ -80,7 +81,9 @@ struct ApplyContext {
     // log was put back from a copy, and the partner gave it back: the change's entries for the
     // others went with the old file), and the stamp this log gave a change that came without one
     // (no source: its maker gets it too, once it runs a build that takes stamps).
-    std::function<bool(EntryKind kind, const QString &stored, const QString &source)> passOn;
+    // notTo: a station that gets nothing of it (another station's change goes on, not to its maker).
+    std::function<bool(EntryKind kind, const QString &stored, const QString &source, const QString &notTo)>
+        passOn;
     // The partner (its sync table) runs a build that stamps its changes, as its last answer to a
     // pairing check told: what it sends without a stamp it made before it ran that build.
     std::function<bool(const QString &source)> stampsChanges;
@@ -91,6 +94,12 @@ struct ApplyContext {
     // The logbook's columns as the caller read them last (empty: the Applier reads them).
     QStringList logColumns;
 };
+
+// What a partner refuses of a QSO in the log's contest (ctx: contestIdx, dl, myCnt, definition):
+// a record no station makes (its date and time, its call) or what the contest cannot hold, as
+// it refuses a typed one; nothing when it takes it. The one judgement of a partner's QSO and of
+// what a station may send as its own.
+std::optional<QsoFault> Refused(const ApplyContext &ctx, const QSO &q);
 
 enum class Applied {
     Done,        // the log changed

@@ -2,6 +2,7 @@
 // queues of the partners and the following of the log's events.
 #include "tarvik/lan/LanLink.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/lan/LanKey.h"
 
 #include "tarvik/logdb/LanMarks.h"
@@ -706,7 +707,7 @@ void LanLink::QueueLocal(const LogEvent &e) {
 }
 
 qint64 LanLink::WallNow() const {
-    return settings_.wallClock ? settings_.wallClock() : QDateTime::currentMSecsSinceEpoch();
+    return settings_.wallClock ? settings_.wallClock() : fw::NowMSecs();
 }
 
 // A change made here gets the next stamp of the log's clock and the number of the log's own

@@ -496,11 +496,13 @@ private:
     };
     QHash<QString, SyncAnswer> syncAnswered_;
     int unaskedAnswers_ = 0;
-    qint64 invalidRecords_ = 0;       // partners' records refused as malformed
-    qint64 outOfBounds_ = 0;          // stamps, counts and ranges beyond the bounds
-    QSet<QString> boundsTold_;        // members (ip) whose values out of bounds the operator heard of
-    QSet<QString> laterTold_;         // members (ip) whose change not taken now the operator heard of
-    QSet<QString> waitTold_;          // partners (tables) whose refusal of an entry the operator heard of
+    qint64 invalidRecords_ = 0;  // partners' records refused as malformed
+    qint64 outOfBounds_ = 0;     // stamps, counts and ranges beyond the bounds
+    QSet<QString> boundsTold_;   // members (ip) whose values out of bounds the operator heard of
+    QSet<QString> laterTold_;    // members (ip) whose change not taken now the operator heard of
+    QSet<QString> laterChanges_; // and the changes (DescribeEntry), a few thousand at most
+    static constexpr int kLaterChangesKept = 4096;
+    QSet<QString> waitTold_; // refused entries the operator heard of (table and entry), a few thousand
     QHash<QString, qint64> overCap_;  // changes refused for want of room, by partner station
     QSet<QString> overCapTold_;       // and the partners the operator heard of
     QSet<QString> rejectTold_;        // partners (ip + table) whose rejection the operator heard of

@@ -27,7 +27,8 @@
 namespace tarvik::lan {
 
 bool LanLink::QuietWith(const Partner &p) const {
-    return p.format && *p.format != PeerFormat::NoStamps && p.queue->Pending() == 0 &&
+    // Entries the partner refused hold back nothing: the digests go while only they wait.
+    return p.format && *p.format != PeerFormat::NoStamps && p.queue->Unsettled() == 0 &&
            p.queue->InFlight() == 0 && pending_.empty() && !applying_;
 }
 
@@ -80,7 +81,7 @@ void LanLink::SendDigest(Partner &p, const Digest &d, qint64 now) {
 }
 
 void LanLink::ResentTaken(Partner &p) {
-    if (!p.digestSoon || p.queue->Pending() > 0 || p.queue->InFlight() > 0)
+    if (!p.digestSoon || p.queue->Unsettled() > 0 || p.queue->InFlight() > 0)
         return;
     p.digestSoon = false;
     p.digestAt = Now();

@@ -261,8 +261,6 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
                 Pump(*p);
             }
             ResentTaken(*p);
-            if (p->queue->Refusing() == 0) // its next refusal is told again
-                waitTold_.remove(p->info.table);
         }
         return; // a late acknowledgement, or one from a station no longer paired
     case kReject:
@@ -714,15 +712,24 @@ ApplyContext LanLink::ApplyCtx() {
     c.scoring = host_.LogScoring();
     if (fw::Database *db = host_.Log())
         c.logColumns = LogColumns(*db);
-    c.passOn = [this](EntryKind kind, const QString &stored, const QString &source) {
+    c.passOn = [this](EntryKind kind, const QString &stored, const QString &source, const QString &notTo) {
         fw::Database *db = host_.Log();
         const auto tables = db ? SyncQueries::SyncTables(*db) : std::nullopt;
         if (!tables)
             return false;
         QStringList to;
-        for (const QString &table : *tables)
-            if (table.compare(source, Qt::CaseInsensitive) != 0)
-                to << table;
+        for (const QString &table : *tables) {
+            if (table.compare(source, Qt::CaseInsensitive) == 0)
+                continue;
+            if (!notTo.isEmpty()) {
+                const Partner *p = PartnerOfTable(table);
+                const auto held = p ? std::nullopt : SyncQueries::PartnerOf(*db, table);
+                const QString station = p ? p->info.station : held ? held->station : QString();
+                if (station.compare(notTo, Qt::CaseInsensitive) == 0)
+                    continue;
+            }
+            to << table;
+        }
         if (!SyncQueries::Enqueue(*db, to, KindText(kind), stored))
             return false;
         for (const QString &table : std::as_const(to))

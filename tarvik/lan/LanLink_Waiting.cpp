@@ -33,20 +33,27 @@ void LanLink::NotTakenNow(const PendingEntry &e, qint64 ahead, qint64 wall) {
     transport_.SendTo(e.ip, kReject, LaterAnswer(e.message.id, wall));
     ++outOfBounds_;
     RefusedMore();
-    if (laterTold_.contains(e.ip))
+    // Once per partner until one of its changes is taken, and once per change whichever partner
+    // brings it (a change goes on from station to station).
+    const QString what = DescribeEntry(e.kind, e.message.value);
+    if (laterTold_.contains(e.ip) || laterChanges_.contains(what))
         return;
     laterTold_.insert(e.ip);
+    if (laterChanges_.size() >= kLaterChangesKept)
+        laterChanges_.clear();
+    laterChanges_.insert(what);
     const Member *m = FindMember(e.ip);
     host_.Tell(QStringLiteral("The station '%1' at %2 sent %3 with a stamp %4 ahead of this station's clock, "
                               "more than a day: it is not taken now; that station keeps it and sends it "
                               "again. Is a clock of the team a day or more off?")
-                   .arg(m && !m->station.isEmpty() ? m->station : e.ip, e.ip,
-                        DescribeEntry(e.kind, e.message.value), Ahead(ahead - wall)));
+                   .arg(m && !m->station.isEmpty() ? m->station : e.ip, e.ip, what, Ahead(ahead - wall)));
 }
 
 // A build before stamps refuses every change that carries one but a QSO: from such a build (or one
 // whose build is not known yet), the entry waits unsent until the partner runs this build (its
-// pairing check tells which). Otherwise the entry goes again after a while, until it is taken.
+// pairing check tells which). A change the partner cannot take now (a stamp ahead of its clock) goes
+// again after a while, until it is taken; one it cannot apply is set aside (SendQueue). The
+// operator hears of each refused change once per partner.
 void LanLink::PartnerRefused(Partner &p, Member &m, const QString &text) {
     const std::optional<Later> later = ParseLater(text);
     if (!later && !IsNumber(text))
@@ -60,22 +67,33 @@ void LanLink::PartnerRefused(Partner &p, Member &m, const QString &text) {
             else if (!m.unanswered.contains(kPairingCheck))
                 AskPairingAgain(m);
         }
-    } else if (const auto e = p.queue->Park(c, id); e && !waitTold_.contains(p.info.table)) {
-        waitTold_.insert(p.info.table);
+        Pump(p);
+        return;
+    }
+    const auto e = later ? p.queue->Park(c, id) : p.queue->SetAside(c, id);
+    if (e) {
         const auto kind = KindOfText(e->kind);
         const QString what = kind ? DescribeEntry(*kind, e->value) : e->kind;
-        const auto stamp = ParseStamp(SplitStored(e->value).stamp);
-        const QString why =
-            later && stamp
-                ? QStringLiteral(
-                      "its stamp lies %1 ahead of that station's clock, more than a day (is a clock "
-                      "of the team a day or more off?)")
-                      .arg(Ahead(StampsAhead(*stamp) - later->clock))
-                : QStringLiteral("that station cannot apply it");
-        host_.Tell(
-            QStringLiteral("The station '%1' does not take %2 now: %3. It stays queued here and is sent "
-                           "again until that station takes it.")
-                .arg(p.info.station, what, why));
+        const QString told = p.info.table + QChar(0) + what;
+        if (!waitTold_.contains(told)) {
+            if (waitTold_.size() >= kLaterChangesKept)
+                waitTold_.clear();
+            waitTold_.insert(told);
+            const auto stamp = ParseStamp(SplitStored(e->value).stamp);
+            if (later && stamp)
+                host_.Tell(
+                    QStringLiteral("The station '%1' does not take %2 now: its stamp lies %3 ahead of "
+                                   "that station's clock, more than a day (is a clock of the team a day "
+                                   "or more off?). It stays queued here and is sent again until that "
+                                   "station takes it.")
+                        .arg(p.info.station, what, Ahead(StampsAhead(*stamp) - later->clock)));
+            else
+                host_.Tell(
+                    QStringLiteral("The station '%1' does not take %2: that station cannot apply it. It "
+                                   "stays queued here, set aside (it holds back nothing else), and goes "
+                                   "again, less and less often, until that station takes it.")
+                        .arg(p.info.station, what));
+        }
     }
     Pump(p);
 }

@@ -1,5 +1,6 @@
 #include "tarvik/lan/LanSocket.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/lan/LanKey.h"
 #include "tarvik/lan/Protocol.h"
 
@@ -56,7 +57,7 @@ void LanSocket::Fail(int code) {
 }
 
 qint64 LanSocket::WallNow() const {
-    return WallClock ? WallClock() : QDateTime::currentMSecsSinceEpoch();
+    return WallClock ? WallClock() : fw::NowMSecs();
 }
 
 QByteArray LanSocket::Wire(int command, const QString &text) {

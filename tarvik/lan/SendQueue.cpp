@@ -158,6 +158,14 @@ void SendQueue::Pump(SendContext &c) {
         const bool fresh = ahead == Read::Some;
         std::deque<SyncQueries::Entry> &lane = fresh ? fresh_ : ready_;
         const SyncQueries::Entry e = lane.front();
+        if (!setAsideContent_.isEmpty() && !setAside_.count(e.id) &&
+            setAsideContent_.contains(ContentOf(e))) {
+            lane.pop_front(); // the partner refused it as it is: the one set aside stands for it
+            done_.push_back(e.id);
+            if (pending_ > 0)
+                --pending_;
+            continue;
+        }
         const std::optional<EntryKind> kind = KindOfText(e.kind);
         if (!kind) {
             lane.pop_front();
@@ -223,7 +231,7 @@ bool SendQueue::Acknowledge(SendContext &c, const QString &id) {
     }
     heardAt_ = c.now;
     done_.push_back(it->id);
-    parkWait_.erase(it->id);
+    Settled(it->id);
     if (const auto stamp = ParseStamp(SplitStored(it->value).stamp); stamp && !noNumbers_)
         acked_.Add(stamp->number);
     if (pending_ > 0)
@@ -240,7 +248,7 @@ void SendQueue::Heard() {
             f.rto = BaseRto();
 }
 
-std::optional<SyncQueries::Entry> SendQueue::Park(SendContext &c, const QString &id) {
+std::optional<SyncQueries::Entry> SendQueue::Refused(SendContext &c, const QString &id, int maxMs) {
     const auto it = Find(id);
     if (it == inflight_.end())
         return std::nullopt;
@@ -249,12 +257,38 @@ std::optional<SyncQueries::Entry> SendQueue::Park(SendContext &c, const QString 
     const bool fresh = it->fresh;
     inflight_.erase(it);
     const auto wait = parkWait_.find(e.id);
-    const int ms =
-        wait == parkWait_.end() ? settings_.parkMs : std::min(wait->second * 2, settings_.maxParkMs);
+    const int ms = wait == parkWait_.end() ? settings_.parkMs : std::min(wait->second * 2, maxMs);
     parkWait_[e.id] = ms;
     parked_[e.id] = {e, c.now + ms, fresh};
     Heard();
     return e;
+}
+
+std::optional<SyncQueries::Entry> SendQueue::Park(SendContext &c, const QString &id) {
+    return Refused(c, id, settings_.maxParkMs);
+}
+
+QString SendQueue::ContentOf(const SyncQueries::Entry &e) {
+    return e.kind.toLower() + QChar(0) + SplitStored(e.value).value;
+}
+
+std::optional<SyncQueries::Entry> SendQueue::SetAside(SendContext &c, const QString &id) {
+    const auto e = Refused(c, id, settings_.maxSetAsideMs);
+    if (e) {
+        const QString content = ContentOf(*e);
+        setAside_[e->id] = content;
+        setAsideContent_.insert(content);
+    }
+    return e;
+}
+
+// The entry left the table (acknowledged or dropped): what it stood for goes alone again.
+void SendQueue::Settled(std::int64_t id) {
+    parkWait_.erase(id);
+    if (const auto it = setAside_.find(id); it != setAside_.end()) {
+        setAsideContent_.remove(it->second);
+        setAside_.erase(it);
+    }
 }
 
 void SendQueue::SetKeepsNoNumbers(bool none) {
@@ -281,6 +315,8 @@ void SendQueue::Restart(SendContext &c) {
     fresh_.clear();
     parked_.clear();
     parkWait_.clear();
+    setAside_.clear();
+    setAsideContent_.clear();
     fetchedUpTo_ = 0;
     // Everything in the table goes again in the table's order.
     if (const auto last = c.db ? SyncQueries::LastId(*c.db, table_) : std::nullopt)

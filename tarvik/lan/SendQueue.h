@@ -15,9 +15,18 @@
 // goes, and the others follow at the base wait once it answers. An acknowledged entry leaves
 // the table in the next Flush. When nothing is left the end mark goes once. Entries that
 // cannot be sent (a kind the queue does not know, a text too long for a datagram) are dropped
-// and reported. An entry the partner refuses (it cannot take it now, or cannot apply it) is
-// never dropped: it stays in the table and goes again after a wait, longer each time it is
-// refused (up to maxParkMs), while the entries after it go on.
+// and reported. An entry the partner refuses is never dropped: it stays in the table, and the
+// entries after it go on. It goes again after a wait, longer each time it is refused: up to
+// maxParkMs for one the partner cannot take now (its clock behind the stamp), up to
+// maxSetAsideMs for one it cannot apply (set aside: what no partner will take is not sent again
+// and again). An entry of the same content as one set aside, queued later (the digests' repair
+// sends the row again), leaves the table unsent while that one waits. Refused entries count
+// as settled: the digests go while only they wait.
+//   Set aside, failures: content is the value without its stamp (the partner refuses by the
+//   values), so a later change back to the same values goes with the one set aside, not alone;
+//   a refusal that no longer holds (forged, or the partner changed) costs up to maxSetAsideMs
+//   before the entry goes again; the contents are kept in memory only (a restart of the queue
+//   sends each once more).
 //
 // A partner that runs a build of the logger from before the changes' stamps keeps no change
 // numbers: its acknowledgements say nothing of what its log will hold. Such a build may take
@@ -29,6 +38,9 @@
 #include "tarvik/lan/Transport.h"
 #include "tarvik/logdb/SyncQueries.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -38,13 +50,14 @@
 namespace tarvik::lan {
 
 struct SendSettings {
-    int window = 32;         // AddQSO entries on their way at once
-    int initialRtoMs = 300;  // wait before a first repeat, until round trips are measured
-    int minRtoMs = 60;       // shortest wait
-    int maxRtoMs = 1000;     // longest wait between repeats
-    int pacedStartMs = 2000; // first send after a pairing
-    int parkMs = 1000;       // first wait of an entry the partner refused
-    int maxParkMs = 30000;   // longest wait between its sendings
+    int window = 32;            // AddQSO entries on their way at once
+    int initialRtoMs = 300;     // wait before a first repeat, until round trips are measured
+    int minRtoMs = 60;          // shortest wait
+    int maxRtoMs = 1000;        // longest wait between repeats
+    int pacedStartMs = 2000;    // first send after a pairing
+    int parkMs = 1000;          // first wait of an entry the partner refused
+    int maxParkMs = 30000;      // longest wait between its sendings
+    int maxSetAsideMs = 900000; // and of one the partner cannot apply
 };
 
 // What the queue works with on each call.
@@ -81,6 +94,12 @@ public:
     // since (some may be on their way again).
     int Parked() const { return int(parked_.size()); }
     int Refusing() const { return int(parkWait_.size()); }
+    // The partner cannot apply id: it stays in the table and is set aside (see above); returned
+    // for the report (nothing when id was not on its way).
+    std::optional<SyncQueries::Entry> SetAside(SendContext &c, const QString &id);
+    int SetAsideCount() const { return int(setAside_.size()); }
+    // Pending entries the partner did not refuse.
+    int Unsettled() const { return std::max(0, Pending() - int(parked_.size())); }
     // The partner cannot take id in this format: the entry stays in the table, unsent.
     bool Hold(SendContext &c, const QString &id);
     // The partner's log keeps no change numbers (a build before stamps).
@@ -158,6 +177,11 @@ private:
     };
     std::map<std::int64_t, ParkedEntry> parked_; // refused, by id: they go again when due
     std::map<std::int64_t, int> parkWait_;       // the latest wait of a refused entry, until acknowledged
+    std::map<std::int64_t, QString> setAside_;   // refused as not to apply: id -> content
+    QSet<QString> setAsideContent_;              // their kinds and values without stamps
+    static QString ContentOf(const SyncQueries::Entry &e);
+    std::optional<SyncQueries::Entry> Refused(SendContext &c, const QString &id, int maxMs);
+    void Settled(std::int64_t id);
 };
 
 } // namespace tarvik::lan

@@ -1,6 +1,7 @@
 #include "tarvik/logdb/DBModul.h"
 
 #include "tarvik/logdb/EntryQueries.h"
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
 #include "tarvik/logdb/SetupQueries.h"
@@ -14,6 +15,7 @@
 #include "framework/core/Thread.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +99,10 @@ QString KeepAsFound(const QString &path, const QString &suffix, QString *error) 
 // A check's finding told: through the program's handler, or as a message. A log whose tables are
 // damaged is kept as found (".damaged") and gets no write until the operator chose.
 void Handle(const QString &path, const LogDamage &found) {
+    // A check the file system refused to read (a journal of a refused write it cannot roll back
+    // yet) found nothing: no damage, nothing set aside, the next open checks again.
+    if (FileSystemRefusedText(found.found))
+        return;
     if (found.Damaged() && found.found == damageTold)
         return; // told already (a check that ran as SQLite met the damage, and the worker's)
     damageTold = found.found;
@@ -128,14 +134,40 @@ void StopCheck() {
 QString Canonical(const QString &path);
 
 // The logs this program last left sound (found so by the full check, or closed after its own
-// writes): the file's size, change counter and stamp then, by its full path. A log found as it was
-// left needs no full check as it opens.
+// writes): the file's size, change counter, stamp and the digest of its bytes then, by its full
+// path. A log found byte for byte as it was left needs no full check as it opens.
+//   What it misses: nothing of the file's bytes (any byte changed outside, page 1 and size kept,
+//   gives another digest); a file damaged by this program's own writes (SQLite's) is taken as sound.
+//   What it costs: one read of the whole file at open and at close (a few hundredths of a second at
+//   50,000 QSOs), under a read lock, so that no writer changes the file meanwhile.
+//   What collides: two programs closing logs at once each write the record whole (the last one
+//   wins): a log lost from it is only checked whole at its next open.
+//   What it overwrites: the record of the same path; at most kKept logs are kept, the oldest go.
 QString SoundLogsFile() {
     return fw::Paths::DataFile(QStringLiteral("sound-logs"));
 }
 
+// The file's bytes' digest (hex); empty when they can't be read.
+QString FileDigest(const QString &file) {
+    QFile f(file);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The record's line for the log file as it is now (read under a read lock of its connection, with
+// page1 read meanwhile); empty when its bytes can't be read.
 QString StateOf(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
-    return QStringLiteral("%1 %2 %3").arg(QFileInfo(file).size()).arg(page1.first).arg(page1.second);
+    const QString digest = FileDigest(file);
+    if (digest.isEmpty())
+        return {};
+    return QStringLiteral("%1 %2 %3 %4 ")
+               .arg(QFileInfo(file).size())
+               .arg(page1.first)
+               .arg(page1.second)
+               .arg(digest) +
+           Canonical(file);
 }
 
 QStringList SoundLogs() {
@@ -145,39 +177,47 @@ QStringList SoundLogs() {
     return QString::fromUtf8(f.read(1 << 20)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool LeftSound(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
-    return SoundLogs().contains(StateOf(file, page1) + QLatin1Char(' ') + Canonical(file));
+// The state line of the log's file recorded as left sound: its path is what follows the fourth space.
+QString PathOfState(const QString &line) {
+    return line.section(QLatin1Char(' '), 4);
 }
 
-void RecordSound(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
+void RecordSound(const QString &line) {
     constexpr int kKept = 64;
-    const QString path = Canonical(file), line = StateOf(file, page1) + QLatin1Char(' ') + path;
+    if (line.isEmpty())
+        return;
+    const QString path = PathOfState(line);
     QStringList lines = SoundLogs();
     lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [&path](const QString &l) { return l.section(QLatin1Char(' '), 3) == path; }),
+                               [&path](const QString &l) {
+                                   return l.section(QLatin1Char(' '), 3) == path || PathOfState(l) == path;
+                               }),
                 lines.end());
     lines << line;
     while (lines.size() > kKept)
         lines.removeFirst();
     QDir().mkpath(QFileInfo(SoundLogsFile()).absolutePath());
-    fw::SaveWholeFile(SoundLogsFile(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    // An internal record: rewritten whole, without the backups a settings file keeps.
+    fw::WriteWholeFile(SoundLogsFile(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 // The check of the log found sound in this session, the log's state then: recorded as left sound
 // where it closes as this session's writes left it.
 bool checkedSound = false;
+CheckTaken lastCheck = CheckTaken::None;
 
-// Checks the log on a read-only connection of a worker (on file, the file SQLite opened): every index
-// counted against its table, and SQLite's full check where they disagree or the file is not as this
-// program last left it sound; what it finds is handled on the main thread, for the log at path as
-// the operator named it, while it is still the open one.
-void StartCheck(const QString &file, const QString &path, bool leftSound) {
+// Checks the log on a read-only connection of a worker (on file, the file SQLite opened): where the
+// file is byte for byte as this program last left it sound, every index counted against its table,
+// and SQLite's full check where they disagree or the file is not as it was left; what it finds is
+// handled on the main thread, for the log at path as the operator named it, while it is still the
+// open one.
+void StartCheck(const QString &file, const QString &path) {
     StopCheck();
     fw::Thread &job = CheckJob();
     job.DatabasePath = file;
     job.ReadOnlyDatabase = true;
     const std::uint64_t number = logNumber, check = checkNumber;
-    job.Body = [number, check, path, file, leftSound](fw::Thread &th) {
+    job.Body = [number, check, path, file](fw::Thread &th) {
         if (!th.DB().IsConnected())
             return;
         // The check reads the whole log in one read transaction (the state recorded is the one
@@ -193,7 +233,7 @@ void StartCheck(const QString &file, const QString &path, bool leftSound) {
             bool giveWay, gaveWay;
         };
         LogDamage d;
-        std::optional<std::pair<std::uint32_t, std::uint32_t>> page1;
+        QString state;
         bool full = false;
         for (int attempt = 0;; ++attempt) {
             Watch watch{&th, fw::Database::WriteActivity(), attempt < kGiveWayMost, false};
@@ -208,8 +248,9 @@ void StartCheck(const QString &file, const QString &path, bool leftSound) {
                 &watch);
             th.DB().SQLExecute(QStringLiteral("BEGIN"));
             th.DB().SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            page1 = th.DB().PageOneState();
-            full = !leftSound || !IndexCountsAgree(th.DB());
+            const auto page1 = th.DB().PageOneState();
+            state = page1 ? StateOf(file, *page1) : QString();
+            full = state.isEmpty() || !SoundLogs().contains(state) || !IndexCountsAgree(th.DB());
             d = full ? CheckLog(th.DB()) : LogDamage{};
             sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
             th.DB().SQLExecute(QStringLiteral("COMMIT"));
@@ -221,12 +262,13 @@ void StartCheck(const QString &file, const QString &path, bool leftSound) {
                 if (seen = fw::Database::WriteActivity(); !th.Sleep(kQuietMs))
                     return;
         }
-        fw::Thread::PostToMain([number, check, path, file, d, full, page1] {
+        fw::Thread::PostToMain([number, check, path, d, full, state] {
             if (number != logNumber || check != checkNumber || !DBisConnected)
                 return;
             checkedSound = !d.Damaged();
-            if (checkedSound && full && page1)
-                RecordSound(file, *page1);
+            lastCheck = full ? CheckTaken::Full : CheckTaken::Counted;
+            if (checkedSound && full)
+                RecordSound(state);
             Handle(path, d);
         });
     };
@@ -277,6 +319,10 @@ QString FolderProblem(const QString &path) {
 
 void SetDamageHandler(DamageHandler handler) {
     Damage() = std::move(handler);
+}
+
+CheckTaken LastCheckTaken() {
+    return lastCheck;
 }
 
 bool WaitForCheck(int ms) {
@@ -416,8 +462,43 @@ QString LogFileProblem(const QString &path) {
     }
     if (const QString schema = SchemaProblem(probe); !schema.isEmpty())
         return CantOpenText(path, schema);
+    if (const SchemaCode code = CodeOfLog(probe); !code.foreign.isEmpty())
+        return CantOpenText(path, ForeignSqlReason(code.foreign));
     return QString();
 }
+
+namespace {
+
+// The log's connection runs no trigger or view but the digest's: a statement that would run another
+// (one put into the file since it opened: a copy put back in place, another program's SQL) is
+// refused as it is prepared (SQLITE_AUTH), so that it writes nothing.
+//   What it lets through: a trigger under a digest name (this build's or another build's, which
+//   the LAN's start replaces); at open every trigger is judged by its SQL (CodeOfLog).
+//   What it blocks: every write of this connection that such a trigger would follow, until the log
+//   is opened again (and then refused, with the reason).
+int OwnTriggersOnly(void *, int, const char *, const char *, const char *, const char *inner) {
+    if (!inner || LanMarks::IsOwnTriggerName(inner))
+        return SQLITE_OK;
+    const QString name = QString::fromUtf8(inner);
+    return LanMarks::KindOfTrigger(name, QString()) == LanMarks::TriggerKind::OtherBuild ? SQLITE_OK
+                                                                                         : SQLITE_DENY;
+}
+
+// The digest's triggers of another build taken out of the log (this build makes its own as the LAN
+// starts), so that none of them runs here. False when they could not be.
+bool DropOtherBuilds(fw::Database &db, const QStringList &names) {
+    if (names.isEmpty())
+        return true;
+    bool ok = db.BeginTransaction();
+    for (const QString &name : names)
+        ok = ok && db.SQLExecute(QStringLiteral("DROP TRIGGER IF EXISTS ") + fw::QuotedName(name));
+    if (ok)
+        return db.Commit();
+    db.Rollback();
+    return false;
+}
+
+} // namespace
 
 bool ConnectLog(fw::Database &db, const QString &path, QString *problem) {
     // A write-ahead log beside a log in rollback mode is another file's: moved aside before the
@@ -431,12 +512,23 @@ bool ConnectLog(fw::Database &db, const QString &path, QString *problem) {
                       QStringLiteral(" can't be read (") + db.ErrorMessage() + QLatin1Char(')'));
     else if (const QString schema = SchemaProblem(db); !schema.isEmpty())
         refused = CantOpenText(path, schema); // seen only once a cut-off write was rolled back
+    else if (const SchemaCode code = CodeOfLog(db); code.unread)
+        refused = CantOpenText(path, QStringLiteral("its list of tables can't be read (") +
+                                         db.ErrorMessage() + QLatin1Char(')'));
+    else if (!code.foreign.isEmpty())
+        refused = CantOpenText(path, ForeignSqlReason(code.foreign));
+    else if (!DropOtherBuilds(db, code.otherBuild))
+        refused = CantOpenText(path, QStringLiteral("the triggers another build made in it (") +
+                                         fw::ShownText(code.otherBuild.join(QStringLiteral(", "))) +
+                                         QStringLiteral(") could not be replaced (") + db.ErrorMessage() +
+                                         QLatin1Char(')'));
     if (!refused.isEmpty()) {
         db.Close();
         if (problem)
             *problem = refused;
         return false;
     }
+    sqlite3_set_authorizer(db.Handle(), &OwnTriggersOnly, nullptr);
     // A log of an earlier release is in WAL mode: back to the rollback journal when it can.
     if (!db.IsRollback() && !db.UseRollbackJournal()) {
         walToldFor = &db;
@@ -489,6 +581,7 @@ void HeldRows::Hold(const QStringList &columns, const QStringList &values, size_
     if (id <= 0)
         return;
     names = columns;
+    deleted.erase(id);
     if (rows.insert_or_assign(id, values).second)
         order.push_back(id);
     maxId = std::max(maxId, id);
@@ -498,48 +591,58 @@ void HeldRows::Hold(const QStringList &columns, const QStringList &values, size_
     }
 }
 
-void HeldRows::LetGo(std::int64_t id) {
-    if (rows.erase(id))
+void HeldRows::LetGo(std::int64_t id, const QStringList &columns, const QStringList &values, size_t kept) {
+    if (id <= 0)
+        return;
+    QStringList was;
+    if (const auto it = rows.find(id); it != rows.end()) {
+        was = it->second;
+        rows.erase(it);
         std::erase(order, id);
+    }
+    // The row as it was, in the held columns' order.
+    if (was.isEmpty() && !columns.isEmpty()) {
+        if (names.isEmpty())
+            names = columns;
+        for (const QString &name : std::as_const(names))
+            was << values.value(columns.indexOf(name));
+    }
+    deleted.insert_or_assign(id, was);
+    while (deleted.size() > kept)
+        deleted.erase(deleted.begin());
 }
 
-std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held, size_t newest) {
-    // What was logged of a QSO; its marks, points and country are worked out again by rescoring.
-    static const QStringList kLogged = {"datetime", "callsign", "band",  "mode",  "rsttx",
-                                        "rstrx",    "numtx",    "numrx", "trcvr", "op"};
-    std::vector<std::int64_t> lost;
-    if (held.rows.empty())
-        return lost;
-    fw::Database db(path);
-    if (!db.ConnectReadOnly())
-        return std::nullopt;
+namespace {
+
+// What was logged of a QSO and its note: what another history shows of it. Its marks, points and
+// country are worked out again by rescoring.
+const QStringList &Logged() {
+    static const QStringList kLogged = {"datetime", "callsign", "band",  "mode", "rsttx", "rstrx",
+                                        "numtx",    "numrx",    "trcvr", "op",   "note"};
+    return kLogged;
+}
+
+// The held QSOs the file on db no longer holds as held (every one of them) and the deleted ones it
+// holds again; nothing on an error.
+std::optional<std::vector<std::int64_t>> Differing(fw::Database &db, const HeldRows &held) {
+    std::vector<std::int64_t> out;
     const QStringList there = db.ColumnNamesOf(QStringLiteral("logbook"));
     QStringList columns;
     std::vector<qsizetype> at;
-    for (const QString &c : kLogged)
-        if (there.contains(c, Qt::CaseInsensitive) && held.names.contains(c, Qt::CaseInsensitive)) {
+    for (const QString &c : Logged()) {
+        const qsizetype i = held.names.indexOf(c);
+        if (i >= 0 && there.contains(c, Qt::CaseInsensitive)) {
             columns << fw::SafeIdentifier(c);
-            qsizetype i = 0;
-            while (held.names.at(i).compare(c, Qt::CaseInsensitive) != 0)
-                ++i;
             at.push_back(i);
         }
+    }
     if (columns.isEmpty())
-        return std::nullopt;
+        return held.rows.empty() && held.deleted.empty() ? std::optional(out) : std::nullopt;
     fw::Statement st(db, QStringLiteral("SELECT ") + columns.join(',') +
                              QStringLiteral(" FROM logbook WHERE id = ?1"));
     if (!st.IsValid())
         return std::nullopt;
-    std::vector<std::int64_t> ids;
-    for (auto it = held.order.rbegin(); it != held.order.rend() && ids.size() < newest; ++it)
-        if (held.rows.count(*it))
-            ids.push_back(*it);
-    for (const auto &[id, values] : held.rows)
-        if (newest == SIZE_MAX && std::find(ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back(id); // held without an order (a caller's own HeldRows)
-    std::sort(ids.begin(), ids.end());
-    for (const std::int64_t id : ids) {
-        const QStringList &values = held.rows.at(id);
+    for (const auto &[id, values] : held.rows) {
         st.Reset();
         st.Bind(1, static_cast<long long>(id));
         bool same = st.Step();
@@ -548,17 +651,42 @@ std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const Hel
         if (st.Error())
             return std::nullopt;
         if (!same)
-            lost.push_back(id);
+            out.push_back(id);
     }
-    return lost;
+    for (const auto &[id, values] : held.deleted) {
+        st.Reset();
+        st.Bind(1, static_cast<long long>(id));
+        if (st.Step())
+            out.push_back(id);
+        if (st.Error())
+            return std::nullopt;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
-bool SameHistory(const QString &path, const HeldRows &held, size_t newest) {
-    if (held.rows.empty())
+} // namespace
+
+std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held) {
+    if (held.rows.empty() && held.deleted.empty())
+        return std::vector<std::int64_t>{};
+    fw::Database db(path);
+    if (!db.ConnectReadOnly())
+        return std::nullopt;
+    return Differing(db, held);
+}
+
+bool SameHistory(const QString &path, const HeldRows &held, bool strict) {
+    if (held.rows.empty() && held.deleted.empty())
         return true;
     fw::Database db(path);
     if (!db.ConnectReadOnly())
         return true; // nothing to tell it by; SQLite's own reads say what is wrong with it
+    if (strict) {
+        // Another copy's program: whatever it holds otherwise than this program left it is named.
+        const auto differing = Differing(db, held);
+        return !differing || differing->empty();
+    }
     // The highest id the file ever gave: a held QSO gone under an id it never gave was stored in
     // another history.
     const fw::SqlValue seq =
@@ -569,44 +697,42 @@ bool SameHistory(const QString &path, const HeldRows &held, size_t newest) {
     const qsizetype callAt = held.names.indexOf(QStringLiteral("callsign"));
     const qsizetype timeAt = held.names.indexOf(QStringLiteral("datetime"));
     fw::Statement st(db, QStringLiteral("SELECT callsign, datetime FROM logbook WHERE id = ?1"));
-    size_t looked = 0;
-    for (auto it = held.order.rbegin(); it != held.order.rend() && looked < newest && st.IsValid(); ++it) {
-        const auto row = held.rows.find(*it);
-        if (row == held.rows.end())
-            continue;
-        ++looked;
+    for (const auto &[id, values] : held.rows) {
+        if (!st.IsValid())
+            break;
         st.Reset();
-        st.Bind(1, static_cast<long long>(*it));
+        st.Bind(1, static_cast<long long>(id));
         if (!st.Step()) {
-            if (!st.Error() && *it > given)
+            if (!st.Error() && id > given)
                 return false;
             continue; // deleted by another program, or unreadable: not another history by itself
         }
         // Another QSO under its id (call and time both other): the id was given again elsewhere.
-        if (callAt >= 0 && timeAt >= 0 && st.ColumnText(0) != row->second.value(callAt) &&
-            st.ColumnText(1) != row->second.value(timeAt))
+        if (callAt >= 0 && timeAt >= 0 && st.ColumnText(0) != values.value(callAt) &&
+            st.ColumnText(1) != values.value(timeAt))
             return false;
     }
     return true;
 }
 
 fw::Database::HistoryCheck HeldCheck(std::weak_ptr<const HeldRows> held) {
-    // The newest QSOs stored: another copy's history has others under their ids, or lacks them
-    // under ids it never gave.
-    constexpr size_t kNewest = 32;
-    return [held = std::move(held)](const QString &file) {
+    // Every QSO this program stored, changed, deleted or noted since the log opened.
+    return [held = std::move(held)](const QString &file, bool stampedElsewhere) {
         const std::shared_ptr<const HeldRows> h = held.lock();
-        return !h || SameHistory(file, *h, kNewest);
+        return !h || SameHistory(file, *h, stampedElsewhere);
     };
 }
 
 namespace {
 
 QString Named(const HeldRows &held, std::int64_t id) {
-    const QStringList &v = held.rows.at(id);
+    const auto it = held.rows.find(id);
+    const bool gone = it == held.rows.end();
+    const QStringList &v = gone ? held.deleted.at(id) : it->second;
     const auto value = [&](const char *column) { return v.value(held.names.indexOf(QLatin1String(column))); };
     return fw::ShownText(value("callsign") + QLatin1Char(' ') + value("datetime") + QLatin1Char(' ') +
-                         value("band") + QLatin1Char(' ') + value("mode"));
+                         value("band") + QLatin1Char(' ') + value("mode")) +
+           (gone ? QStringLiteral(" (deleted here, back in it)") : QString());
 }
 
 // A copy of the log as it is now at keep, with the rows of held that it lost put back in it.
@@ -627,6 +753,11 @@ bool KeepLost(const QString &file, const QString &keep, const HeldRows &held,
     fw::Transaction tx(copy);
     bool ok = tx.IsActive();
     for (const std::int64_t id : lost) {
+        if (!held.rows.count(id)) { // deleted here: deleted in the copy too
+            ok = ok && copy.SQLExecute(QStringLiteral("DELETE FROM logbook WHERE id = ?1"),
+                                       {static_cast<long long>(id)});
+            continue;
+        }
         const QStringList &values = held.rows.at(id);
         QStringList columns, marks;
         fw::SqlParams params;
@@ -786,6 +917,7 @@ void ReportDamage(fw::Database &db, const QString &path) {
     StopCheck();
     damageTold.clear();
     checkedSound = false;
+    lastCheck = CheckTaken::None;
     if (JournalRecovered(db)) {
         Handle(path, CheckLog(db));
         return;
@@ -796,8 +928,7 @@ void ReportDamage(fw::Database &db, const QString &path) {
         return;
     }
     db.ClearError();
-    const auto page1 = db.PageOneState();
-    StartCheck(db.SqlitePath(), path, page1 && LeftSound(db.SqlitePath(), *page1));
+    StartCheck(db.SqlitePath(), path);
 }
 
 void RemoveJournals(const QString &path) {
@@ -814,9 +945,14 @@ void Release() {
     // Found sound as it opened, written since by nothing but whole commits, still this log's history:
     // left sound.
     if (checkedSound && damageTold.isEmpty() && DBase && DBase->IsConnected() && DBase->IsRollback() &&
-        !DBase->FileReplaced() && !DBase->FileWentBack() && !JournalRecovered(*DBase))
+        !DBase->FileReplaced() && !DBase->FileWentBack() && !JournalRecovered(*DBase) &&
+        DBase->SQLExecute(QStringLiteral("BEGIN"))) {
+        // Read under a read lock: no writer changes the file between its page 1 and its digest.
+        DBase->SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         if (const auto page1 = DBase->PageOneState())
-            RecordSound(DBase->SqlitePath(), *page1);
+            RecordSound(StateOf(DBase->SqlitePath(), *page1));
+        DBase->SQLExecute(QStringLiteral("COMMIT"));
+    }
     checkedSound = false;
     damageTold.clear();
     if (DBase && DBase->IsConnected() && !DBase->IsRollback() && !DBase->IsReadOnly())
@@ -995,6 +1131,11 @@ bool LockedText(const QString &error) {
            error == QString::fromUtf8(sqlite3_errstr(SQLITE_LOCKED));
 }
 
+bool FileSystemRefusedText(const QString &error) {
+    return error == QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR)) ||
+           error == QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN));
+}
+
 std::uint64_t LogOpening() {
     return logNumber;
 }
@@ -1005,6 +1146,11 @@ void WriteDamagedLog(const QString &path, std::uint64_t opening) {
 }
 
 void ReportLogError(const QString &error) {
+    // The file system refused a read or a write (the file made read-only or immutable while open,
+    // a share gone): no damage, and no box over the entry line. A QSO that meets it waits and the
+    // status line says why; a read gives up and shows what it showed.
+    if (FileSystemRefusedText(error))
+        return;
     const bool corrupt = error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
     // SQLite met damage before the check of the log told any: the log is checked at once (once the
     // statement that met it is done with), and what the check finds is told instead of SQLite's word.

@@ -95,6 +95,11 @@ void WriteDamagedLog(const QString &path, std::uint64_t opening);
 // The opening of the log open now: each opening of a log has its own, the same file opened again
 // too, so that an answer given for one is never applied to the next.
 std::uint64_t LogOpening();
+// What the check of the open log did once it ended: counted its indexes alone (the file byte for
+// byte as this program last left it sound, its index counts agreeing) or ran SQLite's full check;
+// None while it runs, and where the log was checked whole as it opened.
+enum class CheckTaken { None, Counted, Full };
+CheckTaken LastCheckTaken();
 // Waits up to ms for the check of the open log; true when none runs (any more).
 bool WaitForCheck(int ms);
 // A log whose indexes alone are damaged (LogDamage::indexesOnly): the open log's file is kept as
@@ -112,33 +117,39 @@ QString HeldInWalText(const QString &path);
 QString IdsNotKeptText(const QString &path, const QString &why);
 
 // What the logger holds of the QSOs it showed as stored (the rows it wrote and heard of since the
-// log opened, each as stored): the log's column names and each row's values by id, and the highest
-// id it knew in the log.
+// log opened, each as stored, and those it deleted or heard were deleted, each as it was before): the
+// log's column names and each row's values by id, and the highest id it knew in the log. The history
+// check compares every one of them with the file (not the newest few): its cost per outside change
+// follows the rows held, not the log.
 struct HeldRows {
     QStringList names;
     std::map<std::int64_t, QStringList> rows;
+    std::map<std::int64_t, QStringList> deleted; // not in the log as this program left it
     std::int64_t maxId = 0;
     std::deque<std::int64_t> order; // the ids in the order they were first held
     // The row as stored (a logged, edited, noted or rescored QSO), held among the newest kept.
     void Hold(const QStringList &names, const QStringList &values, size_t kept = 10000);
-    // A deleted QSO is held no more (nor counted among the newest kept).
-    void LetGo(std::int64_t id);
+    // A deleted QSO (columns and values: the row as it was, where it was not held): held as one the
+    // log no longer holds (the newest kept of them).
+    void LetGo(std::int64_t id, const QStringList &columns = {}, const QStringList &values = {},
+               size_t kept = 10000);
 };
 
-// The QSOs of held (all, or the newest newest of them) that the log file at path no longer holds
-// as they were (gone, or another QSO under their id: what was logged of them, not the marks and
-// country the logger works out), read on a connection of its own; nothing when the file can't be
-// read.
-std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held,
-                                                  size_t newest = SIZE_MAX);
-// Whether the log file at path is still the history of the newest QSOs of held: none of them has
-// another QSO under its id (call and time both other) or is gone under an id the file never gave
-// (above its highest id given). A QSO another program edited or deleted there is that program's
-// change, not another history: the window reads the log again, and an edit or deletion made here is
-// refused where its row changed (LogWriter::Shown).
-bool SameHistory(const QString &path, const HeldRows &held, size_t newest);
-// The history check of a log's connection (fw::Database::SetHistoryCheck): SameHistory of the
-// newest held QSOs, while held lives.
+// The QSOs of held that the log file at path no longer holds as they were (gone, another QSO under
+// their id, what was logged of them or their note other: not the marks and country the logger works
+// out), and the QSOs deleted here that it holds again, read on a connection of its own; nothing when
+// the file can't be read.
+std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held);
+// Whether the log file at path is still the history of the QSOs of held. strict (another copy's
+// program stamped it): every QSO held is in it as held (what was logged of it and its note) and no QSO
+// deleted here is in it. Otherwise (a writer on this very file that leaves the stamp as it was:
+// sqlite3, an earlier release): none of them has another QSO under its id (call and time both other)
+// or is gone under an id the file never gave (above its highest id given); a QSO that program edited
+// or deleted there is its change, not another history: the window reads the log again, and an edit or
+// deletion made here is refused where its row changed (LogWriter::Shown).
+bool SameHistory(const QString &path, const HeldRows &held, bool strict);
+// The history check of a log's connection (fw::Database::SetHistoryCheck): SameHistory of every held
+// QSO, while held lives.
 fw::Database::HistoryCheck HeldCheck(std::weak_ptr<const HeldRows> held);
 
 // The log on db, at path, went back (FileWentBack): the QSOs of held it lost are named, and kept in
@@ -198,6 +209,9 @@ bool CreateSyncTable(const QString &logname, const QString &station);
 void ReportLogError(const QString &error);
 // The text SQLite gives for another connection's lock.
 bool LockedText(const QString &error);
+// The text of a read or write the file system refused (an I/O error: the file made immutable or
+// read-only while open, a share gone; a file it cannot open): no damage, told by no box.
+bool FileSystemRefusedText(const QString &error);
 // The longest the window's connection waits for another connection's lock (a keystroke's time).
 // Once a wait gave up, what meets the lock within the hold-off gives up at once: a lock held long
 // costs one such wait per hold-off, not one per statement of a keystroke.

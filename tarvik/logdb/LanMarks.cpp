@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -236,6 +237,33 @@ std::vector<std::pair<QString, QString>> DigestTriggers(bool logbook, bool seria
     out.emplace_back(QStringLiteral("logbook_digest_outside"), OutsideTriggerSql(serials));
     return out;
 }
+
+} // namespace
+
+TriggerKind KindOfTrigger(const QString &name, const QString &sql) {
+    for (const bool serials : {true, false})
+        for (const auto &[own, made] : DigestTriggers(true, serials))
+            if (name == own && sql == made)
+                return TriggerKind::Own;
+    return name.startsWith(QLatin1String("lanqso_digest_"), Qt::CaseInsensitive) ||
+                   name.startsWith(QLatin1String("logbook_digest_"), Qt::CaseInsensitive)
+               ? TriggerKind::OtherBuild
+               : TriggerKind::Foreign;
+}
+
+bool IsOwnTriggerName(const char *name) {
+    if (!name)
+        return false;
+    for (const Trigger &t : kLanqsoTriggers)
+        if (std::strcmp(t.name, name) == 0)
+            return true;
+    for (const Trigger &t : kLogbookTriggers)
+        if (std::strcmp(t.name, name) == 0)
+            return true;
+    return std::strcmp(name, "logbook_digest_outside") == 0;
+}
+
+namespace {
 
 // A query whose one value is 1 when the log holds the digest's triggers exactly as this build makes
 // them (their SQL, not only their names) and no other under their names, 0 otherwise; with its

@@ -109,6 +109,14 @@ struct DigestTerm {
     quint64 value = 0;
 };
 
+// What a trigger a log holds is to this program: one of the digest's triggers as this build makes
+// it (name and SQL alike), one under a name of the digest that another build made (replaced by this
+// build's: it never runs here), or SQL the log brought of its own.
+enum class TriggerKind { Own, OtherBuild, Foreign };
+TriggerKind KindOfTrigger(const QString &name, const QString &sql);
+// Whether name is that of one of this build's digest triggers.
+bool IsOwnTriggerName(const char *name);
+
 // Makes the tables unless they are there.
 bool Ensure(fw::Database &db);
 bool Exists(fw::Database &db);

@@ -1,6 +1,7 @@
 #include "tarvik/logdb/LogCheck.h"
 
 #include "tarvik/logdb/ExportRows.h"
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
 
 #include "common/country/ContestTypes.h"
@@ -72,6 +73,31 @@ QString SchemaProblem(fw::Database &db) {
     return problems.join(QStringLiteral("; "));
 }
 
+SchemaCode CodeOfLog(fw::Database &db) {
+    SchemaCode code;
+    fw::Statement st(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', "
+                                        "'view') ORDER BY type, name"));
+    while (st.IsValid() && st.Step()) {
+        const QString type = st.ColumnText(0), name = st.ColumnText(1), sql = st.ColumnText(2);
+        const LanMarks::TriggerKind kind = type == QLatin1String("trigger")
+                                               ? LanMarks::KindOfTrigger(name, sql)
+                                               : LanMarks::TriggerKind::Foreign;
+        if (kind == LanMarks::TriggerKind::OtherBuild)
+            code.otherBuild << name;
+        else if (kind == LanMarks::TriggerKind::Foreign)
+            code.foreign << type + QStringLiteral(" \"") + fw::ShownText(name) + QLatin1Char('"');
+    }
+    code.unread = !st.IsValid() || st.Error();
+    db.ClearError();
+    return code;
+}
+
+QString ForeignSqlReason(const QStringList &foreign) {
+    return QStringLiteral("it holds SQL of its own that would run in the logger's writes (%1). A log file is "
+                          "data: the file is left as it is; open a copy without them")
+        .arg(foreign.join(QStringLiteral(", ")));
+}
+
 QString ShownPath(const QString &path) {
     return fw::ShownText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
@@ -129,7 +155,7 @@ bool IndexCountsAgree(fw::Database &db) {
     std::map<QString, std::int64_t> rows;
     for (int i = 0; agree && i < rs.RecordCount(); ++i, rs.MoveNext()) {
         const QString index = rs.Field(0).StringValue(), table = rs.Field(1).StringValue();
-        const QString quoted = fw::SafeIdentifier(table); // another name (the count fails) where it is odd
+        const QString quoted = fw::QuotedName(table);
         if (!rows.count(table)) {
             const fw::SqlValue n = db.SQLScalar(QStringLiteral("SELECT count(*) FROM ") + quoted +
                                                 QStringLiteral(" NOT INDEXED"));
@@ -140,7 +166,7 @@ bool IndexCountsAgree(fw::Database &db) {
             rows[table] = n.IntegerValue();
         }
         const fw::SqlValue n = db.SQLScalar(QStringLiteral("SELECT count(*) FROM ") + quoted +
-                                            QStringLiteral(" INDEXED BY ") + fw::SafeIdentifier(index));
+                                            QStringLiteral(" INDEXED BY ") + fw::QuotedName(index));
         agree = !n.IsNull() && n.IntegerValue() == rows[table];
     }
     db.ClearError();

@@ -73,6 +73,18 @@ QString DamagedIndexesQuestion(const QString &path, const QString &found, const 
 // such index.
 QStringList OnlyIndexedQsos(fw::Database &db);
 
+// The SQL a log holds of its own: the triggers and views of its schema other than the program's own
+// (the digest's triggers, known by their name and SQL: LanMarks::KindOfTrigger), each as the
+// operator reads it (trigger "name"); otherBuild: the digest's triggers another build made, which
+// this one replaces by its own. A log file is data: its own SQL never runs in the program's writes.
+struct SchemaCode {
+    QStringList foreign, otherBuild;
+    bool unread = false; // the schema could not be read
+};
+SchemaCode CodeOfLog(fw::Database &db);
+// Why a log holding SQL of its own (CodeOfLog's foreign) is not opened.
+QString ForeignSqlReason(const QStringList &foreign);
+
 // The operator's text when the log at path can't be opened for reason:
 // The log "<file name>" can't be opened: <reason>
 QString CantOpenText(const QString &path, const QString &reason);

@@ -31,6 +31,23 @@ UpdateResult WriteRow(fw::Database &db, const QString &sql, const fw::SqlParams 
     return out;
 }
 
+// The insert of row failed (its error already taken) for a cause in the row: a value the table's constraints
+// refuse, or a column the log's table lacks (a log of another layout under the name).
+bool RefusedRow(fw::Database &db, const fw::DatabaseRecord &row) {
+    const int code = db.ErrorCode() & 0xff;
+    if (code == SQLITE_CONSTRAINT || code == SQLITE_MISMATCH || code == SQLITE_TOOBIG || code == SQLITE_RANGE)
+        return true;
+    if (code != SQLITE_ERROR)
+        return false;
+    const QStringList have = db.ColumnNamesOf(QStringLiteral("logbook")); // (the caller has the error)
+    if (have.isEmpty())
+        return false;
+    for (int i = 0; i < row.Count(); ++i)
+        if (!have.contains(row.Name(i), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool EnsureListIndexes(fw::Database &db) {
@@ -48,14 +65,14 @@ bool LockedOut(const fw::Database &db) {
     return db.ErrorCode() == SQLITE_BUSY || db.ErrorCode() == SQLITE_LOCKED;
 }
 
-std::optional<bool> HoldsQso(fw::Database &db, const fw::DatabaseRecord &row) {
+std::optional<bool> HoldsQsoAt(fw::Database &db, std::int64_t id, const fw::DatabaseRecord &row) {
     db.ClearError();
     fw::RecordSet rs = db.SQLSelect(
-        QStringLiteral(
-            "SELECT 1 FROM logbook WHERE datetime = ?1 AND callsign = ?2 COLLATE NOCASE AND band = ?3 "
-            "AND mode = ?4 LIMIT 1"),
-        {row.Column(QStringLiteral("datetime")).trimmed(), row.Column(QStringLiteral("callsign")).trimmed(),
-         row.Column(QStringLiteral("band")).trimmed(), row.Column(QStringLiteral("mode")).trimmed()});
+        QStringLiteral("SELECT 1 FROM logbook WHERE id = ?1 AND trim(datetime) = ?2 AND trim(callsign) = ?3 "
+                       "COLLATE NOCASE AND trim(band) = ?4 AND trim(mode) = ?5"),
+        {static_cast<long long>(id), row.Column(QStringLiteral("datetime")).trimmed(),
+         row.Column(QStringLiteral("callsign")).trimmed(), row.Column(QStringLiteral("band")).trimmed(),
+         row.Column(QStringLiteral("mode")).trimmed()});
     if (!rs.IsValid())
         return std::nullopt;
     return rs.RecordCount() > 0;
@@ -85,6 +102,7 @@ WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &given) {
     if (!db.InsertRecord(QStringLiteral("logbook"), free ? placed : row)) {
         out.error = ErrorOf(db);
         out.locked = LockedOut(db);
+        out.refused = RefusedRow(db, row);
         return out;
     }
     const std::int64_t id = db.LastRowID();

@@ -26,12 +26,15 @@ struct WriteResult {
     std::int64_t id = 0; // the new row's id (InsertQso)
     QString error;       // the database's text when !ok
     bool locked = false; // another connection's lock was in the way
+    // The log refused the row for a cause in the row itself (a column the log lacks, an id or
+    // another value it takes for a clash): the same row is refused at every try.
+    bool refused = false;
 };
 
 // Another connection holds a lock in the way of db's last statement.
 bool LockedOut(const fw::Database &db);
-// The log holds a QSO with the row's time, call, band and mode; nullopt when it can't be read.
-std::optional<bool> HoldsQso(fw::Database &db, const fw::DatabaseRecord &row);
+// The log's row of id holds the row's time, call, band and mode; nullopt when it can't be read.
+std::optional<bool> HoldsQsoAt(fw::Database &db, std::int64_t id, const fw::DatabaseRecord &row);
 
 // Inserts the QSO row into `logbook` and commits; the id of the stored row.
 WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &row);

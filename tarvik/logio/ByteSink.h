@@ -15,6 +15,8 @@ public:
     // Room for that many bytes to begin with (untouched room costs no memory).
     explicit ByteSink(qsizetype room) { buf_.resize(room); }
     void Put(const char *p, qsizetype n) {
+        if (n <= 0)
+            return; // an empty view may hold no pointer at all
         std::memcpy(Room(n), p, static_cast<size_t>(n));
         used_ += n;
     }

@@ -291,6 +291,28 @@ void EntryPanel::ShowStatus2(const QString &text, std::optional<QColor> color) {
     LayOutStatus();
 }
 
+// The box is as wide as the layout gives it; a number too long for it is drawn in a smaller
+// size of the label's font (never cut, which on a right-aligned label takes its first digits).
+void EntryPanel::ShowQsoNumber(std::int64_t number) {
+    const QString text = QString::number(number);
+    if (!numberFont_)
+        numberFont_ = StaticId->font();
+    QFont font = *numberFont_;
+    StaticId->setFont(font);
+    const bool pixels = font.pointSizeF() <= 0; // a font given in pixels has no point size
+    constexpr qreal kSmallest = 5;
+    for (qreal size = pixels ? font.pixelSize() : font.pointSizeF();
+         size > kSmallest && !StaticId->FitsOneLine(text);) {
+        size = std::max(kSmallest, size - 0.5);
+        if (pixels)
+            font.setPixelSize(int(size));
+        else
+            font.setPointSizeF(size);
+        StaticId->setFont(font);
+    }
+    StaticId->SetText(text);
+}
+
 // The status line shows its message whole: a long one takes the second line too while that
 // line is free, and one longer still loses the middle of its path (the whole text in its tip).
 void EntryPanel::LayOutStatus() {

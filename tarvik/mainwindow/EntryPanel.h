@@ -17,6 +17,7 @@
 #include "tarvik/mainwindow/ControlSpec.h"
 
 #include <QColor>
+#include <QFont>
 #include <array>
 #include <memory>
 #include <optional>
@@ -138,6 +139,8 @@ public:
     // The country of the checked or logged call: kept in the entry state and shown.
     void ShowCountry(const QString &dxcc, const QString &cnt, const QString &zone, const QString &cntry);
     void ShowHeading(int degrees); // the arrow paints again only when it turns
+    // The number of the next QSO, whole in its box beside the call field.
+    void ShowQsoNumber(std::int64_t number);
     // Carries out a call-field command (pause, QSY, split, operator): false. A call: true.
     bool CheckCall(const QString &text);
     bool CheckPrevQSO(const QString &call);
@@ -260,6 +263,7 @@ private:
     void NameFields();
     void NameExchangeFields(const ContestType &contest);
     void ShowHighlight(unsigned highlight);
+    std::optional<QFont> numberFont_; // the QSO number's font before any was made smaller
     void ShowEsm(bool on);
     void ClearListPrevQSO();
     // The grid's cell colour as the state asks for it now, and the cells repainted whose colour

@@ -4,6 +4,7 @@
 
 #include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
+#include "framework/core/Clock.h"
 #include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/RowBuilder.h"
@@ -129,7 +130,7 @@ bool EntryPanel::ExchangeReady() {
     const QString mode = ModeText();
     const bool phone = entry::IsPhone(mode);
     // The exchange the other station sends follows from its country.
-    const Country typed = DXCC::GetDXCC(EditCall->Text().toUpper(), QDateTime::currentDateTime());
+    const Country typed = DXCC::GetDXCC(EditCall->Text().toUpper(), fw::Now());
     const ExchangeForm &form = DescriptionOf(ctx, definition).Received(ctx, typed.DXCC, mode);
     // A report typed before the exchange goes to the report, a part of the call to the call
     // (first: the call's check may fill in an exchange), and the words stay apart.
@@ -161,9 +162,9 @@ bool EntryPanel::ExchangeReady() {
         return false;
     }
     const logging::EntryValues e = Values();
-    const Country country = DXCC::GetDXCC(e.call.toUpper(), QDateTime::currentDateTime());
-    const QString stamp = logging::QsoTimeStamp(QDateTime::currentDateTime(), state_.times.utcOffset,
-                                                state_.times.ServerTimeOffset);
+    const Country country = DXCC::GetDXCC(e.call.toUpper(), fw::Now());
+    const QString stamp =
+        logging::QsoTimeStamp(fw::Now(), state_.times.utcOffset, state_.times.ServerTimeOffset);
     if (const std::optional<QsoFault> fault =
             logging::EntryFault(e, ctx, definition, country, state_.own.station, state_.own.op, stamp)) {
         RefuseQso(*fault);

@@ -731,6 +731,11 @@ private:
     // the next try.
     void HeldChanged();
     void ShowHeldQsos();
+    // A row its log refused (a cause in the row) goes to the file of set-aside QSOs.
+    void SetAsideRefused(size_t index, const QString &why);
+    void ShowHeldNote(const QString &text);
+    QString heldNote_; // the standing word on what was set aside
+    int setAside_ = 0;
     std::unique_ptr<QTimer> heldRetry_;
     // The log's last sent serial and QSO count as last read (per band where serials are),
     // counted on from while the log can't be read.

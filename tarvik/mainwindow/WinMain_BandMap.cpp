@@ -3,6 +3,7 @@
 // and "Add to Memory Pad", the automatic fill on a move of the radio and the worked-before
 // check. (Cluster spots reach the band map from the application's spot feed; the worked
 // marking follows the log's events: WinMain_LogEvents.cpp.)
+#include "framework/core/Clock.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
@@ -173,7 +174,7 @@ bool WinMain::_QSOSpotlastQSO_Action() {
 // "Add to Memory Pad": the entry line's station noted with band, mode, frequency and time;
 // the entry line cleared for the next call.
 bool WinMain::_QSOQSOtoMemoryPad_Action() {
-    const QDateTime utc = QDateTime::currentDateTime().addSecs(-60 * qint64(state_.times.utcOffset));
+    const QDateTime utc = fw::Now().addSecs(-60 * qint64(state_.times.utcOffset));
     if (!entry_->EditCall->Text().isEmpty()) {
         bandmap::MemPad().AddNote(bandmap::MakeMemPadNote(entry_->EditCall->Text(), EntryBandText(),
                                                           EntryModeText(), Rig().state.AVFOQRG, utc));

@@ -42,7 +42,10 @@ QStringList HeldFolders() {
 void WinMain::RestoreHeldQsos() {
     if (!held_.HasFolders())
         held_.SetFolders(HeldFolders());
-    if (held_.Restore() > 0)
+    const int taken = held_.Restore();
+    if (const QStringList notes = held_.RestoreNotes(); !notes.isEmpty())
+        ShowHeldNote(notes.join(QStringLiteral("; ")));
+    if (taken > 0)
         HeldChanged();
 }
 
@@ -69,13 +72,14 @@ bool WinMain::StoreHeldQsos() {
     bool changed = false;
     for (size_t i = 0; i < size_t(held_.Size());) {
         logio::HeldQso &h = held_.At(i);
-        if (!open || h.logPath != path) {
+        if (!open || h.logPath != path || h.refused) {
             ++i;
             continue;
         }
-        // Written down by an earlier run that may have stored it before it could strike it out.
-        if (h.earlier) {
-            const std::optional<bool> there = DBModul::HoldsQso(*DBModul::DBase, h.row);
+        // A try gave it a row id and may have committed before the file was written again (a kill
+        // right then): the log's row of that id tells.
+        if (h.storeId > 0) {
+            const std::optional<bool> there = DBModul::HoldsQsoAt(*DBModul::DBase, h.storeId, h.row);
             if (!there) {
                 h.reason = DBModul::DBase->ErrorMessage();
                 h.locked = DBModul::LockedOut(*DBModul::DBase);
@@ -87,24 +91,70 @@ bool WinMain::StoreHeldQsos() {
                 continue;
             }
         }
+        // The row's id written down before the commit.
+        auto noting = Events().SubscribeWithinWrite([this, i](const LogEvent &e) {
+            if (e.kind != LogEvent::Kind::QsoLogged || i >= size_t(held_.Size()))
+                return;
+            held_.At(i).storeId = e.row.Value(QStringLiteral("id")).toLongLong();
+            held_.WriteDown();
+        });
         const DBModul::WriteResult w = LogWrites().Insert(h.row);
-        if (!w.ok) {
-            changed = changed || h.reason != w.error.trimmed() || h.locked != w.locked;
-            h.reason = w.error.trimmed();
-            h.locked = w.locked;
-            break; // the cause is still there: the later ones wait behind it
+        noting.Cancel();
+        if (w.ok) {
+            // Struck out once for all stored now.
+            held_.Erase(i, false);
+            changed = true;
+            continue;
         }
-        // Written down once for all stored now: a crash before leaves them in the file, and the
-        // next start finds them in the log (earlier) and stores none twice.
-        held_.Erase(i, false);
-        changed = true;
+        logio::HeldQso &left = held_.At(i);
+        if (w.refused) {
+            // The same row is refused at every try: set aside, never waited on.
+            SetAsideRefused(i, w.error.trimmed());
+            changed = true;
+            continue;
+        }
+        changed = changed || left.reason != w.error.trimmed() || left.locked != w.locked;
+        left.reason = w.error.trimmed();
+        left.locked = w.locked;
+        break; // the cause is still there: the later ones wait behind it
     }
     if (changed) {
         held_.WriteDown();
         HeldChanged();
     }
     return std::none_of(held_.Items().begin(), held_.Items().end(),
-                        [&](const logio::HeldQso &h) { return open && h.logPath == path; });
+                        [&](const logio::HeldQso &h) { return open && h.logPath == path && !h.refused; });
+}
+
+// A QSO its log refused: into the file of set-aside QSOs, and a standing word says where. Where
+// no folder takes it, it stays in the queue, refused, tried no more in this run.
+void WinMain::SetAsideRefused(size_t index, const QString &why) {
+    logio::HeldQso &h = held_.At(index);
+    const QString call = h.call;
+    h.reason = why;
+    QString error;
+    const QString where = held_.SetAside(index, &error);
+    if (where.isEmpty())
+        held_.At(index).refused = true;
+    ++setAside_;
+    const QString shown =
+        where.isEmpty()
+            ? QStringLiteral(
+                  "The log refused %1 (%2); it could not be set aside (%3): it waits, tried no more")
+                  .arg(call, why, error)
+            : QStringLiteral("The log refused %1 (%2): set aside in %3 (Log > Import takes it)%4")
+                  .arg(call, why, QDir::toNativeSeparators(where),
+                       setAside_ > 1 ? QStringLiteral(", %1 QSOs so far").arg(setAside_) : QString());
+    ShowHeldNote(shown);
+}
+
+// One standing word for what the queue set aside (refused rows, unreadable records).
+void WinMain::ShowHeldNote(const QString &text) {
+    if (!heldNote_.isEmpty())
+        entry_->WithdrawStandingStatus(heldNote_);
+    heldNote_ = text;
+    if (!heldNote_.isEmpty())
+        entry_->AddStandingStatus(heldNote_, entry::kRed);
 }
 
 void WinMain::HeldChanged() {

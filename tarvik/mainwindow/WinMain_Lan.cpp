@@ -6,6 +6,7 @@
 // datagrams from strangers (LanSocket.h), which the framework's socket does not.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/lan/Drain.h"
@@ -58,9 +59,7 @@ public:
     }
     QString ClockHHMM() const override {
         const MainState &s = w_.State();
-        return logging::QsoTimeStamp(QDateTime::currentDateTime(), s.times.utcOffset,
-                                     s.times.ServerTimeOffset)
-            .mid(11, 5);
+        return logging::QsoTimeStamp(fw::Now(), s.times.utcOffset, s.times.ServerTimeOffset).mid(11, 5);
     }
     // The link asks and tells while datagrams arrive: window-modal boxes that hold nothing up.
     void Ask(const QString &text, std::function<void(bool ok)> answer) override {

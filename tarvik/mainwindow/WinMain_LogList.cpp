@@ -3,6 +3,7 @@
 // deletion of a logged QSO.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryChecks.h"
 #include "tarvik/logdb/DBModul.h"
@@ -67,7 +68,7 @@ bool WinMain::_LogLogatsametime_Action() {
     if (const int r = ListLog->ListIndex(); r >= 0)
         reference = QTime::fromString(recent_.Cell(r, 1).mid(11), QStringLiteral("HH:mm:ss"));
     if (!reference.isValid())
-        reference = QDateTime::currentDateTime().addSecs(-qint64(state_.times.utcOffset) * 60).time();
+        reference = fw::Now().addSecs(-qint64(state_.times.utcOffset) * 60).time();
     const logging::TimeWindow window = logging::SameTimeWindow(reference);
     const DBModul::BoundQuery q = DBModul::SameTimeQsos(window.from, window.to);
     ShowQuery(*this, q);

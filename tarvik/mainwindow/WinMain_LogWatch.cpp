@@ -48,7 +48,7 @@ struct WinMain::LogWatchSide {
     std::shared_ptr<DBModul::HeldRows> held = std::make_shared<DBModul::HeldRows>();
     const fw::Database *checked = nullptr; // the connection the history check is set on
     void Hold(const RowTexts &row);
-    void LetGo(std::int64_t id) { held->LetGo(id); }
+    void LetGo(const RowTexts &row, std::int64_t id);
     void CheckHistory(fw::Database *db) {
         if (db && db != checked)
             db->SetHistoryCheck(DBModul::HeldCheck(held));
@@ -62,6 +62,10 @@ constexpr size_t kHeld = 10000;
 
 void WinMain::LogWatchSide::Hold(const RowTexts &row) {
     held->Hold(row.names, row.values, kHeld);
+}
+
+void WinMain::LogWatchSide::LetGo(const RowTexts &row, std::int64_t id) {
+    held->LetGo(id, row.names, row.values, kHeld);
 }
 
 namespace {
@@ -93,7 +97,7 @@ void WinMain::StartLogWatch() {
                 side->Hold(e.row);
                 break;
             case LogEvent::Kind::QsoDeleted:
-                side->LetGo(e.qso.id);
+                side->LetGo(e.row, e.qso.id);
                 break;
             case LogEvent::Kind::LogOpened:
                 *side->held = DBModul::HeldRows{};

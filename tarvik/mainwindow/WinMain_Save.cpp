@@ -4,6 +4,7 @@
 // is open, and its answer stores the QSO prepared when it was asked.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryTexts.h"
@@ -204,7 +205,7 @@ void WinMain::ShowQsoNumber() {
     const QString path = LogOpen() ? DBModul::DBfile.Path() : lastLogPath_;
     const int held = held_.CountFor(
         path, MenuMark("LogShowallop") ? std::nullopt : std::optional<QString>(state_.own.station));
-    entry_->StaticId->SetText(QString::number(state_.lists.qsoCount + held + 1));
+    entry_->ShowQsoNumber(state_.lists.qsoCount + held + 1);
 }
 
 void WinMain::NoteSentSerial(const QString &band, const QString &numtx) {
@@ -231,7 +232,7 @@ void WinMain::SavetoLog() {
     }
     if (!entry_->ExchangeReady())
         return; // the entry line says which field and why
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = fw::Now();
     const logging::EntryValues e = entry_->Values();
     const QString call = e.call.toUpper();
 

@@ -2,6 +2,7 @@
 // menu check marks, and the link to the country editor.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/AppState.h"
@@ -378,7 +379,7 @@ void WinMain::StartupSequence() {
         plistUI::GetWindow(*prefs.root, QStringLiteral("WinMain"), *this);
     }
 
-    const int systemOffset = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    const int systemOffset = fw::Now().offsetFromUtc() / 60;
     startup_ = std::make_unique<StartupPreferences>(
         ReadStartupPreferences(PreferencesPath(), state_, systemOffset, [](const QString &name) {
             return !TRCVR::DeviceToOpen(TRCVR::SerialDevices(), name).isEmpty();

@@ -1,6 +1,7 @@
 // Clock and the log database's clock, band watch, QSO rates, on/off times and the own sun
 // line. The figures come from the operating-time logic; this file reads the clock and the
 // state and writes the labels.
+#include "framework/core/Clock.h"
 #include "tarvik/contest/ContestContext.h"
 #include "tarvik/logdb/ContestStatsQueries.h"
 #include "tarvik/logdb/DBModul.h"
@@ -21,17 +22,17 @@ const QColor kSunRed(210, 0, 0);
 const QColor kSunBlack(0, 0, 0);
 
 QDateTime NowIn(const TimeState &t) {
-    return stats::LogTime(QDateTime::currentDateTime(), t.utcOffset, t.ServerTimeOffset);
+    return stats::LogTime(fw::Now(), t.utcOffset, t.ServerTimeOffset);
 }
 
 } // namespace
 
 void WinMain::TimerClock_Action() {
     // The date and time change with the second (or an offset): the ticks between leave them.
-    const ClockShown shown{QDateTime::currentMSecsSinceEpoch() / 1000, state_.times.utcOffset,
-                           state_.times.ServerTimeOffset, state_.times.AutoUTC};
+    const ClockShown shown{fw::NowMSecs() / 1000, state_.times.utcOffset, state_.times.ServerTimeOffset,
+                           state_.times.AutoUTC};
     if (shown != clockShown_) {
-        const QDateTime local = QDateTime::currentDateTime();
+        const QDateTime local = fw::Now();
         if (state_.times.AutoUTC)
             state_.times.utcOffset = local.offsetFromUtc() / 60;
         const QDateTime utc = stats::LogTime(local, state_.times.utcOffset, state_.times.ServerTimeOffset);
@@ -59,14 +60,14 @@ void WinMain::TimerServerTime_Action() {
     const std::optional<QString> db = DBModul::DatabaseLocalTime(*DBModul::DBase);
     if (!db)
         return;
-    if (const auto offset = stats::ServerClockOffset(*db, QDateTime::currentDateTime(), true))
+    if (const auto offset = stats::ServerClockOffset(*db, fw::Now(), true))
         state_.times.ServerTimeOffset = *offset;
 }
 
 void WinMain::TimerBand_Action() {
     TimerBand->SetPeriod(30000);
     CheckMySun();
-    const QDateTime local = QDateTime::currentDateTime();
+    const QDateTime local = fw::Now();
     const QDateTime now = stats::LogTime(local, state_.times.utcOffset, state_.times.ServerTimeOffset);
     if (!DBModul::DBfile.IsValid() || !saveui::LogOpen()) {
         TimerBand->SetMode(fw::Timer::ModeOff);

@@ -1,4 +1,5 @@
 // What the logger's start-up takes from its preferences into the shared state.
+#include "framework/core/Clock.h"
 #include "tarvik/settings/Preferences.h"
 #include "tarvik/settings/SettingsRules.h"
 
@@ -15,7 +16,7 @@ void CopyTexts(const MessageTexts &from, MessageTexts &to) {
 } // namespace
 
 void Preferences::ApplyTo(MainState &s) const {
-    ApplyTo(s, QDateTime::currentDateTime().offsetFromUtc() / 60);
+    ApplyTo(s, fw::Now().offsetFromUtc() / 60);
 }
 
 void Preferences::ApplyTo(MainState &s, int systemOffsetMinutes) const {

@@ -68,6 +68,9 @@ std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum)
 }
 
 std::optional<Refusal> CheckForSave(const SaveForm &form) {
+    const QString call = form.myCall.trimmed();
+    if (std::any_of(call.begin(), call.end(), [](QChar c) { return c.isSpace(); }))
+        return Refusal{Refusal::Field::MyCall, 0, -1, QStringLiteral("The own call must not hold blanks!")};
     if (!LocatorValid(form.locator))
         return Refusal{Refusal::Field::Locator, 0, -1, QStringLiteral("Locator is invalid !")};
     if (const std::optional<QString> own = OwnExchangeRefusal(form.contestIdx, form.ownNum))

@@ -15,6 +15,7 @@ namespace tarvik::settings {
 struct SaveForm {
     int contestIdx = 0; // the open log's contest
     QString ownNum;     // the own exchange, where the contest shows it (info row 1)
+    QString myCall;
     QString locator;
     QString op;
     bool edgesChanged = false;                  // the Frequencies page was changed
@@ -26,14 +27,15 @@ struct SaveForm {
 };
 
 struct Refusal {
-    enum class Field { Locator, OwnNum, BandEdges, Op, LanPort, Cluster };
+    enum class Field { MyCall, Locator, OwnNum, BandEdges, Op, LanPort, Cluster };
     Field field;
     int page = 0; // settings page to show
     int row = -1; // list row to select (band edges, cluster)
     QString message;
 };
 
-// The first refusal in the order: locator, own exchange (ARRL Field Day), band edges (only when changed),
+// The first refusal in the order: own call (a blank inside it: keys typed into it that were
+// meant for the entry line), locator, own exchange (ARRL Field Day), band edges (only when changed),
 // operator, LAN port (only when the Network page changed), cluster entries
 // (only when the DX Cluster page changed); nullopt when Save may go on.
 std::optional<Refusal> CheckForSave(const SaveForm &form);

@@ -1,5 +1,6 @@
 #include "tarvik/windows/QtcHost.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/logdb/LogWriter.h"
 
@@ -63,7 +64,7 @@ void QtcHost::Abort(bool sending) const {
 
 QString QtcHost::Stamp() const {
     const QtcMainState m = Main();
-    return qtc::SeriesStamp(now ? now() : QDateTime::currentDateTime(), m.utcOffset, m.serverTimeOffset);
+    return qtc::SeriesStamp(now ? now() : fw::Now(), m.utcOffset, m.serverTimeOffset);
 }
 
 int QtcBandIndex(const QString &mainBand) {

@@ -1,5 +1,6 @@
 #include "tarvik/windows/WinBandMap.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/bandmap/BandMapHost.h"
 #include "tarvik/bandmap/SpotTable.h"
 #include "tarvik/cluster/SpotFeed.h"
@@ -25,7 +26,7 @@ QString PrefsPath() {
 
 // UTC now: the computer's clock less the main window's offset.
 QDateTime HostUtc() {
-    return cluster::LoggerUtc(QDateTime::currentDateTime(), CurrentHost().UtcOffset());
+    return cluster::LoggerUtc(fw::Now(), CurrentHost().UtcOffset());
 }
 
 fw::Label *MakeLabel(QWidget *parent, int left, int top, const QString &text) {

@@ -1,6 +1,7 @@
 #include "tarvik/windows/WinBestTime.h"
 
 #include "common/country/DXCC.h"
+#include "framework/core/Clock.h"
 #include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 
@@ -120,7 +121,7 @@ void WinBestTime::EditCall_TextChange() {
     if (text.size() < 2)
         return;
     PopAll->SetListIndex(0);
-    const Country c = DXCC::GetDXCC(text, QDateTime::currentDateTime().date());
+    const Country c = DXCC::GetDXCC(text, fw::Now().date());
     StaticDXCC1->SetText(stats::EntityLine(c));
     if (!stats::IsNewEntity(c, dx_, zone_, true))
         return;

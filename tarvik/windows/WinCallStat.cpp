@@ -1,5 +1,6 @@
 #include "tarvik/windows/WinCallStat.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/stats/BestTime.h"
 
 #include "common/country/DXCC.h"
@@ -185,7 +186,7 @@ void WinCallStat::EditCall_TextChange() {
         return;
     }
     PushAll->SetVisible(true);
-    const Country c = DXCC::GetDXCC(text, QDateTime::currentDateTime().date());
+    const Country c = DXCC::GetDXCC(text, fw::Now().date());
     StaticDXCC1->SetText(c.DXCC + QStringLiteral("   ") + c.Cntry);
     if (stats::IsNewEntity(c, dx_, 0, false)) {
         dx_ = c.DXCC;

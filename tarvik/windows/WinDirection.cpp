@@ -1,5 +1,6 @@
 #include "tarvik/windows/WinDirection.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/geo/DirectionTable.h"
 #include "tarvik/geo/Places.h"
 #include "tarvik/geo/StationView.h"
@@ -136,8 +137,7 @@ void WinDirection::CreateControls() {
 // ---- the table
 
 int WinDirection::ChosenDayOfYear() const {
-    return geo::ChosenDate(QDate::currentDate().year(), PopMonth->ListIndex(), PopDay->ListIndex())
-        .dayOfYear();
+    return geo::ChosenDate(fw::Today().year(), PopMonth->ListIndex(), PopDay->ListIndex()).dayOfYear();
 }
 
 void WinDirection::Calculate() {
@@ -148,8 +148,7 @@ void WinDirection::Calculate() {
         locator = geo::kDefaultLocator;
     SetTitle(geo::DirectionTitle(EditCall->Text(), locator));
 
-    const QDate date =
-        geo::ChosenDate(QDate::currentDate().year(), PopMonth->ListIndex(), PopDay->ListIndex());
+    const QDate date = geo::ChosenDate(fw::Today().year(), PopMonth->ListIndex(), PopDay->ListIndex());
     change = true;
     PopDay->SetListIndex(date.day() - 1);
     PopMonth->SetListIndex(date.month() - 1);
@@ -272,7 +271,7 @@ void WinDirection::EditCall_TextChange() {
     const QString call = EditCall->Text();
     if (call.size() < 2)
         return;
-    const Country c = DXCC::GetDXCC(call, QDateTime::currentDateTime());
+    const Country c = DXCC::GetDXCC(call, fw::Now());
     StaticDXCC1->SetText(c.DXCC + QStringLiteral("   ") + c.Cntry);
     locator = c.Locator.size() == 6 ? c.Locator : geo::StationNow().MyLocator;
 }

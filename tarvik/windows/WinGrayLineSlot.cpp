@@ -1,5 +1,6 @@
 #include "tarvik/windows/WinGrayLineSlot.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/geo/Places.h"
 #include "tarvik/geo/StationView.h"
 #include "tarvik/geo/SunTexts.h"
@@ -112,8 +113,7 @@ WinGrayLineSlot::WinGrayLineSlot() : fw::Window(Frame::Document) {
 }
 
 int WinGrayLineSlot::ChosenDay() const {
-    return geo::ChosenDate(QDate::currentDate().year(), PopMonth->ListIndex(), PopDay->ListIndex())
-        .dayOfYear();
+    return geo::ChosenDate(fw::Today().year(), PopMonth->ListIndex(), PopDay->ListIndex()).dayOfYear();
 }
 
 // ---- the sun table
@@ -228,7 +228,7 @@ void WinGrayLineSlot::EditCall_TextChange() {
     const QString call = EditCall->Text();
     if (call.size() < 2)
         return;
-    const Country c = DXCC::GetDXCC(call, QDateTime::currentDateTime());
+    const Country c = DXCC::GetDXCC(call, fw::Now());
     StaticDXCC1->SetText(c.DXCC + QStringLiteral("   ") + c.Cntry);
     if (c.Locator.size() != 6 || c.Locator.compare(locator, Qt::CaseInsensitive) == 0)
         return;

@@ -1,5 +1,6 @@
 #include "tarvik/windows/WinLocator.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/geo/Calculator.h"
 #include "tarvik/geo/StationView.h"
 #include "tarvik/geo/SunTexts.h"
@@ -252,8 +253,7 @@ bool WinLocator::_WindowResetPosition_Action() {
 // ---- sun date and twilight
 
 int WinLocator::SunDay() const {
-    return geo::ChosenDate(QDate::currentDate().year(), PopMonth1->ListIndex(), PopDay1->ListIndex())
-        .dayOfYear();
+    return geo::ChosenDate(fw::Today().year(), PopMonth1->ListIndex(), PopDay1->ListIndex()).dayOfYear();
 }
 
 void WinLocator::ShowSun(int p, int day) {
@@ -285,8 +285,7 @@ void WinLocator::PopMonth1_Open() {
 }
 
 void WinLocator::PopDate_Change() {
-    const QDate date =
-        geo::ChosenDate(QDate::currentDate().year(), PopMonth1->ListIndex(), PopDay1->ListIndex());
+    const QDate date = geo::ChosenDate(fw::Today().year(), PopMonth1->ListIndex(), PopDay1->ListIndex());
     PopDay1->SetListIndex(date.day() - 1);
     PopMonth1->SetListIndex(date.month() - 1);
     const bool validA = Calculations::CheckLocatorIsValid(place[0].EditLocator->Text());
@@ -342,7 +341,7 @@ void WinLocator::EditCall_TextChange(int p) {
     const QString call = s.EditCall->Text();
     if (call.size() < 2)
         return;
-    const Country c = DXCC::GetDXCC(call, QDateTime::currentDateTime());
+    const Country c = DXCC::GetDXCC(call, fw::Now());
     s.StaticDXCC->SetText(geo::CountryLine(c));
     s.EditLocator->SetText(c.Locator);
     s.StaticInfo->SetText(geo::InfoLine(c));

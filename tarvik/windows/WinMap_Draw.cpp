@@ -2,6 +2,7 @@
 // the sun symbol, the pins and the great-circle paths.
 #include "tarvik/windows/WinMap.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/geo/StationView.h"
 
 #include "common/country/Calculations.h"
@@ -115,8 +116,7 @@ void WinMap::Calculate() {
     const bool chosen = BevelNow->Value();
     int day, hour, minute;
     if (chosen) {
-        const QDate d =
-            QDate(QDate::currentDate().year(), PopMonth->ListIndex() + 1, 1).addDays(PopDay->ListIndex());
+        const QDate d = QDate(fw::Today().year(), PopMonth->ListIndex() + 1, 1).addDays(PopDay->ListIndex());
         day = d.dayOfYear();
         hour = PopHour->ListIndex();
         minute = PopMinute->ListIndex();

@@ -1,5 +1,6 @@
 #include "tarvik/windows/WinMemPad.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/bandmap/BandMapHost.h"
 #include "tarvik/core/AppState.h"
 
@@ -24,8 +25,7 @@ QString PrefsPath() {
 
 // "HHMMz" of the computer's clock less the UTC offset.
 QString NowUtc() {
-    const QDateTime t =
-        QDateTime::currentDateTime().addSecs(-60 * qint64(bandmap::CurrentHost().UtcOffset()));
+    const QDateTime t = fw::Now().addSecs(-60 * qint64(bandmap::CurrentHost().UtcOffset()));
     return fw::Format(t.time().hour(), QStringLiteral("00")) +
            fw::Format(t.time().minute(), QStringLiteral("00")) + QLatin1Char('z');
 }

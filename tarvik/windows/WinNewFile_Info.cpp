@@ -1,6 +1,7 @@
 // Exchange info fields per contest: which groups a contest shows and what the own call fills in.
 #include "tarvik/windows/WinNewFile.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/contest/ContestDescription.h"
 #include "tarvik/contest/Plugin.h"
 
@@ -135,7 +136,7 @@ void WinNewFile::FillInfo() {
     if (!DXCC::DXCCBaseValid)
         return;
     const QString call = EditMyCall->Text();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = fw::NowUtc();
     const bool shortCall = call.size() < 3;
     Country c;
     if (!shortCall) {
@@ -194,7 +195,7 @@ void WinNewFile::PluginLayoutInit(int index) {
         SetFilledInfo(0, QString());
         SetFilledInfo(1, QString());
     } else {
-        const Country c = DXCC::GetDXCC(call, QDateTime::currentDateTimeUtc());
+        const Country c = DXCC::GetDXCC(call, fw::NowUtc());
         SetFilledInfo(0, c.DXCC);
         SetFilledInfo(1, c.Cnt);
     }

@@ -1,5 +1,6 @@
 #include "tarvik/windows/WinSTF.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logio/ExportTarget.h"
 
@@ -199,7 +200,7 @@ logio::StfJob WinSTF::Job() const {
     job.contestIdx = source_.contestIdx;
     job.logTitle = source_.logTitle;
     // The computer's clock less the UTC offset of the settings.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = fw::Now();
     job.written = QDateTime(now.date(), now.time(), Qt::UTC).addSecs(-60LL * source_.utcOffset);
     job.rows = source_.shownQsos;
     job.version = source_.version;

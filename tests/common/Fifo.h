@@ -10,7 +10,8 @@ namespace testsupport {
 
 // After afterMs (3 s unless given), and until done, opens the other end of the fifo at path now
 // and then and reads what was written into it: whoever waits on it (a reader's open, a writer's
-// write) goes on. Run on a thread of its own while the code under test may wait.
-void UnblockFifo(const QString &path, const std::atomic<bool> &done, int afterMs = 3000);
+// write) goes on. Run on a thread of its own while the code under test may wait. Returns how
+// often it let a waiter go: 0 says nothing opened the fifo for reading nor wrote into it.
+int UnblockFifo(const QString &path, const std::atomic<bool> &done, int afterMs = 3000);
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 // Shared GoogleTest main: an offscreen QApplication with the framework's
 // application object, a scratch TARVIK_HOME per process, and scripted dialogs
 // whose unexpected use fails the running test.
+#include "framework/core/Clock.h"
 #include "framework/core/Thread.h"
 #include "framework/gui/Framework.h"
 
@@ -93,6 +94,7 @@ int main(int argc, char **argv) {
     for (const auto &[name, value] : defaults)
         if (qEnvironmentVariableIsEmpty(name))
             qputenv(name, value);
+    fw::NowMSecs(); // a TARVIK_NOW given is read before any thread or program starts
     std::unique_ptr<QTemporaryDir> home;
     if (qEnvironmentVariableIsEmpty("TARVIK_HOME")) {
         home = std::make_unique<QTemporaryDir>();

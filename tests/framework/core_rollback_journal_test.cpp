@@ -13,7 +13,6 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -299,9 +298,8 @@ TEST_F(RollbackJournal, AJournalThatIsNoFileIsMovedAsideAndNothingWaitsOnIt) {
             }
             c.put(journal);
             std::atomic<bool> done{false};
-            std::thread unblock([&] { testsupport::UnblockFifo(journal, done); });
-            QElapsedTimer t;
-            t.start();
+            int released = 0;
+            std::thread unblock([&] { released = testsupport::UnblockFifo(journal, done); });
             if (!whileOpen) {
                 EXPECT_TRUE(db.Connect());
             }
@@ -309,10 +307,9 @@ TEST_F(RollbackJournal, AJournalThatIsNoFileIsMovedAsideAndNothingWaitsOnIt) {
             EXPECT_TRUE(
                 db.SQLExecute("INSERT INTO logbook (call) VALUES (?)", {"K" + QString::number(stored)}))
                 << db.ErrorMessage().toStdString();
-            const qint64 ms = t.elapsed();
             done = true;
             unblock.join();
-            EXPECT_LT(ms, 2000) << "waited on the journal";
+            EXPECT_EQ(released, 0) << "waited on the journal";
             EXPECT_EQ(calls, own);
             own << "K" + QString::number(stored++);
             ASSERT_EQ(told.size(), 1u);
@@ -358,9 +355,8 @@ TEST_F(RollbackJournal, WhatCannotBeMovedAsideIsToldOnceAndARollbackJournalKeeps
         ASSERT_TRUE(db.Connect());
         c.put();
         std::atomic<bool> done{false};
-        std::thread unblock([&] { testsupport::UnblockFifo(longPath + "-journal", done); });
-        QElapsedTimer t;
-        t.start();
+        int released = 0;
+        std::thread unblock([&] { released = testsupport::UnblockFifo(longPath + "-journal", done); });
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(Calls(db), longOwn);
             const bool written = db.SQLExecute("INSERT INTO logbook (call) VALUES ('K1NEW')");
@@ -375,9 +371,9 @@ TEST_F(RollbackJournal, WhatCannotBeMovedAsideIsToldOnceAndARollbackJournalKeeps
             db.CheckForeignJournal();
             fw::JournalBlocksWrites(db.SqlitePath());
         }
-        EXPECT_LT(t.elapsed(), 2000) << "waited on the journal";
         done = true;
         unblock.join();
+        EXPECT_EQ(released, 0) << "waited on the journal";
         ASSERT_EQ(told.size(), 1u) << "told once";
         EXPECT_TRUE(told[0].fileTo.isEmpty());
         EXPECT_TRUE(told[0].error.contains("File name too long")) << told[0].error.toStdString();

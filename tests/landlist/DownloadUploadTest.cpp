@@ -4,6 +4,7 @@
 #include "tests/landlist/HttpStandIn.h"
 #include "tests/landlist/LandlistTestUtil.h"
 
+#include "framework/core/Clock.h"
 #include "framework/core/HttpClient.h"
 #include "landlist/WinHTML.h"
 #include "landlist/core/DxCallList.h"
@@ -332,7 +333,7 @@ TEST_F(Upload, PostsTheEntriesAndEmptiesTheListWhenAdded) {
     EXPECT_EQ(r.Header("Content-Type"), DxCallList::ContentType());
     EXPECT_EQ(r.Header("Origin"), "file://");
     EXPECT_EQ(r.Header("Accept-Language"), "de-de");
-    const QByteArray date = DxCallList::UploadDate(QDateTime::currentDateTime()).toLatin1();
+    const QByteArray date = DxCallList::UploadDate(fw::Now()).toLatin1();
     EXPECT_EQ(r.body, DxCallList::MultipartBody("DL0XYZ,227,2010-01-01,2010-12-31,DL1ABC," + date +
                                                 "\r\n"
                                                 "VK0ABC,150,2000-01-01,2001-01-01,DL1ABC," +

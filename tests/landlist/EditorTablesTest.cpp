@@ -2,6 +2,7 @@
 // edit flags, tab switching and a save that is read back.
 #include "tests/landlist/LandlistTestUtil.h"
 
+#include "framework/core/Clock.h"
 #include "landlist/core/CountryDbFile.h"
 
 #include <QDate>
@@ -121,7 +122,7 @@ TEST_F(EditorTables, AddedRowsCarryTheirDefaults) {
     App::Datachanged = false;
     w.ListCalls->SetListIndex(0);
     w.PushAddCall->Push();
-    const QDate today = QDate::currentDate();
+    const QDate today = fw::Today();
     EXPECT_EQ(listRow(w.ListCalls, 0, 4), (QStringList{"??", "??", today.addDays(-14).toString("yyyy-MM-dd"),
                                                        today.addDays(14).toString("yyyy-MM-dd")}));
     EXPECT_FALSE(w.ListCalls->CellCheck(0, 4));

@@ -4,8 +4,6 @@
 #include "ruleforge/WinNewMulti.h"
 #include "tests/common/Fifo.h"
 
-#include <QElapsedTimer>
-
 #include <atomic>
 #include <thread>
 
@@ -118,18 +116,17 @@ TEST_F(RuleforgeTest, AMultiplierDatabaseThatCantServeIsNamedAndMovedAsideForANe
             const QByteArray before = testsupport::FileBytes(path);
             std::atomic<bool> done{false};
             const QString fifo = testsupport::DamageFifo(path, damage);
+            int released = 0;
             std::thread unblock([&] {
-                if (!fifo.isEmpty())
-                    testsupport::UnblockFifo(fifo, done); // one that waited on it goes on after 3 s
+                if (!fifo.isEmpty()) // one that waited on it goes on after 3 s, counted
+                    released = testsupport::UnblockFifo(fifo, done);
             });
             fw::DialogScript::ClearShown();
             fw::DialogScript::Push(yes ? "Yes" : "No");
-            QElapsedTimer t;
-            t.start();
             w = &fw::Instance<WinMain>();
-            EXPECT_LT(t.elapsed(), 2000) << "the window waited on the file";
             done = true;
             unblock.join();
+            EXPECT_EQ(released, 0) << "the window waited on the file";
             ASSERT_EQ(fw::DialogScript::Shown().size(), 1u);
             EXPECT_EQ(fw::DialogScript::Shown()[0].text,
                       QString("The file 'multipliers.rsd' can't be read as a multiplier-list database (") +

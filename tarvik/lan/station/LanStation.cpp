@@ -1,5 +1,8 @@
 #include "tarvik/lan/station/LanStation.h"
 
+#include "framework/core/Clock.h"
+#include "tarvik/logdb/LogRow.h"
+
 #include "tarvik/contest/QsoGate.h"
 
 #include "tarvik/logdb/DBModul.h"
@@ -62,7 +65,7 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
             e.kind == LogEvent::Kind::QsoDeleted)
             scoring_.Refresh(e.qso.id);
         if (e.kind == LogEvent::Kind::QsoDeleted)
-            held_->LetGo(e.qso.id);
+            held_->LetGo(e.qso.id, e.row.names, e.row.values);
         else if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
                  e.kind == LogEvent::Kind::NoteAdded || e.kind == LogEvent::Kind::QsoRescored)
             held_->Hold(e.row.names, e.row.values);
@@ -134,7 +137,7 @@ QString LanStation::LogName() const {
 }
 
 QString LanStation::ClockHHMM() const {
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("HH:mm"));
+    return fw::NowUtc().toString(QStringLiteral("HH:mm"));
 }
 
 bool LanStation::AnswerTo(const QString &question) const {
@@ -179,12 +182,39 @@ std::int64_t LanStation::LogQso(const QString &call, const QString &datetime, co
     } else {
         r.Column("note", exchange);
     }
+    if (Refuses(DBModul::QsoFromRow(DBModul::RowFromRecord(r), contestIdx_)))
+        return -1;
     const DBModul::WriteResult w = DBModul::LogWriter(db_, events_).Insert(r);
     return w.ok ? w.id : -1;
 }
 
 bool LanStation::EditQso(std::int64_t id, const fw::DatabaseRecord &columns) {
+    const std::optional<DBModul::LogRow> row = DBModul::ReadLogRow(db_, id);
+    if (!row)
+        return false;
+    QSO q = DBModul::QsoFromRow(*row, contestIdx_);
+    const struct {
+        const char *column;
+        QString &field;
+    } edited[] = {{"callsign", q.Callsign}, {"band", q.Band}, {"mode", q.Mode}, {"datetime", q.DateTime}};
+    for (const auto &e : edited)
+        if (columns.Has(QLatin1String(e.column)))
+            e.field = columns.Column(QLatin1String(e.column));
+    if (Refuses(q))
+        return false;
     return DBModul::LogWriter(db_, events_).Update(id, columns).status == DBModul::RowWrite::Written;
+}
+
+bool LanStation::Refuses(const QSO &q) {
+    ApplyContext c;
+    c.contestIdx = ContestIdx();
+    c.dl = OwnStationIsGerman();
+    c.myCnt = OwnContinent();
+    c.definition = Definition();
+    const std::optional<QsoFault> fault = Refused(c, q);
+    if (fault)
+        Tell(QStringLiteral("Not stored (the partners would refuse it): ") + fault->reason);
+    return fault.has_value();
 }
 
 bool LanStation::DeleteQso(std::int64_t id) {

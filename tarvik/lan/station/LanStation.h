@@ -47,7 +47,8 @@ public:
     const Config &Cfg() const { return config_; }
     Scoring &Score() { return scoring_; }
 
-    // The station's own changes, through the log layer's writer.
+    // The station's own changes, through the log layer's writer; a QSO the partners would refuse
+    // (a call such as "D", "TEST" or "DL1A?", a band the log lacks) is not stored.
     std::int64_t LogQso(const QString &call, const QString &datetime, const QString &band,
                         const QString &mode, const QString &exchange);
     bool EditQso(std::int64_t id, const fw::DatabaseRecord &columns);
@@ -97,6 +98,9 @@ private:
     int contestIdx_ = 0;
     std::vector<std::pair<QString, std::function<void(bool ok)>>> waiting_; // questions and their answers
     bool AnswerTo(const QString &question) const;
+    // What this station logs or edits as its own is held to what its partners take of a
+    // partner's QSO (Refused): true, and told, when they would refuse it.
+    bool Refuses(const QSO &q);
 };
 
 // The rows of a log as texts, every column but the local id, sorted: two logs that hold the

@@ -1,5 +1,6 @@
 #include "tarvik/lan/station/StationProgram.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/logdb/DBModul.h"
 
 #include "tarvik/lan/LanSocket.h"
@@ -161,7 +162,7 @@ int RunStation(const StationOptions &options) {
     }
     // The LAN's wall clock: the system's and the offset (the "clock" command changes it).
     qint64 clockOffset = options.clockOffsetMs;
-    const auto wallClock = [&clockOffset] { return QDateTime::currentMSecsSinceEpoch() + clockOffset; };
+    const auto wallClock = [&clockOffset] { return fw::NowMSecs() + clockOffset; };
     socket.WallClock = wallClock;
     LanLink::Settings settings;
     settings.wallClock = wallClock;

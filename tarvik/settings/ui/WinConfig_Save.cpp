@@ -165,7 +165,9 @@ void WinConfig::Refuse(const settings::Refusal &r) {
     else if (r.field == Field::Cluster)
         ListCluster()->SetListIndex(r.row);
     fw::MsgBox(r.message);
-    if (r.field == Field::Locator)
+    if (r.field == Field::MyCall)
+        EditMyCall()->SetFocus();
+    else if (r.field == Field::Locator)
         EditLocator()->SetFocus();
     else if (r.field == Field::LanPort)
         EditLANPort()->SetFocus();
@@ -183,6 +185,7 @@ void WinConfig::PushSave_Action() {
         form.ownNum = EditInfo(1)->Text();
     else
         form.contestIdx = -1;
+    form.myCall = EditMyCall()->Text();
     form.locator = EditLocator()->Text();
     form.op = EditOp()->Text();
     form.edgesChanged = TabChanged[Frequencies];

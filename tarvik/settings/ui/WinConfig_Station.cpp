@@ -2,6 +2,7 @@
 // General page, and the message texts, captions and options of the mode pages.
 #include "tarvik/settings/ui/WinConfig.h"
 
+#include "framework/core/Clock.h"
 #include "framework/gui/Dialogs.h"
 
 #include "common/country/DXCC.h"
@@ -23,9 +24,9 @@ void WinConfig::AddStationHandlers() {
     });
     On("EditMyCall_TextChange", [this](fw::Control &) {
         Mark(General);
-        const settings::CallProposal p = settings::ProposeFromCall(
-            settings::Host().State().contest.ContestIdx, EditMyCall()->Text(),
-            [](const QString &call) { return DXCC::GetDXCC(call, QDate::currentDate()); });
+        const settings::CallProposal p =
+            settings::ProposeFromCall(settings::Host().State().contest.ContestIdx, EditMyCall()->Text(),
+                                      [](const QString &call) { return DXCC::GetDXCC(call, fw::Today()); });
         for (int i = 0; i < 3; ++i)
             if (p.info[i])
                 EditInfo(i)->SetText(*p.info[i]);
@@ -62,7 +63,7 @@ void WinConfig::AddStationHandlers() {
         return false;
     });
     On("CheckAutoUTC_Action", [this](fw::Control &) {
-        const int offset = QDateTime::currentDateTime().offsetFromUtc();
+        const int offset = fw::Now().offsetFromUtc();
         Mark(General);
         if (CheckAutoUTC()->Value()) {
             PopupUTC()->SetEnabled(false);

@@ -6,8 +6,6 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/country/CountryTestSupport.h"
 
-#include <QElapsedTimer>
-
 #include <atomic>
 #include <thread>
 
@@ -93,16 +91,15 @@ TEST_F(CountryLoader, ADamagedFileIsNamedWithItsReasonAndKept) {
             const QByteArray before = bytes();
             std::atomic<bool> done{false};
             const QString fifo = testsupport::DamageFifo(path, damage);
+            int released = 0;
             std::thread unblock([&] {
-                if (!fifo.isEmpty())
-                    testsupport::UnblockFifo(fifo, done); // a load that waited on it goes on after 3 s
+                if (!fifo.isEmpty()) // a load that waited on it goes on after 3 s, counted
+                    released = testsupport::UnblockFifo(fifo, done);
             });
-            QElapsedTimer t;
-            t.start();
             const DXCC::LoadReport r = DXCC::LoadTables(Path("DXCC.rsd"), Path("WAE.rsd"));
-            EXPECT_LT(t.elapsed(), 2000) << "the load waited on the file";
             done = true;
             unblock.join();
+            EXPECT_EQ(released, 0) << "the load waited on the file";
             EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
             ASSERT_EQ(r.unusable.size(), 1u);
             EXPECT_EQ(r.unusable[0].path, path);

@@ -59,11 +59,11 @@ TEST_F(PlistDocument, ConstructedOnFolderItem) {
 TEST_F(PlistDocument, UnrecognisedFilesAreNotAPlistAndStayUntouched) {
     const QList<QByteArray> cases = {
         "",
-        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n\t<dict>\n</dict>\n</plist>\n",
-        "<plist>\n  <dict>\n  </dict>\n</plist>\n",
-        "<plist>\n<dict/>\n</plist>\n",
         "<plist>\n<array>\n</array>\n</plist>\n",
+        "<plist version=\"1.0\"><string>x</string></plist>",
+        "<plist>\n</plist>\n",
         "just some text\n",
+        "<plist>\n<dict>\n\t<key>a</key>\n\t<string>b</strong>\n</dict>\n</plist>\n",
     };
     for (const QByteArray &bytes : cases) {
         SCOPED_TRACE(bytes.toStdString());

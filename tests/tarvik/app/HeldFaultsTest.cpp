@@ -1,13 +1,16 @@
 // QSOs typed while the world beside the log goes wrong, in any order: the disk full, the log's
-// folder read-only, the sqlite3 program holding the log (BEGIN EXCLUSIVE, or IMMEDIATE with a
-// write of its own) for a random number of steps, the log moved away and back, the operator
-// quitting (a last try) or the
-// program killed (nothing more) and started again, pauses of random length. The model is the
-// operator's: every QSO typed, in order, with the serial the TX field showed and the second of
-// its Return. Once every fault is cleared the log holds exactly those QSOs, once each, in typed
-// order, with those serials and times; no Return keeps the window longer than a keystroke's
-// worth (a bound of 1.5 s against the 5-s waits of a busy connection); the serial shown never
-// goes back.
+// folder read-only, the log file itself refusing every write (the immutable attribute), the
+// sqlite3 program holding the log (BEGIN EXCLUSIVE, or IMMEDIATE with a write of its own) for a
+// random number of steps, the log moved away and back, the file of waiting QSOs refusing every
+// change, the operator quitting (a last try) or the program killed (nothing more) and started
+// again, with a waiting row of another layout of log (a column this log lacks) or a damaged record
+// found in the file at the start, pauses of random length; calls typed twice within a second. The
+// model is the operator's: every QSO typed, in order, with the serial the TX field showed and the
+// second of its Return. Once every fault is cleared the log holds exactly those QSOs, once each,
+// in typed order, with those serials and times; the rows of the other layout are set aside, once
+// each, and none is in the log; no box took the keyboard; no Return keeps the window longer than
+// a keystroke's worth (a bound of 1.5 s against the 5-s waits of a busy connection); the serial
+// shown never goes back.
 //
 // HELD_SEEDS seeds (default 6, from HELD_FIRST), each of HELD_STEPS steps (default 30);
 // HELD_VERBOSE prints each seed's story.
@@ -21,7 +24,9 @@
 
 #include "framework/core/Paths.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <random>
 #include <sys/mount.h>
@@ -51,6 +56,36 @@ bool Writable(const QString &folder) {
     return ::umount2(QFile::encodeName(folder).constData(), 0) == 0;
 }
 
+// The attribute that makes a file refuse every change, root included; false where there is none.
+bool Immutable(const QString &path, bool on) {
+    QProcess p;
+    p.start("chattr", {on ? "+i" : "-i", path});
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Every file a seed made immutable is changeable again when it ends, however it ends.
+struct Immutables {
+    QStringList paths;
+    bool Set(const QString &path) {
+        if (!Immutable(path, true))
+            return false;
+        paths << path;
+        return true;
+    }
+    void Clear(const QString &path) {
+        Immutable(path, false);
+        paths.removeAll(path);
+    }
+    ~Immutables() {
+        for (const QString &p : paths)
+            Immutable(p, false);
+    }
+};
+
+QStringList HeldFolders() {
+    return {fw::Paths::PreferencesFolder(), fw::Paths::DataFolder(), fw::Paths::RuntimeFolder()};
+}
+
 struct HeldTyped {
     QString call, serial, returned; // the second of Return, as the log keeps times
 };
@@ -58,8 +93,13 @@ struct HeldTyped {
 class HeldFaults : public apptest::OperatorTest {
 protected:
     void TearDown() override {
-        QFile::remove(fw::Paths::PreferencesFile(tarvik::logio::kHeldFileName));
+        RemoveHeldFiles();
         OperatorTest::TearDown();
+    }
+    static void RemoveHeldFiles() {
+        for (const QString &folder : HeldFolders())
+            for (const QString &name : QDir(folder).entryList({"Tarvik *.adi*"}, QDir::Files))
+                QFile::remove(QDir(folder).filePath(name));
     }
     // The window gone without a quit and the program started again on the log (its start: what
     // was written down taken in, the log's set-up).
@@ -126,10 +166,21 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
         Activate();
         const QString log = DBModul::DBfile.Path(), away = disk.File("moved-away.rsd");
         std::vector<HeldTyped> typed;
+        QStringList foreign, damaged; // rows of another layout, damaged records put in the file
         std::unique_ptr<SqliteHolder> other;
+        Immutables fixed;
         int lockSteps = 0;
         bool full = false, moved = false, readOnly = false;
+        QString logFixed; // the log's file while it refuses every write
+        const QString heldFile = fw::Paths::PreferencesFile(tarvik::logio::kHeldFileName);
         QStringList story;
+        auto endLogFixed = [&] {
+            if (!logFixed.isEmpty()) {
+                fixed.Clear(logFixed);
+                logFixed.clear();
+                story << "log-writable";
+            }
+        };
         for (int step = 0; step < steps; ++step) {
             const int roll = int(rng() % 100);
             if (other && --lockSteps <= 0) {
@@ -137,8 +188,10 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
                 story << "unlock";
             }
             if (roll < 50) {
-                const HeldTyped q{HeldCall(int(typed.size()) + 100 * seed), w->Entry().EditNumTX->Text(),
-                                  Now()};
+                // A call typed twice within a second now and then: two QSOs.
+                const bool again = roll >= 42 && !typed.empty();
+                const HeldTyped q{again ? typed.back().call : HeldCall(int(typed.size()) + 100 * seed),
+                                  w->Entry().EditNumTX->Text(), Now()};
                 ASSERT_EQ(q.serial, QString::number(typed.size() + 1).rightJustified(3, '0'))
                     << "the serial shown counts on: " << story.join(' ').toStdString();
                 QElapsedTimer t;
@@ -148,7 +201,25 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
                 ASSERT_EQ(w->Entry().EditCall->Text(), "") << story.join(' ').toStdString();
                 typed.push_back(q);
                 story << q.call + (w->HeldQsos() > 0 ? "(held)" : "");
+            } else if (roll < 53) {
+                if (!logFixed.isEmpty()) {
+                    endLogFixed();
+                    continue;
+                }
+                if (readOnly || other)
+                    continue;
+                if (!fixed.Set(moved ? away : log))
+                    continue;
+                logFixed = moved ? away : log;
+                story << "log-immutable";
             } else if (roll < 55) {
+                if (fixed.paths.contains(heldFile)) {
+                    fixed.Clear(heldFile);
+                    story << "file-changeable";
+                } else if (QFileInfo::exists(heldFile) && fixed.Set(heldFile)) {
+                    story << "file-immutable";
+                }
+            } else if (roll < 57) {
                 if (readOnly)
                     ASSERT_TRUE(Writable(disk.Path()));
                 else if (other || !ReadOnly(disk.Path())) // the other program's file stays its own
@@ -164,7 +235,7 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
                     ASSERT_TRUE(disk.Fill());
                 full = !full;
                 story << (full ? "full" : "room");
-            } else if (roll < 70 && !other && !readOnly) {
+            } else if (roll < 70 && !other && !readOnly && logFixed.isEmpty()) {
                 const bool exclusive = chance(50);
                 other = std::make_unique<SqliteHolder>(moved ? away : log,
                                                        exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
@@ -175,7 +246,7 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
                 lockSteps = 1 + int(rng() % 6);
                 story << (exclusive ? "exclusive" : "immediate");
             } else if (roll < 78) {
-                if (readOnly)
+                if (readOnly || !logFixed.isEmpty())
                     continue;
                 ASSERT_TRUE(moved ? QFile::rename(away, log) : QFile::rename(log, away));
                 moved = !moved;
@@ -191,6 +262,35 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
                     other.reset();
                     story << "unlock";
                 }
+                endLogFixed(); // and can read it
+                // What the next start finds in the file: a row of a log of another layout under
+                // this name (a column this one lacks), a damaged record.
+                const QString file = w->HeldQsosFile();
+                if (!file.isEmpty() && !fixed.paths.contains(file) && chance(40)) {
+                    QFile f(file);
+                    ASSERT_TRUE(f.open(QIODevice::Append));
+                    if (chance(50)) {
+                        tarvik::logio::HeldQso h;
+                        h.call = QStringLiteral("QQ%1X").arg(foreign.size() + 10 * seed);
+                        h.row.Column("datetime", Now());
+                        h.row.Column("callsign", h.call);
+                        h.row.Column("band", "20m");
+                        h.row.Column("mode", "CW");
+                        h.row.Column("qtc", "");
+                        h.logPath = log;
+                        h.key = h.call;
+                        const QByteArray bytes = tarvik::logio::HeldAdif({h});
+                        f.write(bytes.mid(bytes.indexOf("<eoh>") + 5));
+                        foreign << h.call;
+                        story << "foreign-" + h.call;
+                    } else {
+                        const QByteArray cut =
+                            QStringLiteral("<call:6>GARB%1 <app_tarvik_log:2>/x").arg(seed).toUtf8();
+                        f.write(cut);
+                        damaged << QString::fromUtf8(cut);
+                        story << "damaged";
+                    }
+                }
                 Restart();
             } else {
                 const int ms = int(rng() % 700);
@@ -201,6 +301,7 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
         if (qEnvironmentVariableIsSet("HELD_VERBOSE"))
             std::fprintf(stderr, "seed %d: %s\n", seed, qPrintable(story.join(' ')));
         other.reset();
+        endLogFixed();
         if (readOnly) {
             ASSERT_TRUE(Writable(disk.Path()));
         }
@@ -229,6 +330,27 @@ TEST_F(HeldFaults, EveryQsoTypedIsStoredOnceInOrderWithItsSerialAndTimeWhateverG
                 << logged[i].returned.toStdString() << " for a Return at " << typed[i].returned.toStdString();
         }
         EXPECT_EQ(w->State().entry.status.contains("to be stored"), false) << "the word goes once none waits";
+        // The rows of the other layout: set aside once each, beside the file; none in the log.
+        QStringList set;
+        QByteArray unreadable;
+        for (const QString &folder : HeldFolders()) {
+            QFile f(QDir(folder).filePath(tarvik::logio::kSetAsideFileName));
+            if (f.open(QIODevice::ReadOnly))
+                for (const tarvik::logio::HeldQso &h : tarvik::logio::ReadHeldAdif(f.readAll()))
+                    set << h.call;
+            for (const QString &name :
+                 QDir(folder).entryList({"Tarvik held QSOs.adi.unreadable*"}, QDir::Files)) {
+                QFile u(QDir(folder).filePath(name));
+                if (u.open(QIODevice::ReadOnly))
+                    unreadable += u.readAll();
+            }
+        }
+        EXPECT_EQ(set, foreign) << story.join(' ').toStdString();
+        for (const QString &cut : damaged)
+            EXPECT_TRUE(unreadable.contains(cut.toUtf8()))
+                << cut.toStdString() << ": " << story.join(' ').toStdString();
+        fixed.Clear(heldFile);
+        RemoveHeldFiles();
         w->LogScoring().Close();
         DBModul::Close();
     }

@@ -42,14 +42,14 @@ protected:
     static QString Now() { return QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd hh:mm:ss"); }
     // A restart after a kill: the window goes without a quit (nothing stored, nothing asked); the
     // next run's window takes in what was written down.
-    void Restart() {
+    void Restart(int contest = 6) {
         const int band = w->Entry().PopBand->ListIndex();
         tarvik::WinMain::ReleaseInstance();
         w = &tarvik::WinMain::Instance();
         w->Entry().Checks().Vault()->SetPath(dir.filePath("Callvault.rsd"));
         w->Entry().SetEntryLinks(&links);
-        w->State().contest.ContestIdx = 6;
-        w->State().contest.Contest = "WPX";
+        w->State().contest.ContestIdx = contest;
+        w->State().contest.Contest = contest == 6 ? "WPX" : "";
         w->State().own.station = "Station 1";
         w->Entry().PopBand->SetListIndex(band);
         w->Show();
@@ -138,8 +138,11 @@ TEST_F(HeldQsosWindow, HeldQsosOutliveAKillAndAreStoredOnceAtTheNextStart) {
     EXPECT_FALSE(QFile::exists(HeldFile())) << "none waits: the file goes";
 
     // Killed after a QSO was stored and before the file lost it: the next start finds it in the
-    // log and stores it no second time; what the log lacks is stored.
-    tarvik::logio::HeldQso stored, lacking;
+    // log by the row id written down before its commit and stores it no second time; a QSO alike
+    // in every field but without that id (the same call again within the second) is another QSO,
+    // and one whose id another QSO holds now (its commit never came) is stored.
+    const std::int64_t top = DBModul::DBase->SQLScalar("SELECT max(id) FROM logbook").IntegerValue();
+    tarvik::logio::HeldQso stored, lacking, again, other;
     stored.row.Column("datetime", Logged().back().left(19));
     stored.row.Column("callsign", "K7AA");
     stored.row.Column("band", "20m");
@@ -151,19 +154,131 @@ TEST_F(HeldQsosWindow, HeldQsosOutliveAKillAndAreStoredOnceAtTheNextStart) {
     lacking.row.Column("callsign", "K8AA");
     lacking.row.Column("numtx", "005");
     lacking.call = "K8AA";
+    again = stored;
+    again.row.Column("numtx", "005");
+    stored.storeId = top;
+    other = lacking;
+    other.row.Column("callsign", "K9AA");
+    other.row.Column("numtx", "006");
+    other.call = "K9AA";
+    other.storeId = top - 1; // K6AA's
+    stored.key = "stored", lacking.key = "lacking", again.key = "again", other.key = "other";
     {
         QFile f(HeldFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(tarvik::logio::HeldAdif({stored, lacking}));
+        f.write(tarvik::logio::HeldAdif({stored, lacking, again, other}));
     }
     Restart();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 8000));
     calls.clear();
     for (const QString &row : Logged())
         calls << row.section(' ', 2);
-    EXPECT_EQ(calls, (QStringList{"DL1AAA 001", "K5AA 002", "K6AA 003", "K7AA 004", "K8AA 005"}));
+    EXPECT_EQ(calls, (QStringList{"DL1AAA 001", "K5AA 002", "K6AA 003", "K7AA 004", "K8AA 005", "K7AA 005",
+                                  "K9AA 006"}));
     Restart();
     EXPECT_EQ(w->HeldQsos(), 0);
+}
+
+// A row its log refuses for a cause in the row (a log of another layout under the name: a column
+// it lacks; an id it holds) is set aside where Log > Import takes it and said, and keeps no QSO
+// out of the log: the next waiting one and the next Return are stored.
+TEST_F(HeldQsosWindow, ARowTheLogRefusesIsSetAsideAndKeepsNoLaterQsoOut) {
+    OpenLog(6);
+    w->State().contest.Contest = "WPX";
+    Activate();
+    LogByKeys("K0OLD", "5");
+    ASSERT_EQ(Logged().size(), 1);
+    const std::int64_t taken = DBModul::DBase->SQLScalar("SELECT max(id) FROM logbook").IntegerValue();
+    auto held = [&](const QString &call) {
+        tarvik::logio::HeldQso h;
+        h.row.Column("datetime", Now());
+        h.row.Column("callsign", call);
+        h.row.Column("band", "20m");
+        h.row.Column("mode", "CW");
+        h.logPath = DBModul::DBfile.Path();
+        h.call = call;
+        h.key = call;
+        return h;
+    };
+    tarvik::logio::HeldQso wae = held("JA1PXQ"), clash = held("K1CLASH"), fine = held("K8OK");
+    wae.row.Column("qtc", ""); // typed for a WAE log of that name
+    clash.row.IntegerColumn("id", taken);
+    {
+        QFile f(HeldFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tarvik::logio::HeldAdif({wae, clash, fine}));
+    }
+    Restart();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 8000))
+        << w->HeldQsos() << " wait: " << Status().toStdString();
+    EXPECT_TRUE(
+        Status().startsWith("The log refused K1CLASH (UNIQUE constraint failed: logbook.id): set aside in "))
+        << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith(" (Log > Import takes it), 2 QSOs so far")) << Status().toStdString();
+    w->Entry().PopMode->SetListIndex(0);
+    LogByKeys("K9NEW", "5");
+    QStringList calls;
+    for (const QString &row : Logged())
+        calls << row.section(' ', 2, 2);
+    EXPECT_EQ(calls, (QStringList{"K0OLD", "K8OK", "K9NEW"}));
+    const QString aside = fw::Paths::PreferencesFile(tarvik::logio::kSetAsideFileName);
+    QFile f(aside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::vector<tarvik::logio::HeldQso> set = tarvik::logio::ReadHeldAdif(f.readAll());
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set[0].call, "JA1PXQ");
+    EXPECT_TRUE(set[0].reason.contains("no column named qtc")) << set[0].reason.toStdString();
+    EXPECT_EQ(set[1].call, "K1CLASH");
+    EXPECT_TRUE(set[1].reason.contains("UNIQUE")) << set[1].reason.toStdString();
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Last().text.toStdString();
+    QFile::remove(aside);
+}
+
+// The log made read-only while open (the immutable attribute; a share or a stick turned
+// read-only): a write the file system refuses is no damage. The QSO waits, no box covers the
+// entry line, nothing is set aside as damaged, and the QSO is stored once the file takes writes.
+TEST_F(HeldQsosWindow, ALogTheFileSystemTurnedReadOnlyIsNoDamage) {
+    const QString log = DBModul::DBfile.Path();
+    LogByKeys("K1AA", "5");
+    auto chattr = [&](const char *how) {
+        QProcess p;
+        p.start("chattr", {how, log});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    if (!chattr("+i"))
+        GTEST_SKIP() << "no immutable attribute here";
+    fw::DialogScript::Clear();
+    for (const char *call : {"K2AA", "K3AA", "K4AA"})
+        LogByKeys(call, "5");
+    testsupport::PumpUntil([] { return false; }, 1500); // the checks a failed write may start
+    const bool shown = !fw::DialogScript::Shown().empty();
+    const QString said = shown ? fw::DialogScript::Last().text : QString();
+    const int held = w->HeldQsos();
+    const QString status = Status();
+    // The log opened again meanwhile (the journal of the refused write still beside it): it can't
+    // be opened, and that is all.
+    const bool journal = QFile::exists(log + "-journal");
+    fw::DialogScript::Push("OK");
+    DBModul::DBInit(log);
+    testsupport::PumpUntil([] { return false; }, 1500);
+    const QString saidAtOpen = fw::DialogScript::Shown().empty() ? QString() : fw::DialogScript::Last().text;
+    ASSERT_TRUE(chattr("-i"));
+    EXPECT_TRUE(journal);
+    EXPECT_TRUE(saidAtOpen.contains("can't be opened")) << saidAtOpen.toStdString();
+    EXPECT_FALSE(saidAtOpen.contains("damaged")) << saidAtOpen.toStdString();
+    EXPECT_EQ(fw::DialogScript::Shown().size(), 1u);
+    fw::DialogScript::Clear();
+    DBModul::DBInit(log);
+    EXPECT_FALSE(shown) << said.toStdString();
+    EXPECT_EQ(held, 3) << status.toStdString();
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
+    EXPECT_TRUE(QDir(QFileInfo(log).absolutePath()).entryList({"*.damaged*"}).isEmpty());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 10000)) << Status().toStdString();
+    QStringList calls;
+    for (const QString &row : Logged())
+        calls << row.section(' ', 2, 2);
+    EXPECT_EQ(calls, (QStringList{"K1AA", "K2AA", "K3AA", "K4AA"}));
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Last().text.toStdString();
 }
 
 // The oracle is the log itself: a typed call shows, with a QSO held, what it shows once that QSO

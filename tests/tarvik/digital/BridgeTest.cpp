@@ -4,6 +4,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 
 #include <QTimer>
 #include <memory>
@@ -746,4 +747,96 @@ TEST_F(BridgeTest, AFlushTakesTheTextOfALatePollToo) {
     bridge.PollTextCocoa("RTTY", [&](const QString &t) { got << t; });
     Drain();
     EXPECT_EQ(got.join(QString()), "new");
+}
+
+namespace {
+QString Base64(const QByteArray &bytes) {
+    return "<base64>" + QString::fromLatin1(bytes.toBase64()) + "</base64>";
+}
+} // namespace
+
+// A modem that answers side by side: a text poll answered late, after the next poll's answer.
+// Its text shows first, a € cut between the two answers shows whole, and nothing of the later
+// answer shows before the late one has come or been given up. Alike for the echo.
+TEST_F(BridgeTest, ALaterAnswerWaitsForTheLateOneBeforeIt) {
+    bridge.SetTimeoutMs(200);
+    bridge.SetTextClock([] { return qint64(0); }); // a cut character waits however long it takes
+    for (const char *method : {"rx.get_data", "tx.get_data"}) {
+        for (const bool answered : {true, false}) {
+            SCOPED_TRACE(std::string(method) + (answered ? ", the late answer comes" : ", given up"));
+            const bool rx = QLatin1String(method) == QLatin1String("rx.get_data");
+            const auto poll = [&](const std::function<void(const QString &)> &done) {
+                if (rx)
+                    bridge.PollTextCocoa("PSK", done);
+                else
+                    bridge.ReadEcho("PSK", done);
+            };
+            bridge.SetLateMs(answered ? FldigiBridge::kLateMs : 300);
+            server.script[method] = {{XmlRpcStandIn::kHeld, Base64("CQ 5 \xE2")},
+                                     {0, Base64("\x82\xAC DL1ABC")}};
+            QStringList got;
+            poll([&](const QString &t) { got << "1:" + t; });
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return !bridge.Answering(); }, 10000));
+            poll([&](const QString &t) { got << "2:" + t; });
+            // The second answer is in; the bridge answers again and nothing else waits.
+            ASSERT_TRUE(testsupport::PumpUntil(
+                [&] {
+                    return server.script[method].isEmpty() && bridge.Pending() == 0 && bridge.Answering();
+                },
+                10000));
+            if (answered) {
+                testsupport::PumpUntil([] { return false; }, 100);
+                EXPECT_TRUE(got.isEmpty()) << got.join("|").toStdString();
+                EXPECT_EQ(server.Release(), 1);
+            }
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return got.size() == 2; }, 10000));
+            if (answered)
+                EXPECT_EQ(got.join("|").toStdString(), "1:CQ 5 |2:\xE2\x82\xAC DL1ABC");
+            else // the byte the lost answer may have cut goes with it; the rest shows
+                EXPECT_EQ(got[0].toStdString(), "1:");
+            EXPECT_TRUE(got[1].endsWith(" DL1ABC")) << got.join("|").toStdString();
+            server.Release();
+            bridge.FlushRxBuffer(); // nothing cut is carried into the next case
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return bridge.Pending() == 0; }, 10000));
+        }
+    }
+}
+
+// Seeded: a text of one-, two-, three- and four-byte characters cut at random bytes into the
+// answers of polls, each answered at once or held and let go at a random later poll (the modem
+// answering side by side). The text shown is the text sent as UTF-8 reads it, in order.
+TEST_F(BridgeTest, TextShowsInOrderHoweverTheAnswersOvertakeEachOther) {
+    bridge.SetTimeoutMs(100);
+    bridge.SetTextClock([] { return qint64(0); });
+    const char *alphabet[] = {"A", "7", " ", "\xC3\xA9", "\xE2\x82\xAC", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
+    for (quint32 seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        QByteArray sent;
+        for (int i = 0; i < 24; ++i)
+            sent += alphabet[random.bounded(int(std::size(alphabet)))];
+        QList<QPair<int, QString>> answers;
+        for (qsizetype at = 0; at < sent.size();) {
+            const qsizetype n = std::min<qsizetype>(1 + random.bounded(5), sent.size() - at);
+            answers.push_back({random.bounded(3) == 0 ? XmlRpcStandIn::kHeld : 0, Base64(sent.mid(at, n))});
+            at += n;
+        }
+        server.script["rx.get_data"] = answers;
+        QString shown;
+        int asked = 0, came = 0;
+        while (!server.script["rx.get_data"].isEmpty() || server.HeldCount() > 0) {
+            if (random.bounded(3) == 0)
+                server.Release();
+            ++asked;
+            bridge.PollTextCocoa("PSK", [&](const QString &t) {
+                shown += t;
+                ++came;
+            });
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return bridge.Pending() == 0; }, 10000));
+            if (server.script["rx.get_data"].isEmpty())
+                server.Release();
+        }
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return came == asked; }, 10000));
+        EXPECT_EQ(shown.toStdString(), sent.toStdString());
+    }
 }

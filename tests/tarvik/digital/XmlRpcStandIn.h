@@ -2,15 +2,18 @@
 // parameters and answers with canned values; it can stay silent, answer with an
 // HTML error page or with a fault, hand out whatever bytes `raw` makes (a hostile
 // server), answer a method late, or go away and come back on the same port (a restarted modem).
+// Calls are answered side by side: a late answer does not hold back the next call's.
 #pragma once
 
 #include <QMap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class XmlRpcStandIn : public QObject {
 public:
@@ -50,6 +53,20 @@ public:
     // method -> how long its answer waits (ms)
     QMap<QString, int> delayMs;
     QList<Call> calls;
+    // method -> the answers of its next calls, one per call as it comes: how long it waits (ms, or
+    // kHeld: until Release) and its <value> body. Once they are used up, answers and delayMs.
+    static constexpr int kHeld = -1;
+    QMap<QString, QList<QPair<int, QString>>> script;
+    // Sends every held answer, oldest first; how many.
+    int Release() {
+        const QList<Held> held = std::move(held_);
+        held_.clear();
+        for (const Held &h : held)
+            if (h.socket)
+                Answer(h.socket, h.method, h.value);
+        return int(held.size());
+    }
+    int HeldCount() const { return int(held_.size()); }
 
     QStringList Methods() const {
         QStringList m;
@@ -88,6 +105,19 @@ private:
             s->write(raw(call.method));
             return;
         }
+        QList<QPair<int, QString>> &next = script[call.method];
+        if (!next.isEmpty()) {
+            const QPair<int, QString> answer = next.takeFirst();
+            if (answer.first == kHeld)
+                held_.push_back({s, call.method, answer.second});
+            else if (answer.first > 0)
+                QTimer::singleShot(answer.first, s, [this, s, method = call.method, v = answer.second] {
+                    Answer(s, method, v);
+                });
+            else
+                Answer(s, call.method, answer.second);
+            return;
+        }
         if (const int delay = delayMs.value(call.method); delay > 0) {
             QTimer::singleShot(delay, s, [this, s, method = call.method] { Answer(s, method); });
             return;
@@ -95,7 +125,7 @@ private:
         Answer(s, call.method);
     }
 
-    void Answer(QTcpSocket *s, const QString &method) {
+    void Answer(QTcpSocket *s, const QString &method, const std::optional<QString> &value = {}) {
         QByteArray reply;
         QByteArray status = "200 OK";
         if (mode == Mode::Html) {
@@ -107,7 +137,7 @@ private:
                 "<value><i4>-1</i4></value></member><member><name>faultString</name><value><string>unknown "
                 "method</string></value></member></struct></value></fault></methodResponse>";
         } else {
-            const QString v = answers.value(method, "<string></string>");
+            const QString v = value ? *value : answers.value(method, "<string></string>");
             reply = "<?xml version=\"1.0\"?><methodResponse><params><param><value>" + v.toUtf8() +
                     "</value></param></params></methodResponse>";
         }
@@ -117,6 +147,11 @@ private:
 
     // Before the server: a connection still open when the server goes reports its end into it.
     QMap<QTcpSocket *, QByteArray> buffers_;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        QString method, value;
+    };
+    QList<Held> held_;
     QTcpServer server_;
     int port_ = 0;
 };

@@ -1,6 +1,7 @@
 // The call field as a command field, and the QSY to a typed frequency.
 #include "EntryTestSupport.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/entry/Commands.h"
 #include "tarvik/entry/EntryTexts.h"
 
@@ -96,7 +97,7 @@ TEST(TextReadings, TheLoggersUtcNow) {
         SCOPED_TRACE(autoUtc);
         s.times.AutoUTC = autoUtc;
         s.times.utcOffset = 90;
-        const QDateTime local = QDateTime::currentDateTime();
+        const QDateTime local = fw::Now();
         const QDateTime want =
             autoUtc ? local.toUTC() : QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-90 * 60);
         const QDateTime got = UtcNow(s);

@@ -103,15 +103,28 @@ protected:
     }
 };
 
-// C cannot hear A. B edits, deletes and notes QSOs it got from A; C keeps the changes (across
-// a restart) and applies them when A's QSOs come; the deleted one is never stored.
+// C cannot hear A. B edits, deletes and notes QSOs it got from A, whose entries for C B lost (its
+// log put back from a copy taken before them); C keeps the changes (across a restart) and
+// applies them when A's QSOs come; the deleted one is never stored.
 TEST_F(Converge, AChangeThatComesBeforeItsQsoIsKeptUntilTheQsoComes) {
     ThreePaired();
     net.CutLink(Ip(0), Ip(2), true);
+    net.CutLink(Ip(1), Ip(2), true);
     LanStation &a = At(0);
     for (int i = 1; i <= 3; ++i)
         ASSERT_GT(a.LogQso(QString("K1Q%1").arg(i), Time(i), "20m", "CW", "5"), 0);
     ASSERT_TRUE(time.RunUntil([&] { return Scalar(At(1), "SELECT count(*) FROM logbook") == 3; }, 20000));
+    // B passed them on to C: those entries go.
+    const auto tables = SyncQueries::SyncTables(At(1).Db());
+    ASSERT_TRUE(tables);
+    int dropped = 0;
+    for (const QString &t : *tables)
+        if (const auto p = SyncQueries::PartnerOf(At(1).Db(), t); p && p->station == "C")
+            dropped +=
+                int(At(1).Db().SQLExecute(QString("DELETE FROM \"%1\" WHERE entry = 'AddQSO'").arg(t)));
+    ASSERT_EQ(dropped, 1);
+    Restart(1);
+    net.CutLink(Ip(1), Ip(2), false);
 
     LanStation &b = At(1);
     ASSERT_TRUE(Edit(b, "K1Q1", "callsign", "K1Q1/M"));

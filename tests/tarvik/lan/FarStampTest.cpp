@@ -193,9 +193,10 @@ TEST_F(FarStamps, DigestsThatComeCostNoReadingOfALogThatStaysAsItWas) {
 }
 
 // No forgery: S1's clock 20 hours ahead, S2's right, S3's 5 hours behind. S1 logs a QSO: S2 takes
-// it, its clock only 11 hours ahead; S3 does not take it now (25 hours ahead of its clock) and it
-// waits at S1, both operators told. S2's 5 QSOs reach S3. S2's edit of S1's QSO carries a stamp
-// past S1's, so S1 takes it; it waits at S2 for S3. Once S3's clock is set right, S3 gets both.
+// it, its clock only 11 hours ahead, and passes it on; S3 does not take it now (25 hours ahead of
+// its clock) and it waits at S1 and S2, both operators told, S3's once whoever brought it. S2's 5 QSOs reach
+// S3. S2's edit of S1's QSO carries a stamp past S1's, so S1 takes it; it waits at S2 for S3. Once S3's clock
+// is set right, S3 gets both.
 TEST_F(FarStamps, ClocksHoursApartEndAlikeAndWhatWaitsGoesOnceItIsTaken) {
     Team({20 * kHour, 0, -5 * kHour});
     ASSERT_GT(At(0).LogQso("DL1FAR", Time(1), "20m", "CW", "1"), 0);
@@ -214,7 +215,7 @@ TEST_F(FarStamps, ClocksHoursApartEndAlikeAndWhatWaitsGoesOnceItIsTaken) {
 
     for (int i = 0; i < 5; ++i)
         ASSERT_GT(At(1).LogQso(QString("DL2A%1").arg(QChar('A' + i)), Time(10 + i), "20m", "CW", "1"), 0);
-    ASSERT_TRUE(time.RunUntil([&] { return At(1).Queued() == 0; }, 30000)) << AllTold().toStdString();
+    ASSERT_TRUE(time.RunUntil([&] { return At(1).Queued() == 1; }, 30000)) << AllTold().toStdString();
     for (int s = 0; s < 3; ++s)
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(Has(s, QString("DL2A%1").arg(QChar('A' + i))), 1) << s << " " << i;
@@ -224,8 +225,8 @@ TEST_F(FarStamps, ClocksHoursApartEndAlikeAndWhatWaitsGoesOnceItIsTaken) {
     ASSERT_TRUE(At(1).EditQso(IdOf(At(1), "DL1FAR"), r));
     ASSERT_TRUE(time.RunUntil([&] { return Has(0, "DL1FAS") == 1; }, 10000)) << AllTold().toStdString();
     time.Advance(5000);
-    EXPECT_EQ(At(0).Queued(), 1) << "the QSO waits for S3";
-    EXPECT_EQ(At(1).Queued(), 1) << "the edit waits for S3";
+    EXPECT_EQ(At(0).Queued(), 2) << "the QSO and S2's edit, passed on, wait for S3";
+    EXPECT_EQ(At(1).Queued(), 2) << "S1's QSO, passed on, and the edit wait for S3";
     EXPECT_EQ(Told(1, "The station 'S3' does not take EditQSO"), 1) << AllTold().toStdString();
 
     offsets[2] = 0; // S3's clock is set right

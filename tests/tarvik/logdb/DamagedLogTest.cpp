@@ -10,6 +10,7 @@
 #include "tarvik/logdb/LogWriter.h"
 
 #include "framework/core/Paths.h"
+#include "framework/core/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -352,4 +353,85 @@ TEST_F(LogdbTest, ALogLeftSoundIsCountedAndAnIndexOlderThanItsTableStillFound) {
     EXPECT_TRUE(IndexCountsAgree(*DBase) == false);
     Close();
     SetDamageHandler(nullptr);
+}
+
+// The check at open skips SQLite's full check only for a file byte for byte as this program left
+// it sound, its index counts agreeing (the prefs table's automatic index among them); a table or
+// index changed outside, or one call changed in a table cell with page 1 and the size kept (every
+// index count still equal), gets the full check, which finds the cell before the first QSO goes in.
+// The record of how logs were left is rewritten in place, without backup copies.
+TEST_F(LogdbTest, TheFullCheckIsSkippedOnlyForALogAsThisProgramLeftIt) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
+    std::vector<LogDamage> handled;
+    SetDamageHandler([&handled](const QString &, const LogDamage &d) { handled.push_back(d); });
+    const QString log = Path("skip.rsd");
+    ASSERT_GT(MakeLog(log).pageSize, 0);
+    QString out;
+    testsupport::Sqlite3(log, "SELECT name FROM sqlite_master WHERE name LIKE 'sqlite_autoindex_prefs%';",
+                         &out);
+    ASSERT_EQ(out, "sqlite_autoindex_prefs_1");
+    const auto open = [&](const char *what) {
+        SCOPED_TRACE(what);
+        DBInit(log);
+        EXPECT_TRUE(DBisConnected);
+        EXPECT_TRUE(WaitForCheck(30000));
+        QCoreApplication::processEvents();
+        return LastCheckTaken();
+    };
+    EXPECT_EQ(open("never checked"), CheckTaken::Full);
+    Close();
+    EXPECT_EQ(open("left sound"), CheckTaken::Counted);
+    EXPECT_TRUE(IndexCountsAgree(*DBase));
+    ASSERT_TRUE(DBase->SQLExecute("INSERT INTO logbook (callsign, datetime, band, mode) VALUES ('K1NEW', "
+                                  "'2026-01-02 10:00:00', '20', 'CW')"));
+    Close();
+    EXPECT_EQ(open("left after its own write"), CheckTaken::Counted);
+    Close();
+    struct Outside {
+        const char *name, *sql;
+    };
+    for (const Outside &o :
+         {Outside{"a table changed outside", "UPDATE logbook SET band = '40' WHERE id = 7;"},
+          Outside{"an index changed outside", "DROP INDEX Indexe; CREATE INDEX Indexe ON logbook (callsign, "
+                                              "datetime, band, mode);"}}) {
+        testsupport::Sqlite3(log, o.sql, &out);
+        EXPECT_EQ(open(o.name), CheckTaken::Full);
+        Close();
+        EXPECT_EQ(open("left sound again"), CheckTaken::Counted);
+        Close();
+    }
+    EXPECT_TRUE(handled.empty());
+    // One call changed in its table cell, the file's size and page 1 as they were.
+    testsupport::Sqlite3(log, "PRAGMA page_size; SELECT pageno FROM dbstat WHERE name = 'logbook';", &out);
+    QStringList pages = out.split('\n', Qt::SkipEmptyParts);
+    const qint64 pageSize = pages.takeFirst().toLongLong();
+    QByteArray bytes = FileBytes(log);
+    qsizetype at = -1;
+    for (const QString &p : pages) {
+        const qsizetype found = bytes.indexOf("DL1234ABC", (p.toLongLong() - 1) * pageSize);
+        if (found >= 0 && found < p.toLongLong() * pageSize)
+            at = found;
+    }
+    ASSERT_GT(at, 0) << "the call is in a page of the table";
+    bytes[at + 6] = 'X';
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(at + 6));
+        ASSERT_EQ(f.write("X", 1), 1);
+    }
+    ASSERT_EQ(FileBytes(log), bytes);
+    testsupport::Sqlite3(log, "PRAGMA quick_check;", &out);
+    ASSERT_EQ(out, "ok");
+    EXPECT_EQ(open("a cell changed, the counts equal"), CheckTaken::Full);
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_TRUE(handled[0].indexesOnly);
+    EXPECT_TRUE(handled[0].found.contains("Indexe")) << handled[0].found.toStdString();
+    EXPECT_TRUE(IndexCountsAgree(*DBase)) << "every count still equal";
+    Close();
+    SetDamageHandler(nullptr);
+    const QString record = fw::Paths::DataFile("sound-logs");
+    EXPECT_TRUE(QFileInfo(record).isFile());
+    EXPECT_TRUE(fw::Backups(record).isEmpty()) << fw::Backups(record).join(' ').toStdString();
 }

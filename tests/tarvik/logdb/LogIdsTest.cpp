@@ -149,9 +149,10 @@ TEST_F(LogIds, AnEarlierLogIsRebuiltOnceAndKeepsEverything) {
     }
 }
 
-// What another program added to an earlier log's schema comes through the rebuild: a trigger on
-// the table and a view of it still work; a log whose id is no rowid is left as it is.
-TEST_F(LogIds, AnEarlierLogsOwnTriggersAndViewsStayAndAnOddOneIsLeftAlone) {
+// What another program added to an earlier log's schema as SQL of its own (a trigger on the table, a
+// view of it) never runs in the logger's writes: the log is refused with the reason, the file left
+// byte for byte as it was (no rebuild); a log whose id is no rowid is left as it is.
+TEST_F(LogIds, AnEarlierLogsOwnTriggersAndViewsAreRefusedAndAnOddOneIsLeftAlone) {
     const QString path = EarlierLog(1);
     {
         fw::Database db(path);
@@ -161,13 +162,20 @@ TEST_F(LogIds, AnEarlierLogsOwnTriggersAndViewsStayAndAnOddOneIsLeftAlone) {
                                   "VALUES (new.callsign); END"));
         ASSERT_TRUE(db.SQLExecute("CREATE VIEW calls AS SELECT callsign FROM logbook ORDER BY id"));
     }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    fw::DialogScript::Push("OK");
     DBInit(path);
-    ASSERT_TRUE(DBisConnected);
-    EXPECT_TRUE(LogbookSql(*DBase).contains("AUTOINCREMENT"));
-    EXPECT_EQ(Store(*DBase, "W1AW"), 11);
-    EXPECT_EQ(DBase->SQLScalar("SELECT group_concat(call) FROM seen").StringValue(), "W1AW");
-    EXPECT_EQ(DBase->SQLScalar("SELECT count(*) FROM calls").IntegerValue(), 5);
-    EXPECT_TRUE(DamageFound(*DBase).isEmpty());
+    EXPECT_FALSE(DBisConnected);
+    EXPECT_EQ(Messages(),
+              QStringList{"The log \"earlier1.rsd\" can't be opened: it holds SQL of its own that "
+                          "would run in the logger's writes (trigger \"logged\", view \"calls\"). A "
+                          "log file is data: the file is left as it is; open a copy without them."});
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
     Close();
 
     const QString odd = dir.filePath("odd.rsd");

@@ -162,6 +162,17 @@ TEST(AdifRecordTest, LengthsCountUtf8BytesAndPskHasItsSubmode) {
     EXPECT_TRUE(r.endsWith("<dxcc:3>230   <eor>"));
 }
 
+// A row with empty texts (no mode, no date, no call) gives empty fields, not a fault.
+TEST(AdifRecordTest, EmptyTextsGiveEmptyFields) {
+    QSO q;
+    q.Band = "20m";
+    const QString r = AdifRecord(q, 0);
+    EXPECT_TRUE(r.startsWith("<call:0> <qso_date:8:d> <time_on:6> <band:3>20m <mode:0>\r\n"))
+        << r.toStdString();
+    EXPECT_EQ(AdifField("mode", QString()), "<mode:0>");
+    EXPECT_EQ(AdifField("mode", QString("")), "<mode:0>");
+}
+
 TEST(AdifFrequencyTest, KiloHertzBecomeMegaHertz) {
     const struct {
         const char *kHz, *mhz;

@@ -5,6 +5,7 @@
 #include "tests/tarvik/mainwindow/LogFileDialogs.h"
 #include "tests/tarvik/mainwindow/StartupTestSupport.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/logdb/LogRows.h"
 
@@ -137,7 +138,7 @@ TEST_F(AdifRoundTrip, EveryContestReimportsItsOwnExportWithTheSameCountriesPoint
             w->Entry().PopMode->SetListIndex(0);
             w->State().times.ServerTimeOffset += 60;
             w->Entry().EditCall->SetText(call);
-            const Country country = DXCC::GetDXCC(call, QDate::currentDate());
+            const Country country = DXCC::GetDXCC(call, fw::Today());
             if (c.rx)
                 w->Entry().EditNumRX->SetText(c.rx(call, country, n));
             if (c.contest == 10)

@@ -70,22 +70,19 @@ TEST_F(DamagedDataFiles, TheOperatorIsOfferedTheShippedFileAndTheDamagedOneIsKep
                 const QByteArray damaged = Bytes(path);
                 const QString log = MakeLog(QString("log%1.rsd").arg(++n), f.contest, f.info);
                 fw::DialogScript::Push(yes ? "Yes" : "No");
-                // A start that opened the named pipe would wait on it until it is let go, long
-                // after the bound; a start that never waits takes a fraction of the bound, also on
-                // a loaded machine.
-                constexpr int kBoundMs = 8000, kLetGoMs = 30000;
+                // A start that opened the named pipe would wait on it until it is let go (and
+                // counted), whatever the machine's speed.
                 std::atomic<bool> done{false};
                 const QString fifo = testsupport::DamageFifo(path, damage);
+                int released = 0;
                 std::thread unblock([&] {
                     if (!fifo.isEmpty())
-                        testsupport::UnblockFifo(fifo, done, kLetGoMs);
+                        released = testsupport::UnblockFifo(fifo, done);
                 });
-                QElapsedTimer t;
-                t.start();
                 WinMain &w = StartWith(log);
-                EXPECT_LT(t.elapsed(), kBoundMs) << "the start waited on the file";
                 done = true;
                 unblock.join();
+                EXPECT_EQ(released, 0) << "the start waited on the file";
                 const QStringList shown = Messages();
                 ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
                 const QString start = QString("The file '") + f.name + "' can't be read as a " + f.what +

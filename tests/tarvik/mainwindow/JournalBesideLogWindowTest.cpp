@@ -13,7 +13,6 @@
 #include "framework/core/DatabaseJournal.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -193,15 +192,13 @@ TEST_F(JournalBesideLog, NoFileUnderTheJournalsNameHoldsReturn) {
         ASSERT_TRUE(Type(QString("DL%1AA").arg(n)));
         c.put(log + "-journal");
         std::atomic<bool> done{false};
-        std::thread unblock([&] { testsupport::UnblockFifo(log + "-journal", done); });
-        QElapsedTimer t;
-        t.start();
+        int released = 0;
+        std::thread unblock([&] { released = testsupport::UnblockFifo(log + "-journal", done); });
         const bool stored = Type(QString("DL%1BB").arg(n));
-        const qint64 ms = t.elapsed();
         done = true;
         unblock.join();
         EXPECT_TRUE(stored);
-        EXPECT_LT(ms, 2000) << "Return waited on the journal";
+        EXPECT_EQ(released, 0) << "Return waited on the journal";
         const std::vector<fw::DialogRecord> told = Told();
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].kind, "Notice");
@@ -243,16 +240,14 @@ TEST_F(JournalBesideLog, WhatCannotBeMovedAsideIsToldOnce) {
 
     ASSERT_EQ(::mkfifo(QFile::encodeName(log + "-journal").constData(), 0644), 0);
     std::atomic<bool> done{false};
-    std::thread unblock([&] { testsupport::UnblockFifo(log + "-journal", done); });
+    int released = 0;
+    std::thread unblock([&] { released = testsupport::UnblockFifo(log + "-journal", done); });
     Wait(2500);
-    QElapsedTimer t;
-    t.start();
     EXPECT_FALSE(Type("DL8REF"));
     EXPECT_FALSE(Type("DL9REF")); // typed on: a QSO of its own, kept behind the first
-    const qint64 ms = t.elapsed();
     done = true;
     unblock.join();
-    EXPECT_LT(ms, 2000) << "Return waited on the journal";
+    EXPECT_EQ(released, 0) << "Return waited on the journal";
     told = Told();
     ASSERT_EQ(told.size(), 1u) << "the timer's notice once; the kept QSOs' word is in the status line";
     EXPECT_EQ(told[0].kind, "Notice");

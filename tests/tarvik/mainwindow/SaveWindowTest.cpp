@@ -1,9 +1,11 @@
 // Logging, editing, deleting and noting QSOs from the main window: the `logbook` rows, the
 // recent-QSO list, the counter, the sent number, the score and what the LAN is handed.
 #include "SaveWindowSupport.h"
+#include "tests/common/CaptionFit.h"
 
 #include <QStandardPaths>
 
+#include "framework/core/Clock.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/windows/WinNote.h"
 
@@ -34,7 +36,7 @@ TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
     EXPECT_EQ(Column("m1"), QStringList{"W1"});
     EXPECT_EQ(Column("trcvr"), QStringList{"Station 1"});
     const QString stamp = Column("datetime").value(0);
-    EXPECT_LE(qAbs(QDateTime::fromString(stamp, "yyyy-MM-dd HH:mm:ss").secsTo(QDateTime::currentDateTime())),
+    EXPECT_LE(qAbs(QDateTime::fromString(stamp, "yyyy-MM-dd HH:mm:ss").secsTo(fw::Now())),
               65); // the clock, a minute on (Enter moves the log database's clock)
 
     EXPECT_EQ(ListColumn(2), QStringList{"W1AW"});
@@ -182,6 +184,35 @@ TEST_F(SaveWindow, SerialNumbersCountPastNineHundredNinetyNine) {
     Enter("K1ABC", "2");
     EXPECT_EQ(Column("numtx"), (QStringList{"999", "1000"}));
     EXPECT_EQ(w->GetNextTxNumber(), 1001);
+}
+
+// The QSO number beside the call shows every digit, however long the log (a right-aligned box
+// that cuts its text loses the first digits), measured with the label's own font.
+TEST_F(SaveWindow, TheQsoNumberShowsEveryDigit) {
+    OpenLog(6);
+    const struct {
+        int rows; // in the log before the count
+        const char *shown;
+    } cases[] = {{8, "9"}, {99999, "100000"}, {200028, "200029"}, {999999, "1000000"}, {8, "9"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        DBModul::DBase->SQLExecute("DELETE FROM logbook");
+        DBModul::DBase->SQLExecute(
+            QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                    "INSERT INTO logbook (datetime, callsign, band, mode, trcvr) "
+                    "SELECT '2024-03-16 09:00:00', 'K1ABC', '20m', 'CW', 'Station 1' FROM n")
+                .arg(c.rows));
+        ASSERT_FALSE(DBModul::DBase->Error()) << DBModul::DBase->ErrorMessage().toStdString();
+        w->RecountQSOs();
+        const fw::Label &id = *w->Entry().StaticId;
+        EXPECT_EQ(id.Text(), c.shown);
+        EXPECT_LE(QFontMetrics(id.font()).horizontalAdvance(id.Text()), id.contentsRect().width());
+        for (const testsupport::ClippedCaption &clipped : testsupport::ClippedCaptions(*w))
+            EXPECT_NE(clipped.control.section(" ", 0, 0).toStdString(), "StaticId")
+                << clipped.text.toStdString();
+    }
+    // A short number has the label's own size again.
+    EXPECT_EQ(w->Entry().StaticId->font(), w->Entry().StaticText1->font());
 }
 
 // A log that refuses the row (read-only, full): nothing acts on the QSO, which is kept whole with

@@ -3,6 +3,7 @@
 // choose the table and its headings, the list keeps no selection and stripes its rows.
 #include "SaveWindowSupport.h"
 
+#include "framework/core/Clock.h"
 #include "tarvik/logdb/ContestStatsQueries.h"
 #include "tarvik/stats/ContestTables.h"
 #include "tarvik/stats/OperatingTime.h"
@@ -177,7 +178,7 @@ TEST_F(StatisticsWindow, BandChangesOfTheHourAndTimeOnTheBand) {
     OpenLog(0);
     // The log's clock ten minutes into the next hour, so that the QSOs stay in one hour.
     tarvik::TimeState &t = w->State().times;
-    const QDateTime now = tarvik::stats::LogTime(QDateTime::currentDateTime(), t.utcOffset, 0);
+    const QDateTime now = tarvik::stats::LogTime(fw::Now(), t.utcOffset, 0);
     const QDateTime target(now.date(), QTime(now.time().hour(), 10), Qt::UTC);
     t.ServerTimeOffset = int(now.secsTo(target.addSecs(3600)));
     Enter("DL1ABC"); // 20m CW

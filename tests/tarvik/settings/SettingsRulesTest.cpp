@@ -205,6 +205,17 @@ TEST(SettingsChecks, SaveChecksInOrder) {
     }
     f.locator = "aa00aa";
     EXPECT_EQ(CheckForSave(f)->field, Refusal::Field::BandEdges);
+    // An own call with a blank (keys meant for the entry line: "k1aa 5 ma" after it) comes first;
+    // blanks around it are no part of it.
+    for (const char *call : {"DL1ABCK1AA 5 MA", "DL1ABC K1AA", "DL1\tABC"}) {
+        f.myCall = call;
+        const auto r = CheckForSave(f);
+        ASSERT_TRUE(r) << call;
+        EXPECT_EQ(r->field, Refusal::Field::MyCall) << call;
+        EXPECT_EQ(r->message, "The own call must not hold blanks!");
+    }
+    f.myCall = " DL1ABC ";
+    EXPECT_EQ(CheckForSave(f)->field, Refusal::Field::BandEdges);
 }
 
 } // namespace

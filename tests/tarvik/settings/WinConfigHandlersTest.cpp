@@ -3,6 +3,7 @@
 // the LAN options, the keyer sliders, the voice files and the station fields.
 #include "tests/tarvik/settings/WinConfigTestSupport.h"
 
+#include "framework/core/Clock.h"
 #include "framework/gui/Dialogs.h"
 #include "tarvik/settings/SettingsRules.h"
 #include "tests/common/TestSupport.h"
@@ -377,8 +378,7 @@ TEST_F(HandlersTest, StationFieldsAndTheExchangeKey) {
     win->PopupUTC()->SetListIndex(3);
     win->CheckAutoUTC()->SetValue(true);
     EXPECT_FALSE(win->PopupUTC()->Enabled());
-    EXPECT_EQ(win->PopupUTC()->ListIndex(),
-              tarvik::settings::UtcPosition(QDateTime::currentDateTime().offsetFromUtc()));
+    EXPECT_EQ(win->PopupUTC()->ListIndex(), tarvik::settings::UtcPosition(fw::Now().offsetFromUtc()));
 
     // Leaving the station or operator field empty, or the locator invalid, is told at once.
     win->Show();

@@ -4,6 +4,7 @@
 #include "tests/tarvik/settings/WinConfigTestSupport.h"
 
 #include "common/plist/plist.h"
+#include "framework/core/Clock.h"
 #include "framework/gui/Dialogs.h"
 #include "tarvik/settings/OwnStation.h"
 #include "tarvik/settings/SettingsRules.h"
@@ -28,8 +29,7 @@ protected:
 TEST_F(LoadTest, WithoutPreferencesTheDefaultsShow) {
     EXPECT_TRUE(win->CheckAutoUTC()->Value());
     EXPECT_FALSE(win->PopupUTC()->Enabled());
-    EXPECT_EQ(win->PopupUTC()->ListIndex(),
-              tarvik::settings::UtcPosition(QDateTime::currentDateTime().offsetFromUtc()));
+    EXPECT_EQ(win->PopupUTC()->ListIndex(), tarvik::settings::UtcPosition(fw::Now().offsetFromUtc()));
     EXPECT_EQ(win->PopTwilight()->Text(), " -6 deg (civil)");
     EXPECT_EQ(win->EditExchange()->Text(), "+");
     for (int i = 0; i < 6; ++i)

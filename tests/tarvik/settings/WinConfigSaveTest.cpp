@@ -125,6 +125,17 @@ TEST_F(SaveTest, EachRefusedInputIsToldAndNothingIsStored) {
         EXPECT_TRUE(host.reopened.empty()) << "no port re-opened";
         EXPECT_EQ(win->EditMyCall()->Text(), "DL9ZZZ") << "the operator's values stay";
     }
+    // An own call with blanks (a QSO typed into it, meant for the entry line) is never saved.
+    Reopen();
+    fw::DialogScript::ClearShown();
+    win->EditMyCall()->SetText("DL1ABCK1AA 5 MA");
+    Save(true);
+    EXPECT_EQ(Messages(), QStringList{"The own call must not hold blanks!"});
+    EXPECT_FALSE(win->IsClosed());
+    EXPECT_FALSE(FileWritten());
+    EXPECT_TRUE(host.applied.empty());
+    EXPECT_EQ(win->TabPanel1()->Value(), 0);
+    EXPECT_EQ(win->focusWidget(), win->EditMyCall()->Widget()) << "the keyboard goes to it";
     // The refused row is selected.
     Reopen();
     win->ListQRG()->EditCellText(5, 4, "1");

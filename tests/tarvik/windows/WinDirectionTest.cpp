@@ -13,6 +13,7 @@
 #include "tarvik/windows/WinDirection.h"
 
 #include "common/plist/plist.h"
+#include "framework/core/Clock.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Graphics.h"
 
@@ -36,6 +37,7 @@ protected:
         if (WinDirection *w = fw::InstanceIfOpen<WinDirection>())
             w->Close();
         geo::SetStationSource({});
+        fw::ResetNow();
         geotest::CountryFixture::TearDown();
     }
     static QString Prefs() { return fw::Paths::PreferencesFile("TarvikOwn.plist"); }
@@ -87,10 +89,13 @@ TEST_F(Direction, OpensWithTheOwnStationTodayAndTheStoredTwilight) {
 }
 
 TEST_F(Direction, ANewDayRecomputesFromTheCallsLocatorAndCarriesOverMissingDays) {
+    // On the 31st of a month the popups open on day 31: April chosen then is 1 May at once.
+    fw::SetNow(QDateTime(QDate(2027, 1, 31), QTime(12, 0), Qt::UTC));
     WinDirection &w = WinDirection::Open();
+    EXPECT_EQ(w.PopDay->ListIndex(), fw::Today().day() - 1);
     w.EditCall->SetText("W1AW");
     EXPECT_EQ(w.StaticDXCC1->Text(), "W   United States");
-    const QString w1 = DXCC::GetDXCC("W1AW", QDateTime::currentDateTime()).Locator; // the call area's
+    const QString w1 = DXCC::GetDXCC("W1AW", fw::Now()).Locator; // the call area's
     ASSERT_EQ(w1.size(), 6);
     EXPECT_EQ(w.locator, w1);
     const int before = w.CalculationCount();
@@ -99,12 +104,15 @@ TEST_F(Direction, ANewDayRecomputesFromTheCallsLocatorAndCarriesOverMissingDays)
     EXPECT_EQ(w.CalculationCount(), before); // typing never recomputes
     w.EditCall->SetText("W1AW");
 
-    w.PopMonth->SetListIndex(3); // April
+    w.PopMonth->SetListIndex(3); // April with day 31 open: 1 May
+    EXPECT_EQ(w.PopDay->ListIndex(), 0);
+    EXPECT_EQ(w.PopMonth->ListIndex(), 4);
+    w.PopMonth->SetListIndex(3); // April 1
     w.PopDay->SetListIndex(30);  // the 31st: 1 May
     EXPECT_EQ(w.PopDay->ListIndex(), 0);
     EXPECT_EQ(w.PopMonth->ListIndex(), 4);
     EXPECT_EQ(w.Title(), "Directions and distances seen from W1AW (" + w1 + ")");
-    const int may1 = QDate(QDate::currentDate().year(), 5, 1).dayOfYear();
+    const int may1 = QDate(fw::Today().year(), 5, 1).dayOfYear();
     EXPECT_EQ(w.List->Cell(0, geo::kColRise), Calculations::CalcSunRise("JO51AA", may1, geo::kHorizon));
     EXPECT_EQ(w.List->Cell(0, geo::kColDeg), QString::number(Calculations::CalcHeading(w1, "JO51AA")));
 
@@ -132,7 +140,7 @@ TEST_F(Direction, GrayLineFilterKeepsOnlyThePlacesInTheGrayLine) {
     EXPECT_EQ(w.CalculationCount(), computed); // filtered as it stands
     EXPECT_TRUE(Column(w, geo::kColLocator).contains("QF56OD"));
     EXPECT_LT(w.List->ListCount(), 8);
-    const int day = QDate(QDate::currentDate().year(), 6, 21).dayOfYear();
+    const int day = QDate(fw::Today().year(), 6, 21).dayOfYear();
     for (int r = 0; r < w.List->ListCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < geo::kDirectionColumns; ++c)

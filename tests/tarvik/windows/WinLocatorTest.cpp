@@ -12,6 +12,7 @@
 
 #include "common/country/Calculations.h"
 #include "common/plist/plist.h"
+#include "framework/core/Clock.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
@@ -35,6 +36,7 @@ protected:
         if (WinLocator *w = fw::InstanceIfOpen<WinLocator>())
             w->Close();
         geo::SetStationSource({});
+        fw::ResetNow();
         geotest::CountryFixture::TearDown();
     }
     geo::StationView station;
@@ -93,7 +95,7 @@ TEST_F(Locator, LocatorBGivesDistanceAndHeadingsInTheUnit) {
     EXPECT_EQ(b.StaticSunRise->Text(), rise);
     // Leaving it writes nothing but empties the call.
     b.EditCall->SetText("W1AW");
-    EXPECT_EQ(b.EditLocator->Text(), DXCC::GetDXCC("W1AW", QDateTime::currentDateTime()).Locator);
+    EXPECT_EQ(b.EditLocator->Text(), DXCC::GetDXCC("W1AW", fw::Now()).Locator);
     b.EditLocator->SetText("FN20P");
     const QString north = b.EditNorth->Text();
     b.EditLocator->LostFocus();
@@ -167,6 +169,7 @@ TEST_F(Locator, ValuesOutOfRangeAreRefusedWithAMessage) {
 }
 
 TEST_F(Locator, DayMonthAndTwilightSteerTheSunTimes) {
+    fw::SetNow(QDateTime(QDate(2026, 3, 31), QTime(12, 0), Qt::UTC)); // opens on day 31
     plist p(fw::Paths::PreferencesFile("TarvikOwn.plist"));
     p.root->SetInteger("SunBelow", 1);
     p.Save();
@@ -176,11 +179,15 @@ TEST_F(Locator, DayMonthAndTwilightSteerTheSunTimes) {
     EXPECT_EQ(w.PopTwilight->ListIndex(), 1);
     b.EditCall->SetText("JW5E");
     EXPECT_EQ(b.EditLocator->Text(), "JQ78TF");
+    EXPECT_EQ(w.PopDay1->ListIndex(), fw::Today().day() - 1);
+    w.PopMonth1->SetListIndex(3); // April with day 31 open: 1 May
+    EXPECT_EQ(w.PopDay1->ListIndex(), 0);
+    EXPECT_EQ(w.PopMonth1->ListIndex(), 4);
     w.PopMonth1->SetListIndex(3);
     w.PopDay1->SetListIndex(30); // 31 April: 1 May
     EXPECT_EQ(w.PopDay1->ListIndex(), 0);
     EXPECT_EQ(w.PopMonth1->ListIndex(), 4);
-    const int may1 = QDate(QDate::currentDate().year(), 5, 1).dayOfYear();
+    const int may1 = QDate(fw::Today().year(), 5, 1).dayOfYear();
     EXPECT_EQ(a.StaticSunRise->Text(), Calculations::CalcSunRise("JO51AA", may1, geo::kHorizon));
     EXPECT_EQ(b.StaticSunSet->Text(), Calculations::CalcSunSet("JQ78TF", may1, geo::kHorizon));
     // Svalbard at midsummer: no sunset, no twilight length.
@@ -192,7 +199,7 @@ TEST_F(Locator, DayMonthAndTwilightSteerTheSunTimes) {
     w.PopTwilight->SetListIndex(2);
     EXPECT_EQ(w.TwilightHoehe, -18);
     EXPECT_EQ(a.StaticSunRise->Text(), riseA);
-    const int june21 = QDate(QDate::currentDate().year(), 6, 21).dayOfYear();
+    const int june21 = QDate(fw::Today().year(), 6, 21).dayOfYear();
     EXPECT_EQ(a.StaticTwilight->Text(), geo::TwilightLength(riseA, "JO51AA", june21, -18));
     // An unknown call empties the locator and the results.
     b.EditCall->SetText("QQ1QQ");

@@ -13,6 +13,7 @@
 
 #include "common/country/Calculations.h"
 #include "common/plist/plist.h"
+#include "framework/core/Clock.h"
 #include "framework/core/Paths.h"
 
 #include <QFile>
@@ -84,7 +85,7 @@ TEST_F(Map, OpensShadesAndPutsTheTerminatorWhereTheSunSays) {
     for (auto [month, day, hour, minute] : {std::tuple{6, 21, 12, 0}, std::tuple{12, 21, 2, 30}}) {
         ShadeAt(w, month, day, hour, minute);
         EXPECT_EQ(w.Title(), " The World");
-        const int doy = QDate(QDate::currentDate().year(), month, day).dayOfYear();
+        const int doy = QDate(fw::Today().year(), month, day).dayOfYear();
         const Coordinates z = Calculations::CalcSunZenit(doy, hour, minute);
         EXPECT_GT(Shade(w, z.lat - 10, z.lon + 10), 0.9); // beside the sun symbol
         EXPECT_LT(Shade(w, 0, z.lon + 180), 0.5);

@@ -1,0 +1,166 @@
+// Teams in the shapes multi-ops pair them (a chain, a station paired through one partner): a
+// change a station takes goes on to its other partners at once, so that every station has a QSO
+// within seconds of its Return; a change a partner refuses holds back neither the digests nor
+// any other entry, is told once and is not sent again and again; the station program stores no
+// QSO its partners would refuse.
+#include "tests/tarvik/lan/LanTestSupport.h"
+
+#include "tarvik/lan/Protocol.h"
+
+#include <QtEndian>
+
+namespace teamshapestest {
+
+using namespace lantest;
+
+class TeamShapes : public FakeLan {
+protected:
+    // Stations S1..Sn; pairs: the pairs of their indexes.
+    void Team(int n, const std::vector<std::pair<int, int>> &pairs) {
+        for (int i = 0; i < n; ++i)
+            Add(QString("S%1").arg(i + 1));
+        for (const auto &[a, b] : pairs)
+            ASSERT_TRUE(Pair(a, b)) << a << " with " << b;
+        ASSERT_TRUE(time.RunUntil([&] { return Drained(); }, 30000)) << Dump().toStdString();
+        time.Advance(3000); // the pairing checks after the pairings are answered
+    }
+    int Has(int s, const QString &call) {
+        return int(
+            At(s).Db().SQLScalar("SELECT count(*) FROM logbook WHERE callsign = ?1", {call}).IntegerValue());
+    }
+    int Told(int s, const QString &text) { return int(At(s).told.filter(text).size()); }
+    QString AllTold() {
+        QString out;
+        for (size_t i = 0; i < nodes.size(); ++i)
+            out += QString("\nS%1: ").arg(i + 1) + At(int(i)).told.join("\n    ");
+        return out;
+    }
+    // Another program writes the log of station s (its own connection).
+    void Outside(int s, const QString &sql) {
+        fw::Database other(At(s).Db().DatabaseFile);
+        ASSERT_TRUE(other.Connect()) << other.ErrorMessage().toStdString();
+        ASSERT_TRUE(other.SQLExecute(sql)) << other.ErrorMessage().toStdString();
+        other.Close();
+    }
+    // Logged at station `at`, it is at every station within ms.
+    ::testing::AssertionResult Crosses(int at, const QString &call, int second, qint64 ms) {
+        if (At(at).LogQso(call, Time(second), "20m", "CW", "1") <= 0)
+            return ::testing::AssertionFailure() << call.toStdString() << " not logged";
+        const qint64 start = time.Now();
+        const bool everywhere = time.RunUntil(
+            [&] {
+                for (size_t s = 0; s < nodes.size(); ++s)
+                    if (Has(int(s), call) != 1)
+                        return false;
+                return true;
+            },
+            ms);
+        if (!everywhere)
+            return ::testing::AssertionFailure() << call.toStdString() << " not at every station in " << ms
+                                                 << " ms" << AllTold().toStdString();
+        return ::testing::AssertionSuccess() << time.Now() - start;
+    }
+};
+
+// Chains and a station paired through one partner, lossless and at 20 % loss on every link: each
+// QSO of either end is at every station within its bound after its Return, not by the digests
+// (they compare a part that differs twice, at most once in 20 s).
+TEST_F(TeamShapes, AQsoGoesOnThroughEveryPartnerWithinSeconds) {
+    const struct {
+        const char *shape;
+        int stations;
+        std::vector<std::pair<int, int>> pairs;
+        double loss;
+        qint64 boundMs;
+    } cases[] = {
+        {"chain of 3", 3, {{0, 1}, {1, 2}}, 0, 2000},
+        {"chain of 4", 4, {{0, 1}, {1, 2}, {2, 3}}, 0, 2000},
+        {"star, the late one paired with one partner", 4, {{0, 1}, {0, 2}, {1, 2}, {3, 1}}, 0, 2000},
+        {"chain of 3 at 20 % loss", 3, {{0, 1}, {1, 2}}, 0.2, 15000},
+        {"chain of 4 at 20 % loss", 4, {{0, 1}, {1, 2}, {2, 3}}, 0.2, 20000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shape);
+        nodes.clear();
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        net.rates = {};
+        ASSERT_NO_FATAL_FAILURE(Team(c.stations, c.pairs));
+        net.rates.loss = c.loss;
+        const int far = c.stations - 1;
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(Crosses(0, QString("K1A%1").arg(QChar('A' + i)), 10 * i + 1, c.boundMs));
+            EXPECT_TRUE(Crosses(far, QString("K2B%1").arg(QChar('A' + i)), 10 * i + 2, c.boundMs));
+        }
+        net.rates.loss = 0;
+        ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 60000)) << Dump().toStdString();
+        for (size_t s = 0; s < nodes.size(); ++s)
+            EXPECT_EQ(LogRows(At(int(s)).Db()).size(), 10u) << "no twins at S" << s + 1;
+        time.Advance(10000);
+    }
+}
+
+// Another program writes a band no partner takes into a row of S2, the middle of a chain: S2
+// sends it as its edit and both partners refuse it. It is told once, goes again less and less
+// often, and holds back nothing: QSOs of both ends still cross, and a deletion another program
+// makes at S1 is given back by S2's digest.
+TEST_F(TeamShapes, ARefusedChangeHoldsBackNeitherTheDigestsNorOtherEntries) {
+    ASSERT_NO_FATAL_FAILURE(Team(3, {{0, 1}, {1, 2}}));
+    ASSERT_TRUE(Crosses(0, "K1AA", 1, 2000));
+    ASSERT_TRUE(Crosses(0, "K1AB", 2, 2000));
+    ASSERT_TRUE(Crosses(2, "K3AC", 3, 2000));
+    int refusedSent = 0;
+    net.Tap = [&](const QString &from, const QString &, const QByteArray &bytes) {
+        if (from == Ip(1) && bytes.size() > 8 && qFromBigEndian<qint32>(bytes.constData() + 4) == kEditQso &&
+            bytes.contains("7m"))
+            ++refusedSent;
+    };
+    Outside(1, "UPDATE logbook SET band = '7m' WHERE callsign = 'K1AA'");
+    ASSERT_TRUE(time.RunUntil([&] { return Told(1, "does not take EditQSO") == 2; }, 10000))
+        << AllTold().toStdString();
+    EXPECT_EQ(Told(1, "that station cannot apply it"), 2) << AllTold().toStdString();
+
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(Crosses(0, QString("K1C%1").arg(QChar('A' + i)), 10 + i, 2000));
+        EXPECT_TRUE(Crosses(2, QString("K3C%1").arg(QChar('A' + i)), 30 + i, 2000));
+    }
+    // Removed at S1 by another program: S2 holds it and gives it back.
+    Outside(0, "DELETE FROM logbook WHERE callsign = 'K1AB'");
+    ASSERT_TRUE(time.RunUntil([&] { return Has(0, "K1AB") == 1; }, 120000)) << Dump().toStdString();
+
+    time.Advance(10 * 60 * 1000);
+    EXPECT_EQ(Told(1, "does not take EditQSO"), 2) << "told once per partner" << AllTold().toStdString();
+    EXPECT_LE(refusedSent, 2 * 12) << "sent again less and less often";
+    EXPECT_EQ(Has(0, "K1AA"), 1);
+    EXPECT_EQ(Has(2, "K1AA"), 1);
+    EXPECT_EQ(At(0).Db().SQLScalar("SELECT band FROM logbook WHERE callsign = 'K1AA'").StringValue(), "20m");
+}
+
+// The station program's own log and edit refuse what its partners would refuse, with the rule
+// they judge by: nothing of it is stored or queued, and the operator hears why.
+TEST_F(TeamShapes, TheStationStoresNoCallItsPartnersRefuse) {
+    ASSERT_NO_FATAL_FAILURE(Team(2, {{0, 1}}));
+    ASSERT_TRUE(Crosses(0, "DL1ABC", 1, 2000));
+    const std::int64_t id =
+        At(0).Db().SQLScalar("SELECT id FROM logbook WHERE callsign = 'DL1ABC'").IntegerValue();
+    for (const char *call :
+         {"D", "DL", "TEST", "DL1A?", "1234", "DL1ABC/", "/DL1ABC", "DL1ABCDEFGHIJKLMNOP"}) {
+        SCOPED_TRACE(call);
+        const int told = int(At(0).told.size());
+        EXPECT_EQ(At(0).LogQso(call, Time(2), "20m", "CW", "1"), -1);
+        fw::DatabaseRecord r;
+        r.Column("callsign", call);
+        EXPECT_FALSE(At(0).EditQso(id, r));
+        EXPECT_EQ(int(At(0).told.size()), told + 2) << AllTold().toStdString();
+        EXPECT_EQ(At(0).Queued(), 0);
+    }
+    EXPECT_GT(At(0).LogQso("K1ABC", Time(3), "20m", "CW", "1"), 0);
+    fw::DatabaseRecord r;
+    r.Column("callsign", "DL1ABD");
+    EXPECT_TRUE(At(0).EditQso(id, r));
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 10000)) << Dump().toStdString();
+    EXPECT_EQ(Has(1, "DL1ABD"), 1);
+    EXPECT_EQ(Told(1, "cannot be applied"), 0) << AllTold().toStdString();
+}
+
+} // namespace teamshapestest
