@@ -36,6 +36,29 @@ enum class StateList : std::uint8_t {
     CqWw,   // the same, and Labrador (LB) apart from Newfoundland (NL): the 14 Canadian areas
 };
 
+// The 48 contiguous states and DC, in every list of states.
+constexpr const char *kContiguousStates[] = {
+    "CT", "ME", "MA", "NH", "RI", "VT", "NJ", "NY", "DE", "DC", "MD", "PA", "AL", "FL", "GA", "KY", "NC",
+    "SC", "TN", "VA", "AR", "LA", "MS", "NM", "OK", "TX", "CA", "AZ", "ID", "MT", "NV", "OR", "UT", "WA",
+    "WY", "MI", "OH", "WV", "IL", "IN", "WI", "CO", "IA", "KS", "MN", "MO", "NE", "ND", "SD"};
+
+// A Canadian area of a list of states and the calls that give it: those that begin with the
+// prefix ("VO1"), or, where the prefix is a digit, the other Canadian calls of that call area.
+// The prefixes stand before the digits; an area the calls give none of stands without calls.
+struct ProvinceCalls {
+    const char *province;
+    const char *prefix; // nullptr: no call gives it
+};
+
+// The provinces and territories of Canada: Newfoundland and Labrador (VO1, VO2) one area.
+constexpr ProvinceCalls kArrlDxProvinces[] = {
+    {"NL", "VO1"}, {"NL", "VO2"}, {"NU", "VY0"}, {"YT", "VY1"}, {"PE", "VY2"}, {"NS", "1"}, {"QC", "2"},
+    {"ON", "3"},   {"MB", "4"},   {"SK", "5"},   {"AB", "6"},   {"BC", "7"},   {"NT", "8"}, {"NB", "9"}};
+// The same, Labrador (VO2, LB) apart from Newfoundland (VO1, NL).
+constexpr ProvinceCalls kCqWwProvinces[] = {
+    {"NL", "VO1"}, {"LB", "VO2"}, {"NU", "VY0"}, {"YT", "VY1"}, {"PE", "VY2"}, {"NS", "1"}, {"QC", "2"},
+    {"ON", "3"},   {"MB", "4"},   {"SK", "5"},   {"AB", "6"},   {"BC", "7"},   {"NT", "8"}, {"NB", "9"}};
+
 // How the log stores a word.
 enum class WordForm : std::uint8_t {
     Capitals, // as received, in capitals

@@ -4,12 +4,14 @@
 #include "tarvik/contest/QsoGate.h"
 
 #include "common/country/Calculations.h"
+#include "common/country/DXCC.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 #include <bit>
+#include <span>
 #include <vector>
 
 namespace tarvik {
@@ -24,13 +26,6 @@ const char *const kSections[] = {
     "SV",  "PAC", "AZ", "EWA", "ID",  "MT",  "NV",  "OR",  "UT",  "WWA", "WY",  "AK",  "MI",  "OH", "WV",
     "IL",  "IN",  "WI", "CO",  "IA",  "KS",  "MN",  "MO",  "NE",  "ND",  "SD",  "AB",  "BC",  "GH", "MB",
     "NB",  "NL",  "NS", "ONE", "ONN", "ONS", "PE",  "QC",  "SK",  "TER", "DX"};
-
-// The 48 contiguous states and DC; the provinces and territories of Canada.
-const char *const kStatesAndProvinces[] = {
-    "CT", "ME", "MA", "NH", "RI", "VT", "NJ", "NY", "DE", "DC", "MD", "PA", "AL", "FL", "GA", "KY",
-    "NC", "SC", "TN", "VA", "AR", "LA", "MS", "NM", "OK", "TX", "CA", "AZ", "ID", "MT", "NV", "OR",
-    "UT", "WA", "WY", "MI", "OH", "WV", "IL", "IN", "WI", "CO", "IA", "KS", "MN", "MO", "NE", "ND",
-    "SD", "NB", "NS", "QC", "ON", "MB", "SK", "AB", "BC", "NT", "NL", "NU", "YT", "PE"};
 
 QSet<QString> SetOf(const char *const *names, size_t n, std::initializer_list<const char *> more = {}) {
     QSet<QString> s;
@@ -452,11 +447,42 @@ bool FieldDaySection(const QString &word) {
     return sections.contains(word.toUpper());
 }
 
+std::span<const ProvinceCalls> ProvincesOf(StateList list) {
+    if (list == StateList::CqWw)
+        return kCqWwProvinces;
+    return kArrlDxProvinces;
+}
+
 bool StateOrProvince(const QString &word, StateList list) {
-    static const QSet<QString> arrl = SetOf(kStatesAndProvinces, std::size(kStatesAndProvinces));
-    // Newfoundland (VO1) and Labrador (VO2) are two areas.
-    static const QSet<QString> cqww = SetOf(kStatesAndProvinces, std::size(kStatesAndProvinces), {"LB"});
+    const auto make = [](StateList l) {
+        QSet<QString> s = SetOf(kContiguousStates, std::size(kContiguousStates));
+        for (const ProvinceCalls &p : ProvincesOf(l))
+            s.insert(QLatin1String(p.province));
+        return s;
+    };
+    static const QSet<QString> arrl = make(StateList::ArrlDx);
+    static const QSet<QString> cqww = make(StateList::CqWw);
     return (list == StateList::CqWw ? cqww : arrl).contains(word.toUpper());
+}
+
+QString ProvinceOfCall(const QString &call, StateList list) {
+    const std::span<const ProvinceCalls> areas = ProvincesOf(list);
+    for (const ProvinceCalls &p : areas)
+        if (p.prefix && !Digit(QLatin1Char(p.prefix[0])) &&
+            call.startsWith(QLatin1String(p.prefix), Qt::CaseInsensitive))
+            return QString::fromLatin1(p.province);
+    const int digit = DXCC::GetNumber(call);
+    for (const ProvinceCalls &p : areas)
+        if (p.prefix && Digit(QLatin1Char(p.prefix[0])) && p.prefix[0] - '0' == digit)
+            return QString::fromLatin1(p.province);
+    return QString();
+}
+
+StateList StatesOf(const ExchangeForm &form) {
+    for (int i = 0; i < form.count; ++i)
+        if (form.Word(i).kind == WordKind::State)
+            return form.Word(i).states;
+    return StateList::ArrlDx;
 }
 
 bool AllDigits(const QString &word) {

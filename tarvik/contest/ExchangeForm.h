@@ -85,6 +85,13 @@ bool FieldDayClass(const QString &word);
 bool FieldDaySection(const QString &word);
 // A state or province of the list (either case).
 bool StateOrProvince(const QString &word, StateList list = StateList::ArrlDx);
+
+// The province or territory of a list of states (the record's areas) that a Canadian call gives:
+// by its prefix, else by its call area ("VE3XX/7" is BC); "" when it gives none.
+QString ProvinceOfCall(const QString &call, StateList list = StateList::ArrlDx);
+
+// The list of states of the form's first word of kind State (ArrlDx where it has none).
+StateList StatesOf(const ExchangeForm &form);
 // A word of the digits 0-9 only (an empty one is none).
 bool AllDigits(const QString &word);
 
