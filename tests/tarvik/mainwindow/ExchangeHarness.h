@@ -159,6 +159,47 @@ protected:
         Plugin::DeInit();
     }
 
+    // The rows of the open log, each its cells.
+    static QStringList Rows() {
+        QStringList out;
+        fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT " + Columns() + " FROM logbook ORDER BY id");
+        for (; !rs.AtEOF(); rs.MoveNext())
+            out << Cells(rs);
+        return out;
+    }
+
+    // A contest's QSOs typed with the keys, the log written by the ADIF export and the file
+    // imported into a new log of the contest: the typed rows and the imported ones.
+    std::pair<QStringList, QStringList> ExportedAndImported(const HarnessContest &c, int n) {
+        if (c.definition)
+            SaveDefinition(c);
+        typedRecords.clear();
+        const QString adif = Home(QString("exported%1.adi").arg(n));
+        QStringList typed, imported;
+        {
+            WinMain &w = StartOnNewLog(c.contest, c.info, c.notes);
+            for (HarnessQso q : c.typed) {
+                if (c.band >= 0)
+                    q.band = c.band;
+                TypeQso(w, q);
+            }
+            for (const HarnessEdit &e : c.edits)
+                EditQso(w, e);
+            typed = Rows();
+            ExportThroughDialog(w, kAdif, adif);
+            WinMain::ReleaseInstance();
+            DBModul::Close();
+            Plugin::DeInit();
+        }
+        WinMain &w = StartOnNewLog(c.contest, c.info, c.notes);
+        Import(w, adif, 0);
+        imported = Rows();
+        WinMain::ReleaseInstance();
+        DBModul::Close();
+        Plugin::DeInit();
+        return {typed, imported};
+    }
+
     static ruleforge::WinMain &Ruleforge() { return fw::Instance<ruleforge::WinMain>(); }
 
     void SaveDefinition(const HarnessContest &c) {

@@ -144,6 +144,20 @@ TEST_F(ExchangeOracle, EveryExchangeIsStoredAsTheReleaseStoredItOrAsAVerifiedFix
     EXPECT_EQ(now.size(), expected.size());
 }
 
+// Every QSO of the corpus written by the ADIF export and imported into a new log of its contest
+// is stored as it was: the same exchange read by the same functions (a power with its unit, a
+// DOK that begins with digits), the same report, multipliers and points.
+TEST_F(ExchangeOracle, EveryExportedQsoIsImportedAsTheSameRow) {
+    fw::Paths::SeedDataFolder();
+    int n = 0;
+    for (const HarnessContest &c : HarnessCorpus()) {
+        SCOPED_TRACE(c.name);
+        const auto [typed, imported] = ExportedAndImported(c, ++n);
+        EXPECT_FALSE(typed.isEmpty());
+        EXPECT_EQ(imported.join('\n').toStdString(), typed.join('\n').toStdString());
+    }
+}
+
 } // namespace
 
 } // namespace wintest
