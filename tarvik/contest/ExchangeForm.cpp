@@ -87,8 +87,15 @@ bool Fits(const WordRule &rule, const QString &word) {
 
 // The word may be what a report glued to it leaves of the rule's word (its value is judged
 // later): a power keeps a number before its unit ("25W" is no report 25 and power W), or is the
-// unit of a kilowatt alone.
+// unit of a kilowatt alone; a DOK is shaped as one.
 bool FitsAfterReport(const WordRule &rule, const QString &word) {
+    if (rule.kind == WordKind::Dok) {
+        // A DOK after a report: a letter, then letters and digits with a digit ("B01"), or NM
+        // ("25AJ" in phone is the DOK, no report 25 and a DOK AJ).
+        if (word.compare(QLatin1String("NM"), Qt::CaseInsensitive) == 0)
+            return true;
+        return !word.isEmpty() && Letter(word[0]) && std::any_of(word.begin(), word.end(), Digit);
+    }
     if (rule.kind != WordKind::Power)
         return true;
     static const QRegularExpression power(QStringLiteral("^(\\d{1,5}(W|K|KW)?|KW|K)$"),
