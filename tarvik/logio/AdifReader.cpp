@@ -538,10 +538,12 @@ void ReadContestExchange(const AdifRecordFields &rec, const ContestContext &ctx,
             if (const QString v = FieldOfWord(rec, form.Word(i)); !v.isEmpty())
                 words << v;
         q.NumRX = words.join(QLatin1Char(' '));
-        // None of them: an exchange of digits, which the export writes as SRX, is read as typed
-        // (a definition's text "25").
+        // None of them in a definition: an exchange of digits, which the export writes as SRX,
+        // is read as typed (a text "25"). A built-in contest's SRX is its serial alone.
+        if (!q.NumRX.isEmpty() || !definition)
+            return;
         typed = DBModul::StoredText(Text(rec.Find("srx")));
-        if (!q.NumRX.isEmpty() || typed.isEmpty())
+        if (typed.isEmpty())
             return;
     }
     // What the other station sent, as the entry line reads it when typed: a report before the
