@@ -26,7 +26,8 @@ enum class WordKind : std::uint8_t {
     FdSection, // an ARRL or RAC section, or DX
     Locator,   // a locator of six places
     Dok,       // letters and digits (a German station's DOK, "NM" without one)
-    Text,      // one word of any letters and digits (a name, a power, a definition's text)
+    Power,     // letters and digits: a power with or without its unit ("100", "25W", "1KW", "KW")
+    Text,      // one word of any letters and digits (a name, a definition's text)
 };
 
 // The states and provinces a word of kind State takes.
@@ -34,6 +35,29 @@ enum class StateList : std::uint8_t {
     ArrlDx, // the 48 contiguous states and DC, the provinces and territories of Canada
     CqWw,   // the same, and Labrador (LB) apart from Newfoundland (NL): the 14 Canadian areas
 };
+
+// The 48 contiguous states and DC, in every list of states.
+constexpr const char *kContiguousStates[] = {
+    "CT", "ME", "MA", "NH", "RI", "VT", "NJ", "NY", "DE", "DC", "MD", "PA", "AL", "FL", "GA", "KY", "NC",
+    "SC", "TN", "VA", "AR", "LA", "MS", "NM", "OK", "TX", "CA", "AZ", "ID", "MT", "NV", "OR", "UT", "WA",
+    "WY", "MI", "OH", "WV", "IL", "IN", "WI", "CO", "IA", "KS", "MN", "MO", "NE", "ND", "SD"};
+
+// A Canadian area of a list of states and the calls that give it: those that begin with the
+// prefix ("VO1"), or, where the prefix is a digit, the other Canadian calls of that call area.
+// The prefixes stand before the digits; an area the calls give none of stands without calls.
+struct ProvinceCalls {
+    const char *province;
+    const char *prefix; // nullptr: no call gives it
+};
+
+// The provinces and territories of Canada: Newfoundland and Labrador (VO1, VO2) one area.
+constexpr ProvinceCalls kArrlDxProvinces[] = {
+    {"NL", "VO1"}, {"NL", "VO2"}, {"NU", "VY0"}, {"YT", "VY1"}, {"PE", "VY2"}, {"NS", "1"}, {"QC", "2"},
+    {"ON", "3"},   {"MB", "4"},   {"SK", "5"},   {"AB", "6"},   {"BC", "7"},   {"NT", "8"}, {"NB", "9"}};
+// The same, Labrador (VO2, LB) apart from Newfoundland (VO1, NL).
+constexpr ProvinceCalls kCqWwProvinces[] = {
+    {"NL", "VO1"}, {"LB", "VO2"}, {"NU", "VY0"}, {"YT", "VY1"}, {"PE", "VY2"}, {"NS", "1"}, {"QC", "2"},
+    {"ON", "3"},   {"MB", "4"},   {"SK", "5"},   {"AB", "6"},   {"BC", "7"},   {"NT", "8"}, {"NB", "9"}};
 
 // How the log stores a word.
 enum class WordForm : std::uint8_t {
@@ -169,7 +193,7 @@ constexpr WordRule kLocatorWord{.kind = WordKind::Locator,
 // Whatever a station sends that the contest counts nothing of.
 constexpr WordRule kAnyWord{.kind = WordKind::Text, .optional = true};
 constexpr WordRule kAnySerialWord{.kind = WordKind::Text, .optional = true, .adif = "srx"};
-constexpr WordRule kPowerWord{.kind = WordKind::Text, .optional = true, .adif = "rx_pwr"};
+constexpr WordRule kPowerWord{.kind = WordKind::Power, .optional = true, .label = "Power", .adif = "rx_pwr"};
 // The own station's state or power in ARRL DX.
 constexpr WordRule kOwnStateWord{.kind = WordKind::State, .label = "State", .missing = "State missing (MA)"};
 constexpr WordRule kOwnPowerWord{.kind = WordKind::Text, .label = "Power", .missing = "Power missing (100)"};

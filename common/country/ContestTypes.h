@@ -253,10 +253,17 @@ struct ContestType {
     FullLogSort fullLogSort = FullLogSort::Multi;
     const char *editMask = ">&&&&&&&&&&&&"; // the edit window's exchange fields
 
+    // New Log asks for the own locator (false: it may stay empty, the contest scoring no distance).
+    bool ownLocator = true;
+
     // Exports.
     NameList cabrilloNames;
     CabrilloChoice cabrilloChoice = CabrilloChoice::None;
     CabrilloExchange cabrilloExchange = CabrilloExchange::Left;
+    // The Cabrillo lines write the report before each exchange (false: call and exchange alone).
+    bool cabrilloReport = true;
+    // The Cabrillo modes are CW, PH, FM and RY, every other mode DG (false: each mode its own).
+    bool cabrilloFewModes = false;
     StfExport stf;
     TextExport text;
 
@@ -379,7 +386,7 @@ constexpr const char *kFullDefinition =
 
 constexpr const char *kCabDXpedition[] = {"DXPEDITION"};
 constexpr const char *kCabWWDX[] = {"CQ-WW-CW", "CQ-WW-RTTY", "CQ-WW-SSB"};
-constexpr const char *kCabFieldDay[] = {"ARRL Field Day"};
+constexpr const char *kCabFieldDay[] = {"ARRL-FD"};
 constexpr const char *kCabIARU[] = {"IARU-HF"};
 constexpr const char *kCabWAG[] = {"DARC-WAG"};
 constexpr const char *kCabWAEDC[] = {"DARC-WAEDC-CW", "DARC-WAEDC-RTTY", "DARC-WAEDC-SSB"};
@@ -499,9 +506,12 @@ inline constexpr ContestType kBuiltin[] = {
                .fullLogMask = kChars7,
                .fullLogSort = FullLogSort::Plain,
                .editMask = kChars7,
+               .ownLocator = false,
                .cabrilloNames = Names(kCabFieldDay),
                .cabrilloChoice = CabrilloChoice::First,
                .cabrilloExchange = CabrilloExchange::Right,
+               .cabrilloReport = false,
+               .cabrilloFewModes = true,
                .text = {.numWidth = 5, .m1 = false, .m2 = false}}),
     Described({.index = kIARU,
                .name = "IARU Championship",

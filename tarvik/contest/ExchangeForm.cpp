@@ -4,11 +4,14 @@
 #include "tarvik/contest/QsoGate.h"
 
 #include "common/country/Calculations.h"
+#include "common/country/DXCC.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 #include <bit>
+#include <span>
 #include <vector>
 
 namespace tarvik {
@@ -23,13 +26,6 @@ const char *const kSections[] = {
     "SV",  "PAC", "AZ", "EWA", "ID",  "MT",  "NV",  "OR",  "UT",  "WWA", "WY",  "AK",  "MI",  "OH", "WV",
     "IL",  "IN",  "WI", "CO",  "IA",  "KS",  "MN",  "MO",  "NE",  "ND",  "SD",  "AB",  "BC",  "GH", "MB",
     "NB",  "NL",  "NS", "ONE", "ONN", "ONS", "PE",  "QC",  "SK",  "TER", "DX"};
-
-// The 48 contiguous states and DC; the provinces and territories of Canada.
-const char *const kStatesAndProvinces[] = {
-    "CT", "ME", "MA", "NH", "RI", "VT", "NJ", "NY", "DE", "DC", "MD", "PA", "AL", "FL", "GA", "KY",
-    "NC", "SC", "TN", "VA", "AR", "LA", "MS", "NM", "OK", "TX", "CA", "AZ", "ID", "MT", "NV", "OR",
-    "UT", "WA", "WY", "MI", "OH", "WV", "IL", "IN", "WI", "CO", "IA", "KS", "MN", "MO", "NE", "ND",
-    "SD", "NB", "NS", "QC", "ON", "MB", "SK", "AB", "BC", "NT", "NL", "NU", "YT", "PE"};
 
 QSet<QString> SetOf(const char *const *names, size_t n, std::initializer_list<const char *> more = {}) {
     QSet<QString> s;
@@ -81,11 +77,30 @@ bool Fits(const WordRule &rule, const QString &word) {
     case WordKind::Locator:
         return Calculations::CheckLocatorIsValid(word);
     case WordKind::Dok:
+    case WordKind::Power:
         return AlphaNumeric(word);
     case WordKind::Text:
         return true;
     }
     return true;
+}
+
+// The word may be what a report glued to it leaves of the rule's word (its value is judged
+// later): a power keeps a number before its unit ("25W" is no report 25 and power W), or is the
+// unit of a kilowatt alone; a DOK is shaped as one.
+bool FitsAfterReport(const WordRule &rule, const QString &word) {
+    if (rule.kind == WordKind::Dok) {
+        // A DOK after a report: a letter, then letters and digits with a digit ("B01"), or NM
+        // ("25AJ" in phone is the DOK, no report 25 and a DOK AJ).
+        if (word.compare(QLatin1String("NM"), Qt::CaseInsensitive) == 0)
+            return true;
+        return !word.isEmpty() && Letter(word[0]) && std::any_of(word.begin(), word.end(), Digit);
+    }
+    if (rule.kind != WordKind::Power)
+        return true;
+    static const QRegularExpression power(QStringLiteral("^(\\d{1,5}(W|K|KW)?|KW|K)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return power.match(word).hasMatch();
 }
 
 // Why a word is not the rule's.
@@ -108,6 +123,8 @@ QString Unfit(const WordRule &rule, const QString &word) {
         return QStringLiteral("Locator must be whole (JO62QM)");
     case WordKind::Dok:
         return label + QStringLiteral(" must be letters and digits (B01)");
+    case WordKind::Power:
+        return label + QStringLiteral(" must be letters and digits (100)");
     case WordKind::Text:
         break;
     }
@@ -198,23 +215,6 @@ bool CallSuffixWord(const QString &word) {
     return true;
 }
 
-// A report glued to the first word of the exchange: a word longer than the report whose first
-// characters are shaped as one, with a cut number (outside phone), or of digits followed by a
-// letter; the report read as digits and the rest of the word.
-std::optional<std::pair<QString, QString>> GluedReport(const QString &word, bool phone) {
-    const qsizetype n = phone ? 2 : 3;
-    if (word.size() <= n)
-        return std::nullopt;
-    const QString head = word.left(n);
-    const std::optional<QString> report = ReportWord(head, phone);
-    if (!report)
-        return std::nullopt;
-    const bool cut = std::any_of(head.begin() + 1, head.end(), [](QChar c) { return Letter(c); });
-    if ((cut && phone) || (!cut && !Letter(word[n])))
-        return std::nullopt;
-    return std::pair{*report, word.mid(n)};
-}
-
 // The word may be the value of a word of the form.
 bool AnyFits(const ExchangeForm &form, const QString &word) {
     for (int i = 0; i < form.count; ++i)
@@ -228,6 +228,40 @@ QStringList Upper(const QStringList &words) {
     for (const QString &w : words)
         out << w.toUpper();
     return out;
+}
+
+// A report glued to the first word of the exchange: a word longer than the report whose first
+// characters are shaped as one, with a cut number (outside phone), or of digits followed by a
+// letter, where the rest is a value of a word of the form; the report read as digits, the rest
+// of the word, and whether the report was cut. Where the word as typed is a value of the form
+// too, only a report of digits or of the cut number N is read apart: A and E glued to letters
+// are a word's own ("25AJ" is a DOK).
+struct Glued {
+    QString report, rest;
+    bool cut = false;
+};
+std::optional<Glued> GluedReport(const ExchangeForm &form, const QString &word, bool phone) {
+    const qsizetype n = phone ? 2 : 3;
+    if (word.size() <= n)
+        return std::nullopt;
+    const QString head = word.left(n).toUpper();
+    const std::optional<QString> report = ReportWord(head, phone);
+    if (!report)
+        return std::nullopt;
+    const bool cut = std::any_of(head.begin() + 1, head.end(), [](QChar c) { return Letter(c); });
+    if ((cut && phone) || (!cut && !Letter(word[n])))
+        return std::nullopt;
+    const QString rest = word.mid(n);
+    bool restFits = false;
+    for (int i = 0; i < form.count && !restFits; ++i)
+        restFits = FitsAfterReport(form.Word(i), rest.toUpper());
+    if (!restFits)
+        return std::nullopt;
+    const bool plain =
+        std::all_of(head.begin() + 1, head.end(), [](QChar c) { return Digit(c) || c == QLatin1Char('N'); });
+    if (!plain && AnyFits(form, word.toUpper()))
+        return std::nullopt;
+    return Glued{*report, rest, cut};
 }
 
 } // namespace
@@ -373,18 +407,28 @@ ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool p
             r.callSuffix = parts.takeAt(i).toUpper() + r.callSuffix;
             r.changed = true;
         }
+    // A cut report ("5NN") is never a word of the exchange.
+    bool cut = false;
     if (!parts.isEmpty() && form.afterReport)
-        if (const auto glued = GluedReport(parts.first(), phone)) {
-            parts.first() = glued->second;
-            parts.prepend(glued->first);
+        if (const std::optional<Glued> glued = GluedReport(form, parts.first(), phone)) {
+            parts.first() = glued->rest;
+            parts.prepend(glued->report);
+            cut = glued->cut;
         }
     if (parts.size() > 1)
         if (const std::optional<QString> report = ReportWord(parts.first(), phone)) {
             const QStringList rest = parts.mid(1);
+            cut = cut || !AllDigits(parts.first());
             bool take = parts.size() > form.count;
-            if (!take && form.afterReport && JudgeExchange(form, Upper(parts), ZoneFill{1, 1}))
-                take = !JudgeExchange(form, Upper(rest), ZoneFill{1, 1}) ||
-                       !AnyFits(form, parts.first().toUpper());
+            if (!take && form.afterReport) {
+                const bool restWhole = !JudgeExchange(form, Upper(rest), ZoneFill{1, 1});
+                const bool allWhole = !JudgeExchange(form, Upper(parts), ZoneFill{1, 1});
+                // A free text takes any word: one of the report's shape before it is the report.
+                const WordRule &first = form.Word(0);
+                take = restWhole || cut || first.kind == WordKind::Text ||
+                       (!allWhole && !Fits(first, parts.first().toUpper()));
+                r.twoWay = restWhole && allWhole && !cut;
+            }
             if (take) {
                 r.report = report;
                 parts = rest;
@@ -410,11 +454,42 @@ bool FieldDaySection(const QString &word) {
     return sections.contains(word.toUpper());
 }
 
+std::span<const ProvinceCalls> ProvincesOf(StateList list) {
+    if (list == StateList::CqWw)
+        return kCqWwProvinces;
+    return kArrlDxProvinces;
+}
+
 bool StateOrProvince(const QString &word, StateList list) {
-    static const QSet<QString> arrl = SetOf(kStatesAndProvinces, std::size(kStatesAndProvinces));
-    // Newfoundland (VO1) and Labrador (VO2) are two areas.
-    static const QSet<QString> cqww = SetOf(kStatesAndProvinces, std::size(kStatesAndProvinces), {"LB"});
+    const auto make = [](StateList l) {
+        QSet<QString> s = SetOf(kContiguousStates, std::size(kContiguousStates));
+        for (const ProvinceCalls &p : ProvincesOf(l))
+            s.insert(QLatin1String(p.province));
+        return s;
+    };
+    static const QSet<QString> arrl = make(StateList::ArrlDx);
+    static const QSet<QString> cqww = make(StateList::CqWw);
     return (list == StateList::CqWw ? cqww : arrl).contains(word.toUpper());
+}
+
+QString ProvinceOfCall(const QString &call, StateList list) {
+    const std::span<const ProvinceCalls> areas = ProvincesOf(list);
+    for (const ProvinceCalls &p : areas)
+        if (p.prefix && !Digit(QLatin1Char(p.prefix[0])) &&
+            call.startsWith(QLatin1String(p.prefix), Qt::CaseInsensitive))
+            return QString::fromLatin1(p.province);
+    const int digit = DXCC::GetNumber(call);
+    for (const ProvinceCalls &p : areas)
+        if (p.prefix && Digit(QLatin1Char(p.prefix[0])) && p.prefix[0] - '0' == digit)
+            return QString::fromLatin1(p.province);
+    return QString();
+}
+
+StateList StatesOf(const ExchangeForm &form) {
+    for (int i = 0; i < form.count; ++i)
+        if (form.Word(i).kind == WordKind::State)
+            return form.Word(i).states;
+    return StateList::ArrlDx;
 }
 
 bool AllDigits(const QString &word) {

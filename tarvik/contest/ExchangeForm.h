@@ -57,14 +57,18 @@ QString SerialWord(const QString &word);
 // holds; where the exchange follows a report (afterReport) it is the report too when the words as
 // typed are no whole exchange and the words after it are one, or when no word of the exchange can
 // be it. A report glued to the first word (a cut report, "5NN25"; or digits before letters,
-// "599TX") is read apart only where the exchange follows a report. Words the exchange's own words
-// can hold as typed ("2A EPA", "599 12") are never taken for the report unless there are more
-// of them than it holds. Nothing else is taken apart.
+// "599TX") is read apart only where the exchange follows a report. Where the exchange follows a
+// report and the words after the report's word are a whole exchange, that word is the report
+// even where the words as typed are one too ("599 7" with an optional text: serial 7; the serial
+// 599 is typed "599 599 7"); such a reading is two-way (twoWay), which the entry line tells
+// before Return. Without a report before it ("2A EPA") no word is the report unless there are
+// more than the exchange holds. Nothing else is taken apart.
 struct ExchangeRead {
     std::optional<QString> report; // goes to the received report, as digits ("5NN" is 599)
     QString callSuffix;            // goes to the end of the call
     QString exchange;              // the rest: the words joined by one blank
     bool changed = false;          // the text is not the exchange any more
+    bool twoWay = false;           // the report's word could be the exchange's first word too
 };
 ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool phone);
 
@@ -81,6 +85,13 @@ bool FieldDayClass(const QString &word);
 bool FieldDaySection(const QString &word);
 // A state or province of the list (either case).
 bool StateOrProvince(const QString &word, StateList list = StateList::ArrlDx);
+
+// The province or territory of a list of states (the record's areas) that a Canadian call gives:
+// by its prefix, else by its call area ("VE3XX/7" is BC); "" when it gives none.
+QString ProvinceOfCall(const QString &call, StateList list = StateList::ArrlDx);
+
+// The list of states of the form's first word of kind State (ArrlDx where it has none).
+StateList StatesOf(const ExchangeForm &form);
 // A word of the digits 0-9 only (an empty one is none).
 bool AllDigits(const QString &word);
 

@@ -3,6 +3,8 @@
 #include "tarvik/entry/EntryChecks.h"
 
 #include "tarvik/contest/BuiltinRules.h"
+#include "tarvik/contest/ContestDescription.h"
+#include "tarvik/contest/ExchangeForm.h"
 #include "tarvik/contest/PluginLive.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/MainState.h"
@@ -41,17 +43,6 @@ PrevGrid GridFromHistory(const std::vector<QStringList> &rows, int contestIdx) {
             grid[static_cast<size_t>(n - 1)][static_cast<size_t>(m - 1)] = Cell(row, 1);
     }
     return grid;
-}
-
-QString ProvinceOf(const QString &call) {
-    static const std::pair<const char *, const char *> kByPrefix[] = {
-        {"VO1", "NF"}, {"VO2", "LB"}, {"VY0", "NU"}, {"VY1", "YT"}, {"VY2", "PI"}};
-    for (const auto &[prefix, province] : kByPrefix)
-        if (call.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
-            return QString::fromLatin1(province);
-    static const char *const kByDigit[] = {"", "NS", "QC", "ON", "MB", "SK", "AB", "BC", "NT", "NB"};
-    const int digit = DXCC::GetNumber(call);
-    return digit >= 1 && digit <= 9 ? QString::fromLatin1(kByDigit[digit]) : QString();
 }
 
 QString WaedcKey(const QSO &q, const QString &mode, const QString &myCnt) {
@@ -175,7 +166,10 @@ void ArrlDx(Work &w) {
         w.checks.CheckForMulti(w.q);
         w.NeededMulti();
     } else if (Same(w.q.DXCC, QStringLiteral("VE"))) {
-        w.q.NumRX = ProvinceOf(w.q.Callsign);
+        // The province the call gives, from the list of the contest's record.
+        const ContestContext &ctx = w.checks.Score().Context();
+        const ExchangeForm &form = DescriptionOf(ctx, nullptr).Received(ctx, w.q.DXCC, w.in.mode);
+        w.q.NumRX = ProvinceOfCall(w.q.Callsign, StatesOf(form));
         w.r.numRx = w.q.NumRX;
         w.checks.CheckForMulti(w.q);
         w.NeededMulti();

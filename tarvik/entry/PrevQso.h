@@ -47,8 +47,6 @@ struct PrevQsoResult {
 // The grid cells from history rows (newest first) of a log of the contest: the earliest
 // QSO per band and mode (CW, RTTY, SSB) that is not marked as a dupe.
 PrevGrid GridFromHistory(const std::vector<QStringList> &rows, int contestIdx);
-// ARRL DX: the province of a Canadian call ("" when none).
-QString ProvinceOf(const QString &call);
 // WAEDC: the multiplier key of a worked station for the all-band check.
 QString WaedcKey(const QSO &q, const QString &mode, const QString &myCnt);
 

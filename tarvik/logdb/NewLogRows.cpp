@@ -1,5 +1,8 @@
 #include "tarvik/logdb/NewLogRows.h"
 
+#include "common/country/Calculations.h"
+#include "common/country/ContestTypes.h"
+
 namespace DBModul {
 
 int LeadingInt(const QString &text) {
@@ -21,6 +24,15 @@ int LeadingInt(const QString &text) {
     if (i == start)
         return 0;
     return static_cast<int>(neg ? -v : v);
+}
+
+std::optional<QString> NewLogLocatorRefusal(int row, bool isPlugin, const QString &locator) {
+    if (Calculations::CheckLocatorIsValid(locator))
+        return std::nullopt;
+    const bool empty = locator.trimmed().isEmpty();
+    if (empty && !isPlugin && !tarvik::ContestCaps(row).ownLocator)
+        return std::nullopt;
+    return QString::fromLatin1(empty ? "No locator given !" : "Locator is invalid !");
 }
 
 NewLogPlan PlanNewLog(const NewLogInput &in) {

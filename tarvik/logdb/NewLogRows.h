@@ -48,6 +48,10 @@ struct NewLogPlan {
 // The prefs rows and main-window values of a new log.
 NewLogPlan PlanNewLog(const NewLogInput &in);
 
+// Why New Log refuses the own locator ("No locator given !", "Locator is invalid !"); nothing
+// where it takes it. A contest whose record asks for none (Field Day) takes an empty one.
+std::optional<QString> NewLogLocatorRefusal(int row, bool isPlugin, const QString &locator);
+
 // The number at the start of a text, 0 when it does not start with one.
 int LeadingInt(const QString &text);
 

@@ -524,7 +524,7 @@ void ReadContestExchange(const AdifRecordFields &rec, const ContestContext &ctx,
     if (!ctx.Caps().exchange)
         return;
     const ExchangeForm &form = DescriptionOf(ctx, definition).Received(ctx, q.DXCC, q.Mode);
-    const QString typed = DBModul::StoredText(Text(rec.Find("srx_string")));
+    QString typed = DBModul::StoredText(Text(rec.Find("srx_string")));
     q.NumRX.clear();
     if (typed.isEmpty() && form.count <= 0) {
         // An exchange without rules: the serial the record gives.
@@ -538,7 +538,13 @@ void ReadContestExchange(const AdifRecordFields &rec, const ContestContext &ctx,
             if (const QString v = FieldOfWord(rec, form.Word(i)); !v.isEmpty())
                 words << v;
         q.NumRX = words.join(QLatin1Char(' '));
-        return;
+        // None of them in a definition: an exchange of digits, which the export writes as SRX,
+        // is read as typed (a text "25"). A built-in contest's SRX is its serial alone.
+        if (!q.NumRX.isEmpty() || !definition)
+            return;
+        typed = DBModul::StoredText(Text(rec.Find("srx")));
+        if (typed.isEmpty())
+            return;
     }
     // What the other station sent, as the entry line reads it when typed: a report before the
     // exchange to the report, a part of the call to the call.

@@ -168,6 +168,16 @@ QString CabrilloMode(const QString &mode, bool version3) {
     return DXCC::Mode2CabrilloMode(mode);
 }
 
+QString FewCabrilloMode(const QString &mode) {
+    for (const char *m : {"CW", "FM", "RTTY"})
+        if (mode.compare(QLatin1String(m), Qt::CaseInsensitive) == 0)
+            return m[0] == 'R' ? QStringLiteral("RY") : QString::fromLatin1(m);
+    for (const char *m : {"SSB", "AM", "USB", "LSB", "PH"})
+        if (mode.compare(QLatin1String(m), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("PH");
+    return QStringLiteral("DG");
+}
+
 void DateAndTime(const QString &datetime, QString &date, QString &time) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     if (StandardDateTime(datetime)) {
@@ -262,9 +272,11 @@ QString FrequencyMemo::Of(const QsoRow &row) {
 
 void AppendBuiltinQsoLine(QString &out, const QsoRow &row, int contestIdx, int transmitter,
                           const LineStyle &style, FrequencyMemo *memo) {
-    AppendLineStart(out, "QSO: ", memo ? memo->Of(row) : Frequency(row), row.mode, row.datetime,
+    const ContestType &caps = ContestCaps(contestIdx);
+    AppendLineStart(out, "QSO: ", memo ? memo->Of(row) : Frequency(row),
+                    caps.cabrilloFewModes ? FewCabrilloMode(row.mode) : row.mode, row.datetime,
                     style.version3);
-    const CabrilloExchange form = ContestCaps(contestIdx).cabrilloExchange;
+    const CabrilloExchange form = caps.cabrilloExchange;
     auto exchange = [&](const QString &text) {
         if (form == CabrilloExchange::Blank)
             out.resize(out.size() + 6, QLatin1Char(' '));
@@ -275,14 +287,18 @@ void AppendBuiltinQsoLine(QString &out, const QsoRow &row, int contestIdx, int t
     };
     AppendRight(out, style.myCall, 13);
     out += QLatin1Char(' ');
-    AppendRight(out, row.rsttx, 3);
-    out += QLatin1Char(' ');
+    if (caps.cabrilloReport) {
+        AppendRight(out, row.rsttx, 3);
+        out += QLatin1Char(' ');
+    }
     exchange(CabrilloExchangeText(contestIdx, row.mode, row.numtx));
     out += QLatin1Char(' ');
     AppendRight(out, row.callsign, 13);
     out += QLatin1Char(' ');
-    AppendRight(out, row.rstrx, 3);
-    out += QLatin1Char(' ');
+    if (caps.cabrilloReport) {
+        AppendRight(out, row.rstrx, 3);
+        out += QLatin1Char(' ');
+    }
     exchange(CabrilloExchangeText(contestIdx, row.mode, row.numrx));
     if (style.numbered) {
         out += QLatin1Char(' ');

@@ -54,6 +54,9 @@ DefinitionLayout LayoutOf(const contestdef::ContestDefinition &def);
 // The Cabrillo mode word: RTTY RY, SSB PH; BPSK and HELL DG in 3.0, PS and RY in 2.0; any
 // other text unchanged.
 QString CabrilloMode(const QString &mode, bool version3);
+// The Cabrillo mode of a contest that knows CW, PH, FM, RY and DG alone: phone PH, RTTY RY, every
+// other mode that is no CW or FM DG (FT8, PSK).
+QString FewCabrilloMode(const QString &mode);
 
 // Date field and time field of an SQL date-time ("2010-11-27", "0005"). A text that is no
 // date-time goes into the date field as it is, and the time field stays empty.

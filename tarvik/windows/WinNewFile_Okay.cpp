@@ -24,10 +24,11 @@ void WinNewFile::PushOkay_Action() {
     if (host.PluginContest())
         host.PluginSaveLayout();
 
-    if (!Calculations::CheckLocatorIsValid(EditLocator->Text())) {
+    if (const std::optional<QString> refusal =
+            DBModul::NewLogLocatorRefusal(PopupContest->ListIndex(), IsaPlugin, EditLocator->Text())) {
         checkingLocator_ = true; // the message box takes the focus: no second complaint
         fw::Beep();
-        fw::MsgBox(EditLocator->Text().trimmed().isEmpty() ? "No locator given !" : "Locator is invalid !");
+        fw::MsgBox(*refusal);
         EditLocator->SetFocus();
         checkingLocator_ = false;
         return;

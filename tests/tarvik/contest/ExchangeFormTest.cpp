@@ -93,8 +93,8 @@ TEST(ExchangeRead, TheContestsFormDecidesWhatIsTheReport) {
         const char *typed, *report, *exchange;
     } cases[] = {
         // A serial and a county, the serial optional (the county is the multiplier).
-        // Two words a serial and a county can be are the exchange's own.
-        {"optional serial", DefinitionForm(2, 5), "599 mid", "", "599 mid"},
+        // A report before a county alone is the report: the county alone is a whole exchange.
+        {"optional serial", DefinitionForm(2, 5), "599 mid", "599", "mid"},
         {"optional serial", DefinitionForm(2, 5), "5nn ham", "599", "ham"},
         {"optional serial", DefinitionForm(2, 5), "599 12 mid", "599", "12 mid"},
         {"optional serial", DefinitionForm(2, 5), "12 mid", "", "12 mid"},
@@ -104,7 +104,7 @@ TEST(ExchangeRead, TheContestsFormDecidesWhatIsTheReport) {
         {"serial and state", DefinitionForm(2, 0), "5991 ny", "", "5991 ny"},
         // A name and a state: a report is no name.
         {"name and state", DefinitionForm(3, 5), "599 ted oh", "599", "ted oh"},
-        {"name and state", DefinitionForm(3, 5), "599 ted", "", "599 ted"}, // a name and a text
+        {"name and state", DefinitionForm(3, 5), "599 ted", "599", "ted"}, // a report before free texts
         {"name and state", DefinitionForm(3, 5), "ted oh", "", "ted oh"},
         // A state alone: a report glued to it, cut or not.
         {"state alone", DefinitionForm(1, 0), "599tx", "599", "tx"},
@@ -137,6 +137,61 @@ TEST(ExchangeRead, TheContestsFormDecidesWhatIsTheReport) {
         const ExchangeRead r = ReadReceived(c.form, c.typed, false);
         EXPECT_EQ(r.report.value_or(QString()), c.report);
         EXPECT_EQ(r.exchange, c.exchange);
+    }
+}
+
+// A word of the mode's report shape before an exchange that is whole without it is the report,
+// in definitions as in the built-in contests, glued to it or apart; where the words as typed
+// are a whole exchange too, the reading is two-way (the entry line says so). A cut report is
+// never a word of the exchange; a word that holds a value of its own is not cut apart ("25AJ",
+// a DOK; "25W", a power in phone).
+TEST(ExchangeRead, AReportBeforeAWholeExchangeIsTheReport) {
+    const struct {
+        const char *what;
+        ExchangeForm form;
+        const char *typed;
+        bool phone;
+        const char *report, *exchange;
+        bool twoWay;
+    } cases[] = {
+        // A serial and a text, the text optional (DARC 10m).
+        {"serial, text optional", DefinitionForm(2, 0), "5nn12", false, "599", "12", false},
+        {"serial, text optional", DefinitionForm(2, 0), "5nn8", false, "599", "8", false},
+        {"serial, text optional", DefinitionForm(2, 0), "599 7", false, "599", "7", true},
+        {"serial, text optional", DefinitionForm(2, 0), "59 014", true, "59", "014", true},
+        {"serial, text optional", DefinitionForm(2, 0), "599 599 7", false, "599", "599 7", false},
+        {"serial, text optional", DefinitionForm(2, 0), "599 b01", false, "", "599 b01", false},
+        {"serial, text optional", DefinitionForm(2, 0), "5nn ham", false, "599", "ham", false},
+        {"serial, text optional", DefinitionForm(2, 0), "12 ny", false, "", "12 ny", false},
+        // The serial optional, the text the multiplier (Helvetia).
+        {"serial optional", DefinitionForm(2, 5), "599zh", false, "599", "zh", true},
+        {"serial optional", DefinitionForm(2, 5), "599 zh", false, "599", "zh", true},
+        {"serial optional", DefinitionForm(2, 5), "5nn8", false, "599", "8", false},
+        {"serial optional", DefinitionForm(2, 5), "599 mid", false, "599", "mid", true},
+        {"serial optional", DefinitionForm(2, 5), "59 014", true, "59", "014", true},
+        {"name and state", DefinitionForm(3, 5), "5nn ham", false, "599", "ham", false},
+        {"WPX", FormOf(kWPX), "5nn10", false, "599", "10", false},
+        {"WPX", FormOf(kWPX), "599 12", false, "599", "12", false},
+        {"WAG DOK", FormOf(kWAG, "DL"), "25aj", false, "", "25aj", false},
+        {"WAG DOK", FormOf(kWAG, "DL"), "599 25aj", false, "599", "25aj", false},
+        {"WAG DOK", FormOf(kWAG, "DL"), "599b01", false, "599", "b01", false},
+        {"WAG DOK", FormOf(kWAG, "DL"), "5nnb01", false, "599", "b01", false},
+        {"WAG DOK", FormOf(kWAG, "DL"), "25aj", true, "", "25aj", false},
+        {"WAG DOK", FormOf(kWAG, "DL"), "59b01", true, "59", "b01", false},
+        {"WAG DOK", FormOf(kWAG, "DL"), "59nm", true, "59", "nm", false},
+        {"WAG DOK", FormOf(kWAG, "DL"), "599nm", false, "599", "nm", false},
+        {"ARRL DX power", FormOf(kARRLWVESide, "DL"), "25w", true, "", "25w", false},
+        {"ARRL DX power", FormOf(kARRLWVESide, "DL"), "59 25w", true, "59", "25w", false},
+        {"ARRL DX power", FormOf(kARRLWVESide, "DL"), "59kw", true, "59", "kw", false},
+        {"ARRL DX power", FormOf(kARRLWVESide, "DL"), "599kw", false, "599", "kw", false},
+        {"ARRL DX power", FormOf(kARRLWVESide, "DL"), "25w", false, "", "25w", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " '" + c.typed + "'" + (c.phone ? " phone" : ""));
+        const ExchangeRead r = ReadReceived(c.form, c.typed, c.phone);
+        EXPECT_EQ(r.report.value_or(QString()), c.report);
+        EXPECT_EQ(r.exchange, c.exchange);
+        EXPECT_EQ(r.twoWay, c.twoWay);
     }
 }
 

@@ -43,7 +43,7 @@ TEST(ContestTypes, NamesOfEachContestInTheTitleAndTheExports) {
     const Row rows[] = {
         {0, "DX zaz", "DXPEDITION", "DXPDN"},
         {1, "WWDX", "CQ-WW-CW|CQ-WW-RTTY|CQ-WW-SSB", ""},
-        {2, "ARRL Field Day", "ARRL Field Day", ""},
+        {2, "ARRL Field Day", "ARRL-FD", ""},
         {3, "IARU Championship", "IARU-HF", ""},
         {4, "Work All Germany", "DARC-WAG", "WAG Contest"},
         {5, "WAEDC", "DARC-WAEDC-CW|DARC-WAEDC-RTTY|DARC-WAEDC-SSB", "WAE-CW|WAE-RTTY|WAE-SSB"},

@@ -3,6 +3,8 @@
 
 #include "tarvik/entry/PrevQso.h"
 
+#include "tarvik/contest/ExchangeForm.h"
+
 namespace {
 
 using namespace tarvik::entry;
@@ -81,13 +83,31 @@ TEST_F(PrevQso, WwdxTakesTheZoneOverAndReportsMultipliers) {
 
 TEST_F(PrevQso, ArrlDxCanadianProvinces) {
     OpenLog(7);
+    // The province a call gives is one of the record's list, which the check takes: Newfoundland
+    // and Labrador one area in ARRL DX, apart in CQ WW.
     struct Case {
-        const char *call, *province;
-    } cases[] = {{"VO2AB", "LB"},   {"VO1AB", "NF"}, {"VE3XX", "ON"},
-                 {"VE3XX/7", "BC"}, {"VY1AA", "YT"}, {"VE0XX", ""}};
+        const char *call, *province, *cqww;
+    } cases[] = {{"VO2AB", "NL", "LB"},   {"VO1AB", "NL", "NL"}, {"VY2AA", "PE", "PE"}, {"VE3XX", "ON", "ON"},
+                 {"VE3XX/7", "BC", "BC"}, {"VY1AA", "YT", "YT"}, {"VY0AA", "NU", "NU"}, {"VE1AA", "NS", "NS"},
+                 {"VE9AA", "NB", "NB"},   {"VA2AA", "QC", "QC"}, {"VE0XX", "", ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.call);
-        EXPECT_EQ(ProvinceOf(c.call), QString(c.province));
+        EXPECT_EQ(tarvik::ProvinceOfCall(c.call, tarvik::StateList::ArrlDx), QString(c.province));
+        EXPECT_EQ(tarvik::ProvinceOfCall(c.call, tarvik::StateList::CqWw), QString(c.cqww));
+        if (*c.province) {
+            EXPECT_TRUE(tarvik::StateOrProvince(c.province, tarvik::StateList::ArrlDx));
+            EXPECT_TRUE(tarvik::StateOrProvince(c.cqww, tarvik::StateList::CqWw));
+        }
+    }
+    EXPECT_FALSE(tarvik::StateOrProvince("LB", tarvik::StateList::ArrlDx));
+    EXPECT_FALSE(tarvik::StateOrProvince("NF", tarvik::StateList::CqWw));
+    EXPECT_FALSE(tarvik::StateOrProvince("PI", tarvik::StateList::ArrlDx));
+    // The fill of a call of Newfoundland or Labrador is the province the check takes.
+    for (const char *call : {"VO1AB", "VO2AB"}) {
+        SCOPED_TRACE(call);
+        const PrevQsoResult fill = Check(Input(call));
+        EXPECT_EQ(fill.numRx, "NL");
+        EXPECT_EQ(fill.status, NeededMultiPrev("NL"));
     }
     const PrevQsoResult r = Check(Input("VE3XX"));
     EXPECT_EQ(r.numRx, "ON");

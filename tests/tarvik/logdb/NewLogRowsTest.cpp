@@ -173,4 +173,30 @@ TEST(SyncTableName, ReplacesEverythingButLettersDigitsAndUnderscore) {
             << c.station;
 }
 
+// New Log refuses an own locator that is no locator; an empty one only where the contest's
+// record asks for one (Field Day scores no distance: it takes none), a definition always.
+TEST(NewLogLocator, EmptyOnlyWhereTheContestAsksForNone) {
+    const struct {
+        int row;
+        bool plugin;
+        const char *locator, *refusal;
+    } cases[] = {
+        {2, false, "", nullptr},   // Field Day
+        {2, false, "  ", nullptr}, // blanks are none
+        {2, false, "jo31", "Locator is invalid !"},
+        {2, false, "FN42AB", nullptr},
+        {0, false, "", "No locator given !"},
+        {1, false, "", "No locator given !"},
+        {10, false, "", "No locator given !"}, // VHF scores the distance
+        {10, false, "JO62QM", nullptr},
+        {2, true, "", "No locator given !"}, // a definition's row
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " '" + c.locator + "'");
+        const std::optional<QString> r = NewLogLocatorRefusal(c.row, c.plugin, c.locator);
+        EXPECT_EQ(r.value_or(QString()), QString(c.refusal ? c.refusal : ""));
+        EXPECT_EQ(r.has_value(), c.refusal != nullptr);
+    }
+}
+
 } // namespace

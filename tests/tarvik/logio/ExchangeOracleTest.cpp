@@ -289,9 +289,8 @@ void CheckTemplate(const QString &log, const QString &line) {
         match("^\\S+ [1-5][1-9][1-9] \\d{1,2} [A-Z]{2} \\S+ [1-5][1-9][1-9] \\d{1,2} [A-Z]{2}$");
     else if (log.startsWith("cqww"))
         match("^\\S+ (?:[1-5][1-9]|[1-5][1-9][1-9]) \\d{1,2} \\S+ (?:[1-5][1-9]|[1-5][1-9][1-9]) \\d{1,2}$");
-    else if (log.contains(
-                 "fieldday")) // class and section sent and received (a report before them is the writer's)
-        match("^\\S+ (?:\\d{2,3} )?[1-9]\\d?[A-F] [A-Z]{2,3} \\S+ (?:\\d{2,3} )?[1-9]\\d?[A-F] [A-Z]{2,3}$");
+    else if (log.contains("fieldday")) // call class section, sent and received, no report
+        match("^\\S+ [1-9]\\d?[A-F] [A-Z]{2,3} \\S+ [1-9]\\d?[A-F] [A-Z]{2,3}$");
     else if (log.startsWith("wpx") || log.startsWith("waedc") || log == "adif-wpx")
         match("^\\S+ \\d{2,3} \\d{3,} \\S+ \\d{2,3} \\d{3,}$");
     else if (log.startsWith("arrldx-dx") || log == "adif-arrldx") // power sent, state received

@@ -53,7 +53,7 @@ const GoldenCase kCases[] = {
      }},
     {"fieldday.cbr", 2, "fieldday.sql", nullptr,
      [](CabrilloForm &f) {
-         f.field[kContestRow] = "ARRL Field Day";
+         f.field[kContestRow] = "ARRL-FD";
          Categories(f, "MULTI-OP", "ALL", "LIMITED");
      }},
     {"iaru.cbr", 3, "iaru.sql", nullptr,

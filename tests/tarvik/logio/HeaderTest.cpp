@@ -111,7 +111,7 @@ TEST(CabrilloChoices, ContestNamesAndPreselection) {
                           {1, 0, {0, 4, 0, 1, 0, 1}, "CQ-WW-RTTY"},
                           {1, 2, {3, 0, 3, 0, 0, 0}, "CQ-WW-SSB"},
                           {1, 1, {3, 0, 3, 0, 0, 0}, "CQ-WW-CW"},
-                          {2, 0, {}, "ARRL Field Day"},
+                          {2, 0, {}, "ARRL-FD"},
                           {5, 2, {}, "DARC-WAEDC-SSB"},
                           {5, 0, {0, 9, 0, 0, 0, 0}, "DARC-WAEDC-RTTY"},
                           {6, 2, {}, "CQ-WPX-SSB"},

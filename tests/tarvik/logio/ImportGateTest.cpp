@@ -48,7 +48,7 @@ bool Number(const QString &w, int from, int to) {
 // The words of a typed exchange as the contest reads them, with the call they belong to: a part
 // of the call ("/P") to the call, a report glued to the exchange ("5NN25") apart where the
 // exchange follows a report (not Field Day's), and a report before more words than the exchange
-// has left out; words the exchange can hold as they stand ("599 12": a serial and a text) stay.
+// has, or before an exchange that is whole without it ("599 12": the serial 12), left out.
 struct Typed {
     QString call;
     QStringList words;
@@ -69,8 +69,12 @@ Typed Split(int contest, const QString &call, const QString &exchange) {
         t.words.prepend(glued.mid(3));
         t.words.prepend(glued.left(3));
     }
-    // The report before more words than the exchange has.
+    // The report before more words than the exchange has, or (a definition's text being optional)
+    // before a serial alone.
     if (t.words.size() > words && Matches(t.words[0], "[1-5][1-9NEA]{2}"))
+        t.words.removeFirst();
+    else if (contest == tarvik::kDefinitionFile && t.words.size() == 2 &&
+             Matches(t.words[0], "[1-5][1-9NEA]{2}") && Matches(t.words[1], "[0-9]+"))
         t.words.removeFirst();
     return t;
 }

@@ -38,9 +38,25 @@ TEST(BuiltinQsoLine, ExchangeAndNoExchangeLayouts) {
               "QSO: 14025 CW 2010-11-27 0005 QX1AA         599     14 QZ9ZZ         599      5 0");
     EXPECT_EQ(BuiltinQsoLine(Example(), 0, 0, kNumbered),
               "QSO: 14025 CW 2010-11-27 0005 QX1AA         599        QZ9ZZ         599        0");
-    // Field Day aligns both exchanges left.
+    // Field Day aligns both exchanges left and writes no report: call class section.
     EXPECT_EQ(BuiltinQsoLine(Example(), 2, 10, kNumbered),
-              "QSO: 14025 CW 2010-11-27 0005 QX1AA         599 14     QZ9ZZ         599 5      10");
+              "QSO: 14025 CW 2010-11-27 0005 QX1AA         14     QZ9ZZ         5      10");
+}
+
+// Field Day's Cabrillo modes are CW, PH, FM, RY and DG: every digital mode goes out as DG.
+TEST(BuiltinQsoLine, FieldDayWritesItsFiveModes) {
+    const struct {
+        const char *mode, *fieldDay, *wpx;
+    } cases[] = {{"CW", "CW", "CW"},   {"SSB", "PH", "PH"},  {"FM", "FM", "FM"},     {"AM", "PH", "AM"},
+                 {"RTTY", "RY", "RY"}, {"FT8", "DG", "FT8"}, {"FT4", "DG", "FT4"},   {"BPSK", "DG", "DG"},
+                 {"HELL", "DG", "DG"}, {"ft8", "DG", "ft8"}, {"JT65", "DG", "JT65"}, {"MFSK", "DG", "MFSK"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        QsoRow r = Example();
+        r.mode = c.mode;
+        EXPECT_EQ(BuiltinQsoLine(r, 2, 0, kPlain).split(' ', Qt::SkipEmptyParts).value(2), c.fieldDay);
+        EXPECT_EQ(BuiltinQsoLine(r, 6, 0, kPlain).split(' ', Qt::SkipEmptyParts).value(2), c.wpx);
+    }
 }
 
 // CQ WW RTTY's columns keep one shape through the log, as the sponsor's template has them: the
@@ -101,7 +117,7 @@ TEST(BuiltinQsoLine, LongValuesMoveTheColumnsInsteadOfBeingCut) {
     r.numrx = "1234567";
     EXPECT_EQ(BuiltinQsoLine(r, 1, 0, kNumbered),
               "QSO: 14025 CW 2010-11-27 0005 QX1AA         599     14 QZ9ZZ         599 1234567 0");
-    EXPECT_TRUE(BuiltinQsoLine(r, 2, 0, kNumbered).endsWith(" 599 1234567 0"));
+    EXPECT_TRUE(BuiltinQsoLine(r, 2, 0, kNumbered).endsWith("QZ9ZZ         1234567 0"));
     r = Example();
     r.callsign = "QZ9ZZ/QA1/MMXY"; // 14 characters
     EXPECT_TRUE(BuiltinQsoLine(r, 1, 0, kNumbered).contains(" QZ9ZZ/QA1/MMXY 599 "));

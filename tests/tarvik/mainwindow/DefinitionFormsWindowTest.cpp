@@ -106,13 +106,13 @@ TEST_F(DefinitionForms, EveryFormOfARuleforgeDefinitionLogsItsExchange) {
           {"599tx", "K3ABC 599 TX"},
           {"5nntx", "K4ABC 599 TX"},
           {"579 oh", "K5ABC 579 OH"}}},
-        // The serial left out where the last word is the multiplier: a cut report before the county
-        // is no serial; two words the exchange can hold are its own.
+        // The serial left out where the last word is the multiplier: a report before the county is
+        // the report, the county alone being a whole exchange.
         {"Serial Or County",
          2,
          "County",
          true,
-         {{"599 mid", "K1ABC 599 599 MID"}, // a serial and a county as they stand
+         {{"599 mid", "K1ABC 599 MID"},
           {"5nn ham", "K2ABC 599 HAM"},
           {"579 12 ham", "K3ABC 579 012 HAM"},
           {"12 mid", "K4ABC 599 012 MID"},
@@ -127,7 +127,7 @@ TEST_F(DefinitionForms, EveryFormOfARuleforgeDefinitionLogsItsExchange) {
          {{"599 ted oh", "K1ABC 599 TED OH"},
           {"ann ma", "K2ABC 599 ANN MA"},
           {"", "refused: Exchange missing"},
-          {"599 ted", "K4ABC 599 599 TED"}, // a name and a text as they stand
+          {"599 ted", "refused: Exchange missing"}, // a report before a name is no name
           {"tim", "refused: Exchange missing"}},
          5},
         {"Two Texts",

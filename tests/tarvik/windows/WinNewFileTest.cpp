@@ -711,6 +711,33 @@ TEST_F(NewLogDialog, TheVhfOwnLocatorIsTheOperators) {
     EXPECT_EQ(Prefs(Path("vhf.rsd")).at("MyLocator"), "PM95VR");
 }
 
+// Field Day scores no distance: New Log takes it without an own locator (a locator typed must
+// still be one); the other contests name it missing.
+TEST_F(NewLogDialog, FieldDayNeedsNoLocator) {
+    WinNewFile &w = InFront();
+    w.EditMyCall->SetText("K2AAA");
+    w.PopupContest->SetListIndex(2);
+    w.EditInfos(1)->SetText("2A EPA");
+    w.EditLocator->SetText("FN2");
+    fw::DialogScript::Push("OK");
+    w.PushOkay->Push();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Locator is invalid !");
+    EXPECT_FALSE(w.IsClosed());
+    w.EditLocator->SetText("");
+    w.PopupContest->SetListIndex(6);
+    w.EditLocator->SetText("");
+    fw::DialogScript::Push("OK");
+    w.PushOkay->Push();
+    EXPECT_EQ(fw::DialogScript::Last().text, "No locator given !");
+    EXPECT_FALSE(w.IsClosed());
+    w.PopupContest->SetListIndex(2);
+    w.EditLocator->SetText("");
+    w.EditInfos(1)->SetText("2A EPA");
+    Okay(w, "fdnoloc");
+    ASSERT_TRUE(w.IsClosed()) << fw::DialogScript::Last().text.toStdString();
+    EXPECT_EQ(Prefs(Path("fdnoloc.rsd")).at("MyLocator"), "");
+}
+
 // The call typed before Field Day is chosen: the continent the fill step wrote for the first
 // contest is not put into Field Day's class and section, so Okay names them missing.
 TEST_F(NewLogDialog, FieldDayGetsNoContinentForItsClassAndSection) {

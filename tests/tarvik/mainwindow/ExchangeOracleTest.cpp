@@ -1,0 +1,163 @@
+// The stored exchanges held to every verified release at once: the rows the previous release
+// stored for a corpus of exchanges typed with the keys of the entry line (and the same exchanges
+// imported as another logger's ADIF), changed only where ExchangeOracleChanges.txt names a fix
+// verified since, with its reason.
+//
+// The previous release's rows were recorded by building it from history with this file and the
+// harness beside it and running
+//   TARVIK_EXCHANGE_DUMP=/tmp/rows.txt ./tests/test_mainwindow
+//       --gtest_also_run_disabled_tests --gtest_filter='ExchangeOracle.DISABLED_*'
+#include "tests/tarvik/mainwindow/ExchangeHarness.h"
+
+#include <map>
+
+using namespace tarvik;
+
+namespace wintest {
+
+namespace {
+
+class ExchangeOracle : public ExchangeHarness {
+protected:
+    QStringList Corpus() {
+        fw::Paths::SeedDataFolder(); // Ruleforge reads the country database of the data folder
+        int n = 0;
+        for (const HarnessContest &c : HarnessCorpus()) {
+            SCOPED_TRACE(c.name);
+            RunTypedAndImported(c, ++n);
+        }
+        return dump;
+    }
+};
+
+TEST_F(ExchangeOracle, DISABLED_RecordRows) {
+    const char *out = getenv("TARVIK_EXCHANGE_DUMP");
+    ASSERT_NE(out, nullptr) << "TARVIK_EXCHANGE_DUMP names the dump file";
+    const QStringList lines = Corpus();
+    QFile f(QString::fromLocal8Bit(out));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lines.join('\n').toUtf8() + '\n');
+}
+
+QStringList FileLines(const QString &path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(f.readAll()).split('\n');
+}
+
+// The dump split by contest ("=== name" opens one).
+using Sections = std::map<QString, QStringList>;
+Sections ByContest(const QStringList &lines) {
+    Sections out;
+    QString at;
+    for (const QString &l : lines) {
+        if (l.startsWith("=== "))
+            at = l.mid(4);
+        else if (!l.isEmpty())
+            out[at] << l;
+    }
+    return out;
+}
+
+// A change verified since the release: in the contest's section the line `was` is now `now`
+// (an empty one: none), for the reason given.
+struct Change {
+    QString contest, was, now, why;
+    int line = 0;
+};
+
+// Sections "[contest]", reasons "why: ...", and under each reason pairs of "- line the release
+// stored" and "+ line stored now" (either alone: a line gone, a line added).
+std::vector<Change> ReadChanges(const QStringList &lines, QStringList *faults) {
+    std::vector<Change> out;
+    QString contest, why;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &l = lines[i];
+        if (l.startsWith('#') || l.trimmed().isEmpty())
+            continue;
+        if (l.startsWith('[') && l.endsWith(']')) {
+            contest = l.mid(1, l.size() - 2);
+            why.clear();
+            continue;
+        }
+        if (l.startsWith("why: ")) {
+            why = l.mid(5).trimmed();
+            continue;
+        }
+        const bool was = l.startsWith("- "), now = l.startsWith("+ ");
+        if ((!was && !now) || contest.isEmpty()) {
+            *faults << QString("line %1 is no change: %2").arg(i + 1).arg(l);
+            continue;
+        }
+        if (why.isEmpty())
+            *faults << QString("line %1: a change without its reason").arg(i + 1);
+        if (now && !out.empty() && out.back().line == i && out.back().now.isEmpty() &&
+            !out.back().was.isEmpty()) {
+            out.back().now = l.mid(2); // the "+" of the "-" before it
+            continue;
+        }
+        Change c{contest, was ? l.mid(2) : QString(), now ? l.mid(2) : QString(), why, i + 1};
+        out.push_back(c);
+    }
+    return out;
+}
+
+TEST_F(ExchangeOracle, EveryExchangeIsStoredAsTheReleaseStoredItOrAsAVerifiedFixSays) {
+    Sections expected = ByContest(FileLines(testsupport::TestData("mainwindow/exchange_rows_104d4d7.txt")));
+    QStringList faults;
+    const std::vector<Change> changes =
+        ReadChanges(FileLines(testsupport::TestData("mainwindow/ExchangeOracleChanges.txt")), &faults);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    for (const Change &c : changes) {
+        QStringList &rows = expected[c.contest];
+        if (c.was.isEmpty()) {
+            rows << c.now;
+            continue;
+        }
+        const qsizetype at = rows.indexOf(c.was);
+        if (at < 0) {
+            ADD_FAILURE() << "ExchangeOracleChanges.txt line " << c.line << ": [" << c.contest.toStdString()
+                          << "] the release stored no line " << c.was.toStdString();
+            continue;
+        }
+        if (c.now.isEmpty())
+            rows.removeAt(at);
+        else
+            rows[at] = c.now;
+    }
+    const Sections now = ByContest(Corpus());
+    for (const auto &[contest, rows] : expected) {
+        SCOPED_TRACE(contest.toStdString());
+        const auto it = now.find(contest);
+        ASSERT_NE(it, now.end());
+        QStringList missing, extra;
+        for (const QString &r : rows)
+            if (!it->second.contains(r))
+                missing << r;
+        for (const QString &r : it->second)
+            if (!rows.contains(r))
+                extra << r;
+        EXPECT_TRUE(missing.isEmpty() && extra.isEmpty())
+            << "expected, not stored now:\n  " << missing.join("\n  ").toStdString()
+            << "\nstored now, not expected:\n  " << extra.join("\n  ").toStdString();
+    }
+    EXPECT_EQ(now.size(), expected.size());
+}
+
+// Every QSO of the corpus written by the ADIF export and imported into a new log of its contest
+// is stored as it was: the same exchange read by the same functions (a power with its unit, a
+// DOK that begins with digits), the same report, multipliers and points.
+TEST_F(ExchangeOracle, EveryExportedQsoIsImportedAsTheSameRow) {
+    fw::Paths::SeedDataFolder();
+    int n = 0;
+    for (const HarnessContest &c : HarnessCorpus()) {
+        SCOPED_TRACE(c.name);
+        const auto [typed, imported] = ExportedAndImported(c, ++n);
+        EXPECT_FALSE(typed.isEmpty());
+        EXPECT_EQ(imported.join('\n').toStdString(), typed.join('\n').toStdString());
+    }
+}
+
+} // namespace
+
+} // namespace wintest
