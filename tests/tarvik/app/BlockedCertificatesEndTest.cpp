@@ -7,7 +7,6 @@
 #include "tests/tarvik/LoggerFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -104,11 +103,10 @@ TEST(BlockedCertificatesEnd, TheLoggerEndsAtOnceWhileItsSolarWindowWaits) {
     testsupport::PumpUntil([] { return false; }, 300); // the handshake waits for the certificates
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
 
-    QElapsedTimer took;
-    took.start();
     ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(10000)) << "did not end on SIGTERM";
-    EXPECT_LT(took.elapsed(), 2000);
+    // The certificates never come; far longer than a loaded machine takes to end, short of the
+    // fetch's own time-out (20 s), which an end that waited for the fetch would wait for.
+    ASSERT_TRUE(p.waitForFinished(15000)) << "did not end on SIGTERM";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
     QFile saved(prefs);

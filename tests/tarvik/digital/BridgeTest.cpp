@@ -360,17 +360,17 @@ TEST_F(BridgeTest, HostileRepliesCountAsASilentModem) {
     };
     for (const auto &c : cases) {
         FldigiBridge b("127.0.0.1", server.Port());
-        b.SetTimeoutMs(20000);
+        // Refused on what was read: the time-out, far past the wait below, never ends a call here
+        // (and its words would show in the status line).
+        b.SetTimeoutMs(600000);
         QStringList status;
         b.Status = [&](const QString &s) { status << s; };
         server.raw = [&](const QString &) { return c.reply; };
         QString got = "unset";
-        QElapsedTimer t;
-        t.start();
         b.PollTextCocoa("RTTY", [&](const QString &text) { got = text; });
         b.ReadEcho("RTTY", nullptr);
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 50000)) << c.what;
-        EXPECT_LT(t.elapsed(), 5000) << c.what << ": refused before the time-out";
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 60000))
+            << c.what << ": refused before the time-out";
         EXPECT_EQ(got, "") << c.what;
         EXPECT_FALSE(b.Answering()) << c.what;
         ASSERT_EQ(status.size(), 1) << c.what;
@@ -378,7 +378,7 @@ TEST_F(BridgeTest, HostileRepliesCountAsASilentModem) {
         // The same port answering properly again is taken.
         server.raw = nullptr;
         b.PollTextCocoa("RTTY", nullptr);
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 30000));
         EXPECT_TRUE(b.Answering()) << c.what;
     }
 }

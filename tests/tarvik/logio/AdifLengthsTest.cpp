@@ -10,13 +10,20 @@
 #include "tarvik/logio/AdifReader.h"
 #include "tarvik/logio/LogImport.h"
 
-#include <QElapsedTimer>
-
 #include <random>
+
+#include <time.h>
 
 using namespace tarvik::logio;
 
 namespace adiflengths {
+
+// The CPU time this thread has used, in ms: what a read costs, whatever the machine's load.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // One record of the model: its fields in file order, what stands between them and after its
 // end marker, and the field whose declared length is `over` bytes longer than its value.
@@ -332,10 +339,11 @@ TEST(AdifLengths, AValueOfManyMarkersIsReadAtOnce) {
         run += "<z" + QByteArray::number(i) + ":0>";
     const QByteArray file = "<CALL:4>QA1X<NOTES:" + QByteArray::number(value.size()) + ">" + value + run +
                             "<EOR>\n" + Write({Plain(2)}).bytes;
-    QElapsedTimer timer;
-    timer.start();
+    const double start = ThreadCpuMs();
     const std::vector<Read> read = ReadAll(file);
-    EXPECT_LT(timer.elapsed(), 2000);
+    // The thread's own CPU time, which load does not stretch: the fault's 18 s, a tenth of it
+    // far above a read of this file.
+    EXPECT_LT(ThreadCpuMs() - start, 2000);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].refusal, AdifRefusal::NoDate); // the note is a value; the record has no date
     EXPECT_EQ(read[1].call, "QA2X");
@@ -397,12 +405,13 @@ TEST(AdifLengths, ARecordOfManyFieldsThatHoldMarkersIsReadAtOnce) {
     for (int i = 0; i < fields; ++i)
         file += "<APP_X_" + QByteArray::number(i) + ":5><eor>";
     file += "<EOR>\n" + Write({Plain(2)}).bytes;
-    QElapsedTimer timer;
-    timer.start();
+    const double start = ThreadCpuMs();
     AdifScanner scanner(file);
     AdifRecordFields record;
     ASSERT_TRUE(scanner.Next(record));
-    EXPECT_LT(timer.elapsed(), 2000);
+    // The thread's own CPU time, which load does not stretch: the fault's 23 s, a tenth of it
+    // far above a read of this record.
+    EXPECT_LT(ThreadCpuMs() - start, 2000);
     EXPECT_EQ(record.broken, AdifRefusal::None);
     EXPECT_EQ(record.fields.size(), size_t(5 + fields));
     EXPECT_EQ(record.fields.back().second, "<eor>");

@@ -369,18 +369,22 @@ TEST_F(GeoWindows, ClosingTheSolarDataWindowEndsItsFetch) {
 // never answer) or for a TLS handshake that never ends: the logger keeps answering.
 TEST_F(GeoWindows, ClosingTheSolarDataWindowNeverWaits) {
     namespace resolver = testsupport::HangingResolver;
-    resolver::Scope hang(15000);
+    constexpr int kHangMs = 120000; // released at the end
+    resolver::Scope hang(kHangMs);
     QTcpServer mute; // takes connections and says nothing
     ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
     const struct {
         const char *name;
         QString address;
         std::function<bool()> underWay;
+        // The longest the GUI thread may wait: one that waited for the look-up would wait two
+        // minutes (none waits a quarter), for the handshake the fetch's 20 s time-out (none half).
+        qint64 boundMs;
     } cases[] = {
         {"name look-up", QStringLiteral("http://solar") + resolver::kSuffix + "/solar.png",
-         [] { return resolver::Waiting() > 0; }},
+         [] { return resolver::Waiting() > 0; }, kHangMs / 4},
         {"TLS handshake", QStringLiteral("https://127.0.0.1:%1/solar.png").arg(mute.serverPort()),
-         [&] { return mute.hasPendingConnections(); }},
+         [&] { return mute.hasPendingConnections(); }, 20000 / 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,15 +394,14 @@ TEST_F(GeoWindows, ClosingTheSolarDataWindowNeverWaits) {
             p.Save();
         }
         WinSunData &w = WinSunData::Open();
-        ASSERT_TRUE(testsupport::PumpUntil(c.underWay, 5000));
+        ASSERT_TRUE(testsupport::PumpUntil(c.underWay, 30000));
         testsupport::PumpUntil([] { return false; }, 200);
+        const int before = resolver::Waiting();
         testsupport::GuiLatencyProbe probe;
-        QElapsedTimer took;
-        took.start();
         EXPECT_TRUE(w._WindowClose_Action());
-        EXPECT_LT(took.elapsed(), 2000); // the fetch itself would wait 15 s or more
+        EXPECT_EQ(resolver::Waiting(), before) << "closed before the look-up, which still waits";
         testsupport::PumpUntil([] { return false; }, 300);
-        EXPECT_LT(probe.LongestMs(), 2000);
+        EXPECT_LT(probe.LongestMs(), c.boundMs);
     }
 }
 
