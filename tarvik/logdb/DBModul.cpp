@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QTemporaryFile>
 #include <QThread>
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -152,18 +153,32 @@ QString SoundLogsFile() {
 }
 
 // The file's bytes' digest (hex); empty when they can't be read.
-QString FileDigest(const QString &file) {
+// Read a piece at a time; stop() asked between pieces ends it with no digest (a read lock is
+// held meanwhile, and a write of this program must not wait for the whole file's read).
+QString FileDigest(const QString &file, const std::function<bool()> &stop) {
     QFile f(file);
     QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+    if (!f.open(QIODevice::ReadOnly))
         return {};
+    QByteArray piece(1 << 18, Qt::Uninitialized);
+    for (;;) {
+        if (stop && stop())
+            return {};
+        const qint64 n = f.read(piece.data(), piece.size());
+        if (n < 0)
+            return {};
+        if (n == 0)
+            break;
+        hash.addData(QByteArrayView(piece.constData(), n));
+    }
     return QString::fromLatin1(hash.result().toHex());
 }
 
 // The record's line for the log file as it is now (read under a read lock of its connection, with
-// page1 read meanwhile); empty when its bytes can't be read.
-QString StateOf(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1) {
-    const QString digest = FileDigest(file);
+// page1 read meanwhile); empty when its bytes can't be read or stop() ended the read.
+QString StateOf(const QString &file, const std::pair<std::uint32_t, std::uint32_t> &page1,
+                const std::function<bool()> &stop = {}) {
+    const QString digest = FileDigest(file, stop);
     if (digest.isEmpty())
         return {};
     return QStringLiteral("%1 %2 %3 %4 ")
@@ -253,9 +268,16 @@ void StartCheck(const QString &file, const QString &path) {
             th.DB().SQLExecute(QStringLiteral("BEGIN"));
             th.DB().SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
             const auto page1 = th.DB().PageOneState();
-            state = page1 ? StateOf(file, *page1) : QString();
-            full = state.isEmpty() || !SoundLogs().contains(state) || !IndexCountsAgree(th.DB());
-            d = full ? CheckLog(th.DB()) : LogDamage{};
+            const auto writeCame = [&watch] {
+                if (watch.giveWay && fw::Database::WriteActivity() != watch.writes)
+                    watch.gaveWay = true;
+                return watch.th->Cancelled() || watch.gaveWay;
+            };
+            state = page1 ? StateOf(file, *page1, writeCame) : QString();
+            if (!writeCame()) {
+                full = state.isEmpty() || !SoundLogs().contains(state) || !IndexCountsAgree(th.DB());
+                d = full ? CheckLog(th.DB()) : LogDamage{};
+            }
             sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
             th.DB().SQLExecute(QStringLiteral("COMMIT"));
             if (th.Cancelled())
