@@ -122,7 +122,7 @@ set(_modal
   "tarvik/windows/WinExport.cpp|MsgBox(problem)|${_operator}"
   "tarvik/windows/WinExport.cpp|WinCabrillo::Instance(SourceForForms()).|${_operator}"
   "tarvik/windows/WinExport.cpp|WinSTF::Instance(SourceForForms()).ShowM|${_operator}"
-  "tarvik/windows/WinNewFile_Okay.cpp|MsgBox(EditLocator->Text().trimmed().isEmpty() ? \"No locator given !\"|${_logfile}"
+  "tarvik/windows/WinNewFile_Okay.cpp|MsgBox(*refusal)|${_logfile}"
   "tarvik/windows/WinNewFile_Okay.cpp|MsgBox(\"No call given !\")|${_logfile}"
   "tarvik/windows/WinNewFile_Okay.cpp|MsgBox(*own)|${_logfile}"
   "tarvik/windows/WinNewFile_Okay.cpp|MsgBox(*state)|${_logfile}"
