@@ -1192,6 +1192,7 @@ void Database::Close() {
         sqlite3_finalize(std::exchange(markStmt_, nullptr));
     ownTx_ = nullptr;
     stampDue_ = true;
+    firstWrites_.clear();
     highestCounter_ = 0;
     wentBack_ = false;
     pendingStamp_.reset();
@@ -1279,7 +1280,21 @@ bool Database::StatementDone(sqlite3_stmt *st, bool ok) {
     return false;
 }
 
+void Database::OnFirstWrite(std::function<void(Database &)> write) {
+    if (write)
+        firstWrites_.push_back(std::move(write));
+}
+
 bool Database::Stamp() {
+    if (!StampNow())
+        return false;
+    // Taken first: their own statements come back here with the stamp done.
+    for (auto &write : std::exchange(firstWrites_, {}))
+        write(*this);
+    return true;
+}
+
+bool Database::StampNow() {
     if (!writesHeld_.isEmpty() && stampDue_) {
         SetError(SQLITE_READONLY, writesHeld_);
         return false;

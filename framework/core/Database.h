@@ -425,6 +425,11 @@ public:
     // found damaged, until the operator chose what becomes of it. Kept until the connection closes.
     void HoldWrites(const QString &why);
     QString WritesHeld() const { return writesHeld_; }
+    // Runs once in this connection's first write transaction that is let write (after the commit
+    // stamp, before the statement that opened it), so that what a log must be given before this
+    // program writes into it is written no sooner: a file found damaged gets nothing while its
+    // writes are held. Several are run in the order given; forgotten when the connection closes.
+    void OnFirstWrite(std::function<void(Database &)> write);
     // The permission bits of the file as it was opened (0 when not known) and the file system it
     // is on.
     unsigned FileMode() const;
@@ -461,6 +466,8 @@ private:
     // journal (RollbackJournal.h), once per transaction: one read of the journal, no look at it
     // for the statements after.
     bool Stamp();
+    bool StampNow();
+    std::vector<std::function<void(Database &)>> firstWrites_;
     bool BeforeWrite(sqlite3_stmt *st);
     // Before a write: a foreign write-ahead log moved aside; false (the error set) when the file
     // was replaced under its name or a rollback journal that is not its own stays beside it.

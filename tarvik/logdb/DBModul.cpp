@@ -578,6 +578,22 @@ void TakeCarried(const QString &path);
 void RecordOpenLog();
 } // namespace
 
+namespace {
+
+// The ids up to id are given no QSO again in the file on db; written with this program's first
+// write into it (a file found damaged gets nothing until the operator chose).
+void GiveIdsAboveWhenWritten(fw::Database &db, std::int64_t id, const QString &path) {
+    if (id <= 0)
+        return;
+    db.OnFirstWrite([id, path](fw::Database &on) {
+        if (QString why; !GiveIdsAbove(on, id, &why))
+            Tell(QStringLiteral("In the log \"%1\" the ids of the QSOs it lost may be given again: %2.")
+                     .arg(QFileInfo(path).completeBaseName(), why));
+    });
+}
+
+} // namespace
+
 std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
     if (const QString refused = LogFileProblem(path); !refused.isEmpty()) {
         if (problem)
@@ -590,9 +606,7 @@ std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
     if (!ConnectLog(*db, path, problem))
         return nullptr;
     db->SetBusyTimeout(kWindowBusyMs, kWindowBusyHoldOffMs);
-    if (QString why; !GiveIdsAbove(*db, left.giveAbove, &why))
-        left.text +=
-            QStringLiteral(" (The ids of the QSOs it lost may be given again: ") + why + QStringLiteral(".)");
+    GiveIdsAboveWhenWritten(*db, left.giveAbove, path);
     if (!left.text.isEmpty())
         Tell(left.text);
     PendingCarried() = {Canonical(path), std::move(left.carried)};
@@ -886,10 +900,7 @@ ReplacedLog ReopenWentBack(const HeldRows &held) {
         r.text = said + problem + QStringLiteral(" Open a log with Log > Open.");
         return r;
     }
-    QString why;
-    if (!GiveIdsAbove(*r.db, held.maxId, &why))
-        said +=
-            QStringLiteral("(The ids of the QSOs it lost may be given again: ") + why + QStringLiteral(".) ");
+    GiveIdsAboveWhenWritten(*r.db, held.maxId, path);
     r.text = said + QStringLiteral("The logger opened the log as it is now.");
     return r;
 }
@@ -1017,18 +1028,13 @@ ReplacedLog ReopenReplaced(const HeldRows &held) {
         r.db = OpenLog(path, &problem);
     else
         problem = CantOpenText(path, QStringLiteral("it is no log of the logger"));
-    QString ids;
-    if (r.db && !GiveIdsAbove(*r.db, held.maxId, &ids))
-        ids = QStringLiteral(" (The ids of the QSOs it lacks may be given again: ") + ids +
-              QStringLiteral(".)");
-    else
-        ids.clear();
-    if (r.db)
+    if (r.db) {
+        GiveIdsAboveWhenWritten(*r.db, held.maxId, path);
         r.db->ClearError();
-    r.text =
-        r.db ? k.said + QStringLiteral("The logger opened the file now under that name. ") + k.keptText + ids
-             : k.said + problem + QStringLiteral(" ") + k.keptText +
-                   QStringLiteral(" Open a log with Log > Open.");
+    }
+    r.text = r.db ? k.said + QStringLiteral("The logger opened the file now under that name. ") + k.keptText
+                  : k.said + problem + QStringLiteral(" ") + k.keptText +
+                        QStringLiteral(" Open a log with Log > Open.");
     return r;
 }
 
