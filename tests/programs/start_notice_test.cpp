@@ -83,11 +83,25 @@ TEST(StartNotice, IsStackedAboveTheMainWindow) {
     RunProgram(station, stationArgs + QStringList{other}, env,
                "log 2024-03-16T10:00:00 K1AB 20m CW 599\nlog 2024-03-16T10:01:00 K2AB 20m CW 599\n"
                "log 2024-03-16T10:02:00 K3AB 20m CW 599\nquit\n");
-    QProcessEnvironment cut = env;
-    cut.insert("LD_PRELOAD", kill);
-    cut.insert("TARVIK_KILL_AT_SYNC", "4");
-    RunProgram(station, stationArgs + QStringList{other}, cut,
-               "log 2024-03-16T10:05:00 K5AB 20m CW 599\nquit\n");
+    // Killed at the first sync whose journal is hot (its header not zeroed): where that lies
+    // depends on how many writes the station makes before the QSO's.
+    const QString whole = dir.filePath("other.whole");
+    ASSERT_TRUE(QFile::copy(other, whole));
+    const auto hot = [&] {
+        QFile j(other + "-journal");
+        return j.open(QIODevice::ReadOnly) && j.read(8) != QByteArray(8, '\0');
+    };
+    for (int at = 1; at <= 16 && !hot(); ++at) {
+        QFile::remove(other + "-journal");
+        QFile::remove(other);
+        ASSERT_TRUE(QFile::copy(whole, other));
+        QProcessEnvironment cut = env;
+        cut.insert("LD_PRELOAD", kill);
+        cut.insert("TARVIK_KILL_AT_SYNC", QString::number(at));
+        RunProgram(station, stationArgs + QStringList{other}, cut,
+                   "log 2024-03-16T10:05:00 K5AB 20m CW 599\nquit\n");
+    }
+    ASSERT_TRUE(hot()) << "no sync of the station's QSO left a hot journal";
     ASSERT_TRUE(QFile::copy(other + "-journal", log + "-journal"));
     {
         QByteArray prefs = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
