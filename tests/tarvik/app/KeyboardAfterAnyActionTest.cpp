@@ -196,8 +196,10 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 xprop.waitForFinished(5000);
                 return xprop.readAllStandardOutput().contains("window id");
             },
-            30000))
-            << "openbox does not manage the display";
+            90000)) // a loaded machine
+            << "openbox does not manage the display: "
+            << (wm.state() == QProcess::Running ? "running" : "ended") << " "
+            << wm.readAllStandardError().toStdString();
         QProcess window;
         window.setProcessEnvironment(env);
         window.setProcessChannelMode(QProcess::MergedChannels);
