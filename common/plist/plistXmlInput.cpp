@@ -25,38 +25,22 @@ bool isContainer(const QString &name) {
            name.compare(QLatin1String("plist"), CI) == 0;
 }
 
-// The end of the tag that starts at `from` ("<" ... ">", quoted ">" skipped): the index after
-// it, or -1 when it has none.
-qsizetype tagEnd(const QString &s, qsizetype from) {
-    QChar quote;
-    for (qsizetype i = from + 1; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char('>')) {
-            return i + 1;
-        }
-    }
-    return -1;
-}
-
-// The end of a document type declaration (its internal subset in brackets included).
-qsizetype declarationEnd(const QString &s, qsizetype from) {
+// The end of the markup that starts at `from` ("<" ... ">", quoted ">" skipped; for a document
+// type declaration, from "<!" with its internal subset in brackets): the index after it, or -1
+// when it has none.
+qsizetype markupEnd(const QString &s, qsizetype from, bool declaration) {
     int depth = 0;
     QChar quote;
-    for (qsizetype i = from + 2; i < s.size(); ++i) {
+    for (qsizetype i = from + (declaration ? 2 : 1); i < s.size(); ++i) {
         const QChar c = s[i];
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             quote = c;
-        } else if (c == QLatin1Char('[')) {
+        } else if (declaration && c == QLatin1Char('[')) {
             ++depth;
-        } else if (c == QLatin1Char(']')) {
+        } else if (declaration && c == QLatin1Char(']')) {
             depth = qMax(0, depth - 1);
         } else if (c == QLatin1Char('>') && depth == 0) {
             return i + 1;
@@ -109,9 +93,9 @@ plistXmlInput::plistXmlInput(QByteArrayView bytes) : source_(plistBytes::Decode(
                 const qsizetype e = s.indexOf(QLatin1String("?>"), i + 2);
                 end = e < 0 ? -1 : e + 2;
             } else if (rest.startsWith(QLatin1String("<!"))) {
-                end = declarationEnd(s, i);
+                end = markupEnd(s, i, true);
             } else if (rest.startsWith(QLatin1String("</"))) {
-                end = tagEnd(s, i);
+                end = markupEnd(s, i, false);
                 if (end > 0) {
                     const QString name = s.mid(i + 2, end - 1 - (i + 2)).trimmed();
                     if (!open.empty() && open.back().compare(name, CI) == 0) {
@@ -129,7 +113,7 @@ plistXmlInput::plistXmlInput(QByteArrayView bytes) : source_(plistBytes::Decode(
                     continue;
                 }
             } else if (i + 1 < n && nameStart(s[i + 1])) {
-                end = tagEnd(s, i);
+                end = markupEnd(s, i, false);
                 if (end > 0) {
                     starts_.push_back({i, end});
                     qsizetype e = i + 1;

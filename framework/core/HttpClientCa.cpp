@@ -298,6 +298,14 @@ struct Look {
     std::shared_ptr<struct Parse> parse;
 };
 
+// A look ended by a failed lstat or stat: a name missing, or the error.
+auto FailedWith(int error) {
+    return [error](Look &l) {
+        l.missing = error == ENOENT || error == ENOTDIR;
+        l.error = Errno(error);
+    };
+}
+
 struct Parse {
     std::mutex mutex;
     std::condition_variable done;
@@ -422,10 +430,7 @@ void LookAt(const std::string &path, const std::optional<Identity> &known,
             }))
             return;
         if (result != 0) {
-            finish([error](Look &l) {
-                l.missing = error == ENOENT || error == ENOTDIR;
-                l.error = Errno(error);
-            });
+            finish(FailedWith(error));
             return;
         }
         if (magic) { // followed by the kernel as part of the longer paths
@@ -460,10 +465,7 @@ void LookAt(const std::string &path, const std::optional<Identity> &known,
             }))
             return;
         if (result != 0) {
-            finish([error](Look &l) {
-                l.missing = error == ENOENT || error == ENOTDIR;
-                l.error = Errno(error);
-            });
+            finish(FailedWith(error));
             return;
         }
     }
