@@ -382,6 +382,13 @@ QWidget *NewestBox() {
     return nullptr;
 }
 
+bool OtherOnTopWindowUp(const QWidget *box) {
+    for (const QWidget *t : QApplication::topLevelWidgets())
+        if (t != box && t->isVisible() && t->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return true;
+    return false;
+}
+
 // A window-modal box over a window not shown yet (one that tells something while it opens) waits
 // until that window is on the screen: shown before it, it would lie under the window and keep it
 // from input unseen.
@@ -395,6 +402,10 @@ public:
     // to the window under the box (a window brought to the front after the box showed, a
     // dialog that just closed): until the box has the keyboard it asks again for a while.
     static void Present(QWidget *box) {
+        // A window kept above the others (a notice) would cover a box shown under it: the box
+        // is kept above too, and shown after it.
+        if (!box->isVisible() && OtherOnTopWindowUp(box))
+            box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         box->show();
         box->raise();
         box->activateWindow();

@@ -56,13 +56,15 @@ bool App::_AblageBeenden_Action() {
             QStringLiteral(
                 "\n\nStay, and they are stored within seconds once the log takes them (free the disk, end "
                 "the other program's hold on the log, or open the log again).\n\nQuit anyway?");
+        // Over the window the operator quit from, at once: not in line behind a box up over the
+        // main window.
         fw::MsgBoxAsync(
             text, fw::MsgBoxYesNo | fw::MsgBoxCaution | fw::MsgBoxSecondDefault,
             [this, w](int answer) {
                 if (answer == fw::AnswerYes)
                     QuitNow(w && w->HeldQsos() > 0);
             },
-            {}, w);
+            {}, nullptr);
         return true;
     }
     QuitNow(false);

@@ -16,6 +16,7 @@
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/LogSetup.h"
 #include "tarvik/startup/StartupPrefs.h"
+#include "tarvik/windows/WinMulti.h"
 
 #include "common/country/DXCC.h"
 #include "framework/core/Memory.h"
@@ -75,12 +76,15 @@ void WinMain::OpenLogScoring(bool inBackground) {
 }
 
 // The scoring has read the log opened in the background: the score line, the QSOs stored without
-// a country and the checks of a call typed meanwhile take its groups.
+// a country, the checks of a call typed meanwhile and an open Multis window take its groups.
 void WinMain::ScoresRead() {
     TotalPoints();
     if (countriesComplete_)
         GiveQsosTheirCountries();
     entry_->CheckCallAgain();
+    // A Multis window opened meanwhile counted rows without the marks the read writes.
+    if (WinMulti *multis = fw::InstanceIfOpen<WinMulti>())
+        multis->CountAgain();
     fw::ReleaseFreedMemory(); // what reading the log took for a while
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The multiplier overview ("QSOs / Multipliers with dupes"): for the open log's contest, one
-// row per multiplier with its QSOs per band (or mode group) and their sum, counted once when
-// the window opens on a worker with its own read-only connection; the window stays usable
-// while it counts. The DX side of ARRL DX shows the states and provinces list instead. The
-// lists sort by a heading click: counts by number, the multiplier column by text (by number in
-// the zone contests).
+// row per multiplier with its QSOs per band (or mode group) and their sum, counted when the
+// window opens (and again once the start's read of the log is in) on a worker with its own
+// read-only connection; the window stays usable while it counts. The DX side of ARRL DX shows the states and
+// provinces list instead. The lists sort by a heading click: counts by number, the multiplier column by text
+// (by number in the zone contests).
 
 #include "tarvik/stats/MultiViews.h"
 #include "tarvik/windows/StatWindow.h"
@@ -27,6 +27,9 @@ public:
     fw::ListBox *ListStates = nullptr;
 
     bool Counting() const { return job_.Busy(); }
+    // Counts the open log again (its marks changed under the window: the start's read of the
+    // log is in).
+    void CountAgain() { Opened(); }
     bool ListMulti_CompareRows(int row1, int row2, int column, int &result) const;
 
 protected:

@@ -5,6 +5,9 @@
 
 #include "tests/tarvik/contest/ContestLog.h"
 
+#include "tarvik/windows/MultiContext.h"
+#include "tarvik/windows/WinMulti.h"
+
 using namespace tarvik;
 
 namespace wintest {
@@ -142,6 +145,98 @@ TEST_F(StartupTest, TheScoresComingInChangeNoFieldTheOperatorTyped) {
         WinMain::ReleaseInstance();
         DBModul::Close();
     }
+}
+
+} // namespace wintest
+
+namespace wintest {
+
+// Right after the start, before the scoring's read of the WWDX log is in: JA1PXQ logged in zone 25,
+// the Multis window opened (Window menu), VK2ABC logged in zone 30, and VK2AB Space typed with the
+// similar calls on. Once the read is in, the Multis window lists the zones as the log holds them
+// with the marks the read writes (a count of the file as it is then gives the same rows), and the
+// similar calls of VK2AB show as they show when asked then.
+TEST_F(StartupTest, WindowsAskedBeforeTheLogIsReadShowItOnceItIs) {
+    Seed();
+    const QString log =
+        MakeLog("multis.rsd", kWWDX, {{"MyInfo_1", "DL"}, {"MyInfo_2", "14"}, {"MyInfo_3", "Eu"}});
+    Exec(log,
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+         "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numrx, cq, dxcc, cnt, trcvr) "
+         "SELECT printf('2024-10-26 %02d:%02d:00', i / 60 % 24, i % 60), 'DL' || i || 'ABC', '40m', "
+         "'CW', 599, 599, '14', 14, 'DL', 'Eu', 'Station' FROM n",
+         {kLogQsos});
+    WritePrefs(log, [](plistDict &d) { d.SetBoolean("ShowSimCalls", true); });
+    WinMain &w = WinMain::Instance(); // the start, without the event loop afterwards
+    Messages();
+    SetMultiContextSource([&w] {
+        MultiContext c;
+        c.contestIdx = w.State().contest.ContestIdx;
+        c.dl = w.State().own.DL;
+        c.myCnt = w.State().own.MyCnt;
+        c.events = &w.Events();
+        return c;
+    });
+    const auto unset = qScopeGuard([] { SetMultiContextSource(nullptr); });
+    ASSERT_TRUE(w.LogScoring().IsReading());
+    ASSERT_TRUE(w.MenuMark("LogShowSimilarly"));
+    QApplication::setActiveWindow(&w);
+    w.Entry().EditCall->SetFocus();
+    w.Entry().PopBand->SetListIndex(4); // 20 m
+    w.Entry().PopMode->SetListIndex(0); // CW
+    const auto logByKeys = [&w](const char *call, const char *zone) {
+        w.Entry().EditCall->SetFocus();
+        KeysNow(call);
+        KeyNow(Qt::Key_Space);
+        KeysNow(zone);
+        KeyNow(Qt::Key_Return);
+        EXPECT_TRUE(w.Entry().EditCall->Text().isEmpty()) << call << " was not logged";
+    };
+    logByKeys("ja1pxq", "25");
+    WinMulti &m = WinMulti::Open();
+    logByKeys("vk2abc", "30");
+    w.Entry().EditCall->SetFocus();
+    KeysNow("vk2ab");
+    KeyNow(Qt::Key_Space);
+    ASSERT_TRUE(w.LogScoring().IsReading()) << "all of it was to be asked before the log is read";
+    EXPECT_EQ(StoredQsos(), kLogQsos + 2);
+
+    ScoresRead(w);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !m.Counting() && !w.Entry().ReadingAhead(); }, 30000));
+    fw::DoEvents(100); // nothing late overwrites it
+    const auto rows = [](const fw::ListBox *l) {
+        QStringList out;
+        for (int r = 0; r < l->ListCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < l->ColumnCount(); ++c)
+                cells << l->Cell(r, c);
+            out << cells.join('|');
+        }
+        return out;
+    };
+    const QStringList shown = rows(m.ListMulti);
+    QStringList zones;
+    for (const QString &r : shown)
+        zones << r.section('|', 0, 0);
+    EXPECT_EQ(zones, (QStringList{"14", "25", "30"}));
+    m.Close();
+    WinMulti &again = WinMulti::Open(); // a count of the file as it is now
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !again.Counting(); }, 30000));
+    EXPECT_EQ(rows(again.ListMulti), shown);
+    again.Close();
+
+    // The similar calls as VK2AB Space asked now gives them.
+    EXPECT_EQ(w.Entry().EditCall->Text(), "VK2AB");
+    const QString similar = w.Entry().EditMaster->Text();
+    EXPECT_FALSE(similar.isEmpty());
+    w.Entry().ClearMasks();
+    ASSERT_TRUE(w.Entry().EditMaster->Text().isEmpty());
+    w.Entry().EditCall->SetFocus();
+    KeysNow("vk2ab");
+    KeyNow(Qt::Key_Space);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w.Entry().EditMaster->Text().isEmpty(); }, 30000));
+    EXPECT_EQ(w.Entry().EditMaster->Text(), similar);
+    EXPECT_EQ(Messages(), QStringList());
 }
 
 } // namespace wintest
