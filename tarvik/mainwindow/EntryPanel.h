@@ -126,6 +126,8 @@ public:
     // report first). Else the field that keeps the QSO back gets the keyboard with its text
     // selected, and the status line says why, as a screen reader announces it (false).
     bool ExchangeReady();
+    // The note of a two-way reading of the typed exchange (TwoWayNote), empty where there is none.
+    QString TwoWayNoteNow();
     // The entry line's QSO is not stored for this reason, told at its field.
     void RefuseQso(const QsoFault &fault);
     // The status lines: shown and kept in the entry state (a dupe status says so).

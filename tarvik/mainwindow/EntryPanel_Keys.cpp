@@ -269,7 +269,12 @@ void EntryPanel::EditNumRX_TextChange() {
     // back to no whole exchange, the line is cleared until the call or a whole exchange is checked).
     const entry::ExchangeResult r = entry::RunExchangeCheck(
         {EditCall->Text(), BandText(), ModeText(), EditNumRX->Text(), entry::UtcNow(state_)}, ChecksNow());
-    if (r.exchangeMark || exchangeMarkShown_) {
+    // A word that may be the report or the exchange's first word: the line tells which it is taken for.
+    const QString note = TwoWayNoteNow();
+    if (!note.isEmpty()) {
+        ShowStatus(note, entry::kRed);
+        exchangeMarkShown_ = true; // the call's status stands again once the note goes
+    } else if (r.exchangeMark || exchangeMarkShown_) {
         ShowStatus(r.status.text, r.status.color, r.dupe);
         exchangeMarkShown_ = r.exchangeMark;
     }

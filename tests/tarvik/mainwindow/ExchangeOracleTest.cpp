@@ -158,6 +158,28 @@ TEST_F(ExchangeOracle, EveryExportedQsoIsImportedAsTheSameRow) {
     }
 }
 
+// Typed with the keys, a two-way exchange is told on the status line before Return, and the
+// note goes when the exchange reads one way again.
+TEST_F(ExchangeOracle, TheEntryLineTellsATwoWayReadingBeforeReturn) {
+    fw::Paths::SeedDataFolder();
+    WinMain &w = StartOnNewLog(kDefinitionFile, Darc10mInfo(), 1);
+    EntryPanel &e = w.Entry();
+    e.PopBand->SetListIndex(4);
+    e.PopMode->SetListIndex(0);
+    e.EditCall->SetFocus();
+    Type("G4ABC");
+    Press(Qt::Key_Space);
+    Keys("599 7");
+    EXPECT_EQ(w.State().entry.status.toStdString(),
+              "599 taken as the report (599 599 7 keeps it in the exchange)");
+    Press(Qt::Key_Backspace);
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(w.State().entry.status.toStdString(), "");
+    WinMain::ReleaseInstance();
+    DBModul::Close();
+    Plugin::DeInit();
+}
+
 } // namespace
 
 } // namespace wintest
