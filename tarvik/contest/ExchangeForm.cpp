@@ -506,8 +506,7 @@ QString TwoWayNote(const ExchangeForm &form, const QString &typed, bool phone) {
     QString note = *read.report + QStringLiteral(" taken as the report");
     // Typed apart, the word typed twice keeps one in the exchange.
     if (!words.isEmpty() && ReportWord(words.first(), phone))
-        note += QStringLiteral(" (%1 %2 keeps it in the exchange)")
-                    .arg(words.first(), words.join(QLatin1Char(' ')));
+        note += QStringLiteral("; typed twice, it stays in the exchange");
     return note;
 }
 

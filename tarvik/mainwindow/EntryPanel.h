@@ -291,6 +291,8 @@ private:
     };
     std::vector<Standing> standing_; // newest last
     bool exchangeMarkShown_ = false; // the status line shows a new multiplier of the typed exchange
+    bool refusalShown_ = false;      // the status line tells why Return was refused
+    bool twoWayShown_ = false;       // the status line tells how the typed exchange is read
     bool standingShown_ = false;
     QColor colorBeforeStanding_;
 };

@@ -112,6 +112,7 @@ entry::EntryField FieldOf(QsoPart part) {
 void EntryPanel::RefuseField(entry::EntryField which, const QString &reason) {
     fw::Beep();
     ShowStatus(reason, entry::kRed);
+    refusalShown_ = true;
     fw::TextField *field = FieldControl(which);
     field->SetFocus();
     field->SelectAll();

@@ -205,8 +205,10 @@ TEST(ExchangeRead, ATwoWayReadingIsToldBeforeReturn) {
         const char *note;
     } cases[] = {
         {DefinitionForm(2, 0), "599 7", false,
-         "599 taken as the report (599 599 7 keeps it in the exchange)"},
-        {DefinitionForm(2, 0), "59 014", true, "59 taken as the report (59 59 014 keeps it in the exchange)"},
+         "599 taken as the report; typed twice, it stays in the exchange"},
+        {DefinitionForm(2, 0), "599 7 p03", false, ""},
+        {DefinitionForm(2, 0), "59 014", true,
+         "59 taken as the report; typed twice, it stays in the exchange"},
         {DefinitionForm(2, 5), "599zh", false, "599 taken as the report"},
         {DefinitionForm(2, 0), "5nn12", false, ""},
         {DefinitionForm(2, 0), "599 599 7", false, ""},
