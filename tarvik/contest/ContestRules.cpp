@@ -84,6 +84,17 @@ QString WaeValue(const QString &dxcc, const QString &call) {
     return dxcc;
 }
 
+bool WaeCounts(const QString &myCnt, const QString &cnt, const QString &mode) {
+    const auto eu = [](const QString &c) { return Same(c, QStringLiteral("Eu")); };
+    return Same(mode, QStringLiteral("RTTY")) || eu(myCnt) != eu(cnt);
+}
+
+QString WaeCountedValue(const QSO &q, const QString &mode, const QString &myCnt) {
+    if (q.DXCC == QLatin1String("??") || !WaeCounts(myCnt, q.Cnt, mode))
+        return QString();
+    return WaeValue(q.DXCC, q.Callsign);
+}
+
 QString DistrictLetter(const QString &dok) {
     for (const QChar c : dok)
         if (c.unicode() >= 65)

@@ -46,10 +46,7 @@ PrevGrid GridFromHistory(const std::vector<QStringList> &rows, int contestIdx) {
 }
 
 QString WaedcKey(const QSO &q, const QString &mode, const QString &myCnt) {
-    // The multiplier value the scoring gives the QSO, where the continent rule lets it count.
-    if (q.DXCC == QLatin1String("??") || (!Same(mode, QStringLiteral("RTTY")) && IsEu(myCnt) == IsEu(q.Cnt)))
-        return QString();
-    return WaeValue(q.DXCC, q.Callsign);
+    return WaeCountedValue(q, mode, myCnt); // the value the scoring gives the QSO
 }
 
 namespace {
