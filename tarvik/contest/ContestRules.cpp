@@ -84,9 +84,26 @@ QString WaeValue(const QString &dxcc, const QString &call) {
     return dxcc;
 }
 
+namespace {
+
+bool InEurope(const QString &cnt) {
+    return Same(cnt, QStringLiteral("Eu"));
+}
+
+} // namespace
+
 bool WaeCounts(const QString &myCnt, const QString &cnt, const QString &mode) {
-    const auto eu = [](const QString &c) { return Same(c, QStringLiteral("Eu")); };
-    return Same(mode, QStringLiteral("RTTY")) || eu(myCnt) != eu(cnt);
+    return Same(mode, QStringLiteral("RTTY")) || InEurope(myCnt) != InEurope(cnt);
+}
+
+QtcWay WaeQtcWay(const QString &myCnt, const QString &cnt, bool unknown, const QString &mode) {
+    if (Same(mode, QStringLiteral("RTTY")))
+        return !Same(cnt, myCnt) || unknown ? QtcWay::Exchange : QtcWay::NotAllowed;
+    if (InEurope(myCnt) && (!InEurope(cnt) || unknown))
+        return QtcWay::Receive;
+    if (!InEurope(myCnt) && (InEurope(cnt) || unknown))
+        return QtcWay::Send;
+    return QtcWay::None;
 }
 
 QString WaeCountedValue(const QSO &q, const QString &mode, const QString &myCnt) {
