@@ -6,6 +6,8 @@
 // every QSO, is never filled in from an earlier one).
 #include "EntryTestSupport.h"
 
+#include "tarvik/contest/ContestDescription.h"
+#include "tarvik/contest/RowBuilder.h"
 #include "tarvik/entry/PrevQso.h"
 #include "tarvik/logdb/NewLogRows.h"
 
@@ -109,6 +111,35 @@ TEST(ContestRecord, NewLogKeepsWhatTheContestAsksOfTheOwnStation) {
         EXPECT_EQ(!DBModul::NewLogLocatorRefusal(c.index, false, "").has_value(), c.locatorOptional);
         EXPECT_TRUE(DBModul::NewLogLocatorRefusal(c.index, false, "XX").has_value());
         EXPECT_FALSE(DBModul::NewLogLocatorRefusal(c.index, false, "JO31AB").has_value());
+    }
+}
+
+// The sent-exchange field as a log opens and the sent exchange the row builder stores: a field
+// that starts from the next serial stores a serial, one that starts from the own fixed exchange
+// (or the one sent last) stores a text, a contest without one shows none, for every own station.
+TEST(ContestRecord, TheSentFieldStartsWithWhatTheRowStores) {
+    const auto serial = [](SentForm f) {
+        return f == SentForm::Serial || f == SentForm::SerialAndText || f == SentForm::SerialAndLocator;
+    };
+    for (const ContestCase &c : kCases) {
+        const ContestType &caps = ContestCaps(c.index);
+        SCOPED_TRACE(caps.name);
+        for (const bool dl : {false, true}) {
+            for (const bool autoInc : {false, true}) {
+                SCOPED_TRACE(std::string(dl ? "German" : "abroad") + (autoInc ? ", auto increment" : ""));
+                const ContestContext ctx = DerivationContext(c.index, dl, c.myCnt);
+                const SentForm form = SentFormOf(DescriptionOf(ctx, nullptr), ctx, autoInc);
+                const ExchangeFields &field = caps.Exchange(dl, autoInc);
+                EXPECT_EQ(field.start == TxStart::NextSerial, serial(form));
+                // A text: the own fixed exchange, or the one sent last where the operator keeps it.
+                const bool text = field.start == TxStart::MyNum || field.start == TxStart::MyCQ ||
+                                  field.start == TxStart::LastListRow;
+                EXPECT_EQ(text, form == SentForm::Text || form == SentForm::Zone);
+                EXPECT_EQ(field.start == TxStart::Empty, form == SentForm::None);
+                EXPECT_EQ(field.txVisible, form != SentForm::None);
+                EXPECT_EQ(caps.SentSerial(dl, autoInc), serial(form));
+            }
+        }
     }
 }
 
