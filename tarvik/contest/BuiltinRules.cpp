@@ -282,7 +282,7 @@ public:
         const QString entity = EntityKey(row.dxcc);
         if (Band160(row.band) || entity.isEmpty())
             return;
-        if (!Same(row.mode, QStringLiteral("RTTY")) && IsEu(ctx.MyCnt) == IsEu(row.cnt))
+        if (!WaeCounts(ctx.MyCnt, row.cnt, row.mode))
             return;
         r.value2 = WaeValue(row.dxcc.trimmed(), row.callsign);
         if (counts)
@@ -291,7 +291,7 @@ public:
     std::int64_t Points(const ContestContext &ctx, const QSO &q) const override {
         if (Band160(q.Band))
             return 0;
-        return IsEu(ctx.MyCnt) != IsEu(q.Cnt) || Same(q.Mode, QStringLiteral("RTTY")) ? 1 : 0;
+        return WaeCounts(ctx.MyCnt, q.Cnt, q.Mode) ? 1 : 0;
     }
     ScoreLine Score(const ContestContext &, const ScoreTotals &t) const override {
         const auto band = [&](const char *b) {
@@ -315,7 +315,7 @@ public:
     int AllBandFirst() const override { return 2; }
     LiveStatus Live(const ContestContext &ctx, const QSO &q, const QString &mode,
                     const QString &) const override {
-        if (Same(mode, QStringLiteral("RTTY")) || IsEu(ctx.MyCnt) != IsEu(q.Cnt))
+        if (WaeCounts(ctx.MyCnt, q.Cnt, mode))
             return Named(LiveMark::Multi, q.m1);
         return {q.DXCC == QLatin1String("??") ? LiveMark::UnknownCountry : LiveMark::NotAllowed, {}};
     }

@@ -84,6 +84,34 @@ QString WaeValue(const QString &dxcc, const QString &call) {
     return dxcc;
 }
 
+namespace {
+
+bool InEurope(const QString &cnt) {
+    return Same(cnt, QStringLiteral("Eu"));
+}
+
+} // namespace
+
+bool WaeCounts(const QString &myCnt, const QString &cnt, const QString &mode) {
+    return Same(mode, QStringLiteral("RTTY")) || InEurope(myCnt) != InEurope(cnt);
+}
+
+QtcWay WaeQtcWay(const QString &myCnt, const QString &cnt, bool unknown, const QString &mode) {
+    if (Same(mode, QStringLiteral("RTTY")))
+        return !Same(cnt, myCnt) || unknown ? QtcWay::Exchange : QtcWay::NotAllowed;
+    if (InEurope(myCnt) && (!InEurope(cnt) || unknown))
+        return QtcWay::Receive;
+    if (!InEurope(myCnt) && (InEurope(cnt) || unknown))
+        return QtcWay::Send;
+    return QtcWay::None;
+}
+
+QString WaeCountedValue(const QSO &q, const QString &mode, const QString &myCnt) {
+    if (q.DXCC == QLatin1String("??") || !WaeCounts(myCnt, q.Cnt, mode))
+        return QString();
+    return WaeValue(q.DXCC, q.Callsign);
+}
+
 QString DistrictLetter(const QString &dok) {
     for (const QChar c : dok)
         if (c.unicode() >= 65)

@@ -86,6 +86,17 @@ std::int64_t PointsOfRow(const ContestContext &ctx, const LogRow &row, bool dupe
 // WAEDC multiplier value: the entity key, with the call-area digit for W, JA, ZS, VE, VK,
 // PY and ZL, and "UA" + digit for UA9.
 QString WaeValue(const QString &dxcc, const QString &call);
+// WAEDC's continent rule: a QSO in mode with a station of continent cnt counts from the own
+// continent myCnt where one of the two is in Europe and the other not, and every QSO in RTTY.
+bool WaeCounts(const QString &myCnt, const QString &cnt, const QString &mode);
+// The WAE value a QSO counts by the continent rule; empty where it counts none or the call is
+// not placed.
+QString WaeCountedValue(const QSO &q, const QString &mode, const QString &myCnt);
+// Which way WAEDC's QTCs go with a station of continent cnt in mode (unknown: its call is not
+// placed): to a European station from one outside Europe; in RTTY between two continents, and
+// not at all on one.
+enum class QtcWay { None, Receive, Send, Exchange, NotAllowed };
+QtcWay WaeQtcWay(const QString &myCnt, const QString &cnt, bool unknown, const QString &mode);
 // Work All Germany district letter of a DOK: the first character of code 65 or above.
 QString DistrictLetter(const QString &dok);
 // The VHF contest's distance points between two six-character locators: whole units + 1.

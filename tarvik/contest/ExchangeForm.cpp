@@ -498,6 +498,18 @@ bool AllDigits(const QString &word) {
     return std::all_of(word.begin(), word.end(), [](QChar c) { return Digit(c); });
 }
 
+QString TwoWayNote(const ExchangeForm &form, const QString &typed, bool phone) {
+    const ExchangeRead read = ReadReceived(form, typed, phone);
+    if (!read.twoWay || !read.report)
+        return QString();
+    const QStringList words = typed.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString note = *read.report + QStringLiteral(" taken as the report");
+    // Typed apart, the word typed twice keeps one in the exchange.
+    if (!words.isEmpty() && ReportWord(words.first(), phone))
+        note += QStringLiteral("; typed twice, it stays in the exchange");
+    return note;
+}
+
 QString TypedExchange(const ExchangeForm &form, const QString &typed, bool phone, const ZoneFill &fill) {
     const QStringList words =
         ReadReceived(form, typed, phone).exchange.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);

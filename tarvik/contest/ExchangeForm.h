@@ -72,6 +72,11 @@ struct ExchangeRead {
 };
 ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool phone);
 
+// What the entry line tells before Return where ReadReceived's reading is two-way: the report it
+// takes, and how to keep that word in the exchange ("599 taken as the report; typed twice, it
+// stays in the exchange"); empty where the reading is one-way.
+QString TwoWayNote(const ExchangeForm &form, const QString &typed, bool phone);
+
 // A received exchange as typed so far in the form the log stores it (ReadReceived, then its words
 // placed by the form); empty while it is no whole exchange of the form.
 QString TypedExchange(const ExchangeForm &form, const QString &typed, bool phone, const ZoneFill &fill);

@@ -25,10 +25,6 @@ int DupeColumn(int contestIdx) {
     return ContestCaps(contestIdx).recent.doub;
 }
 
-bool IsEu(const QString &cnt) {
-    return Same(cnt, QStringLiteral("Eu"));
-}
-
 } // namespace
 
 PrevGrid GridFromHistory(const std::vector<QStringList> &rows, int contestIdx) {
@@ -46,10 +42,7 @@ PrevGrid GridFromHistory(const std::vector<QStringList> &rows, int contestIdx) {
 }
 
 QString WaedcKey(const QSO &q, const QString &mode, const QString &myCnt) {
-    // The multiplier value the scoring gives the QSO, where the continent rule lets it count.
-    if (q.DXCC == QLatin1String("??") || (!Same(mode, QStringLiteral("RTTY")) && IsEu(myCnt) == IsEu(q.Cnt)))
-        return QString();
-    return WaeValue(q.DXCC, q.Callsign);
+    return WaeCountedValue(q, mode, myCnt); // the value the scoring gives the QSO
 }
 
 namespace {
@@ -143,16 +136,22 @@ void Waedc(Work &w) {
         const QString count = QString::number(*n);
         w.r.status2Color = *n > 9 ? kRed : kGreen;
         const bool unknown = w.q.DXCC == QLatin1String("??");
-        if (!Same(w.in.mode, QStringLiteral("RTTY"))) {
-            if (IsEu(w.st.own.MyCnt) && (!IsEu(w.q.Cnt) || unknown))
-                w.r.status2 = "*** " + count + " QTCs got from " + call + " ***";
-            else if (!IsEu(w.st.own.MyCnt) && (IsEu(w.q.Cnt) || unknown))
-                w.r.status2 = "*** " + count + " QTCs send to " + call + " ***";
-        } else if (!Same(w.in.labelCnt, w.st.own.MyCnt) || unknown) {
+        switch (WaeQtcWay(w.st.own.MyCnt, w.q.Cnt, unknown, w.in.mode)) {
+        case QtcWay::Receive:
+            w.r.status2 = "*** " + count + " QTCs got from " + call + " ***";
+            break;
+        case QtcWay::Send:
+            w.r.status2 = "*** " + count + " QTCs send to " + call + " ***";
+            break;
+        case QtcWay::Exchange:
             w.r.status2 = "*** " + count + " QTCs exchanged with " + call + " ***";
-        } else {
+            break;
+        case QtcWay::NotAllowed:
             w.r.status2Color = kRed;
             w.r.status2 = kQtcsNotAllowed;
+            break;
+        case QtcWay::None:
+            break;
         }
     }
     w.checks.CheckForAllBandMulti(WaedcKey(w.q, w.in.mode, w.st.own.MyCnt), QString());

@@ -40,7 +40,7 @@ NewLogPlan PlanNewLog(const NewLogInput &in) {
     auto &rows = plan.prefs;
     auto &v = plan.values;
     rows << PrefsRow("AppName", "Tarvik2011") << PrefsRow("MyCall", in.call.trimmed());
-    plan.contestNumber = in.isPlugin ? 99 : in.row;
+    plan.contestNumber = in.isPlugin ? int(tarvik::kDefinitionFile) : in.row;
     rows << PrefsRow("ContestNumber", QString::number(plan.contestNumber));
     v.PluginContest = false;
 
@@ -60,8 +60,9 @@ NewLogPlan PlanNewLog(const NewLogInput &in) {
         if (!fixed.isEmpty())
             rows << PrefsRow("Fixed_Number", fixed);
     } else {
-        switch (in.row) {
-        case 1: // WWDX
+        // The own station's rows as the contest's record names them.
+        switch (tarvik::ContestCaps(in.row).ownInfo) {
+        case tarvik::OwnInfo::DxccZoneCnt:
             rows << PrefsRow("MyInfo_1", in.info[0]) << PrefsRow("MyInfo_2", in.info[1])
                  << PrefsRow("MyInfo_3", in.info[2]);
             v.MyDXCC = in.info[0];
@@ -73,18 +74,18 @@ NewLogPlan PlanNewLog(const NewLogInput &in) {
                 *v.MyNum += " " + in.state.trimmed().toUpper();
             }
             break;
-        case 2: // ARRL Field Day
+        case tarvik::OwnInfo::FieldDay:
             rows << PrefsRow("MyInfo_1", in.info[1]) << PrefsRow("MyInfo_2", QString::number(in.multiPos));
             v.FDMulti = LeadingInt(in.multiText);
             v.MyNum = in.info[1];
             break;
-        case 3: // IARU Championship
+        case tarvik::OwnInfo::NumItuCnt:
             rows << PrefsRow("MyInfo_1", in.info[0]) << PrefsRow("MyInfo_2", in.info[1])
                  << PrefsRow("MyInfo_3", in.info[2]);
             v.MyNum = in.info[1];
             v.MyCnt = in.info[2];
             break;
-        case 4: // Work All Germany
+        case tarvik::OwnInfo::WAG:
             if (in.germanVisible) {
                 rows << PrefsRow("MyInfo_1", "DL") << PrefsRow("MyInfo_2", in.info[0]);
                 v.MyNum = in.info[0];
@@ -94,25 +95,26 @@ NewLogPlan PlanNewLog(const NewLogInput &in) {
                 v.DL = false;
             }
             break;
-        case 5: // WAEDC
+        case tarvik::OwnInfo::Cnt:
             rows << PrefsRow("MyInfo_1", in.info[0]);
             v.MyCnt = in.info[0];
             break;
-        case 6: // WPX
+        case tarvik::OwnInfo::DxccCnt:
             rows << PrefsRow("MyInfo_1", in.info[0]) << PrefsRow("MyInfo_2", in.info[1]);
             v.MyDXCC = in.info[0];
             v.MyCnt = in.info[1];
             break;
-        case 7: // ARRL DX, DX side
-        case 8: // ARRL DX, W/VE side
+        case tarvik::OwnInfo::Num:
             rows << PrefsRow("MyInfo_1", in.info[0]);
             v.MyNum = in.info[0];
             break;
-        case 9: // unsupported contest
+        case tarvik::OwnInfo::AutoInc:
             rows << PrefsRow("MyInfo_1", in.checkInc ? "1" : "0");
             v.AutoInc = in.checkInc;
             break;
-        default: // 0 DX pedition, 10 IARU Region 1 VHF
+        case tarvik::OwnInfo::None:
+        case tarvik::OwnInfo::Locator:
+        case tarvik::OwnInfo::Definition: // a row no built-in contest holds
             break;
         }
     }

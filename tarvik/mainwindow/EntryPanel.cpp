@@ -251,6 +251,7 @@ void EntryPanel::EditCall_Open() {
 }
 
 void EntryPanel::ShowStatus(const QString &text, std::optional<QColor> color, bool dupe) {
+    refusalShown_ = false;
     if (text.isEmpty() && !standing_.empty()) {
         if (!standingShown_) // the colour the label shows, also one it was never given
             colorBeforeStanding_ = StaticStatus->palette().color(QPalette::Active, QPalette::WindowText);

@@ -126,6 +126,8 @@ public:
     // report first). Else the field that keeps the QSO back gets the keyboard with its text
     // selected, and the status line says why, as a screen reader announces it (false).
     bool ExchangeReady();
+    // The note of a two-way reading of the typed exchange (TwoWayNote), empty where there is none.
+    QString TwoWayNoteNow();
     // The entry line's QSO is not stored for this reason, told at its field.
     void RefuseQso(const QsoFault &fault);
     // The status lines: shown and kept in the entry state (a dupe status says so).
@@ -289,6 +291,8 @@ private:
     };
     std::vector<Standing> standing_; // newest last
     bool exchangeMarkShown_ = false; // the status line shows a new multiplier of the typed exchange
+    bool refusalShown_ = false;      // the status line tells why Return was refused
+    bool twoWayShown_ = false;       // the status line tells how the typed exchange is read
     bool standingShown_ = false;
     QColor colorBeforeStanding_;
 };

@@ -112,6 +112,7 @@ entry::EntryField FieldOf(QsoPart part) {
 void EntryPanel::RefuseField(entry::EntryField which, const QString &reason) {
     fw::Beep();
     ShowStatus(reason, entry::kRed);
+    refusalShown_ = true;
     fw::TextField *field = FieldControl(which);
     field->SetFocus();
     field->SelectAll();
@@ -120,6 +121,19 @@ void EntryPanel::RefuseField(entry::EntryField which, const QString &reason) {
 
 void EntryPanel::RefuseQso(const QsoFault &fault) {
     RefuseField(FieldOf(fault.part), fault.reason);
+}
+
+QString EntryPanel::TwoWayNoteNow() {
+    if (EditNumRX->Text().trimmed().isEmpty())
+        return QString();
+    const ContestContext ctx =
+        DerivationContext(state_.contest.PluginContest ? int(kDefinitionFile) : state_.contest.ContestIdx,
+                          state_.own.DL, state_.own.MyCnt);
+    const QString mode = ModeText();
+    const Country typed = DXCC::GetDXCC(EditCall->Text().toUpper(), fw::Now());
+    const ExchangeForm &form =
+        DescriptionOf(ctx, host_.LogScoring().Definition()).Received(ctx, typed.DXCC, mode);
+    return TwoWayNote(form, EditNumRX->Text(), entry::IsPhone(mode));
 }
 
 bool EntryPanel::ExchangeReady() {

@@ -269,10 +269,26 @@ void EntryPanel::EditNumRX_TextChange() {
     // back to no whole exchange, the line is cleared until the call or a whole exchange is checked).
     const entry::ExchangeResult r = entry::RunExchangeCheck(
         {EditCall->Text(), BandText(), ModeText(), EditNumRX->Text(), entry::UtcNow(state_)}, ChecksNow());
-    if (r.exchangeMark || exchangeMarkShown_) {
+    // A word that may be the report or the exchange's first word: the line tells which it is taken
+    // for, unless it tells of a dupe, a QSO not allowed or why Return was refused. Once the note
+    // goes, the call's status stands again.
+    const bool keep =
+        r.dupe || state_.entry.dupe || refusalShown_ || state_.entry.status == entry::kNotAllowed;
+    const QString note = keep ? QString() : TwoWayNoteNow();
+    if (!note.isEmpty()) {
+        ShowStatus(note, entry::kOlive);
+        twoWayShown_ = true;
+    } else if (r.exchangeMark || exchangeMarkShown_ || (twoWayShown_ && r.checked)) {
         ShowStatus(r.status.text, r.status.color, r.dupe);
         exchangeMarkShown_ = r.exchangeMark;
+    } else if (twoWayShown_) {
+        if (EditCall->Text().trimmed().isEmpty())
+            ShowStatus({});
+        else
+            RunCallCheck(false);
     }
+    if (note.isEmpty())
+        twoWayShown_ = false;
     SetESM();
 }
 

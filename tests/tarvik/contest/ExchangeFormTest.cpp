@@ -195,6 +195,33 @@ TEST(ExchangeRead, AReportBeforeAWholeExchangeIsTheReport) {
     }
 }
 
+// The entry line's note of a two-way reading: the report taken, and the words that keep it in
+// the exchange; nothing where the reading is one-way.
+TEST(ExchangeRead, ATwoWayReadingIsToldBeforeReturn) {
+    const struct {
+        ExchangeForm form;
+        const char *typed;
+        bool phone;
+        const char *note;
+    } cases[] = {
+        {DefinitionForm(2, 0), "599 7", false,
+         "599 taken as the report; typed twice, it stays in the exchange"},
+        {DefinitionForm(2, 0), "599 7 p03", false, ""},
+        {DefinitionForm(2, 0), "59 014", true,
+         "59 taken as the report; typed twice, it stays in the exchange"},
+        {DefinitionForm(2, 5), "599zh", false, "599 taken as the report"},
+        {DefinitionForm(2, 0), "5nn12", false, ""},
+        {DefinitionForm(2, 0), "599 599 7", false, ""},
+        {DefinitionForm(2, 0), "12", false, ""},
+        {FormOf(kWPX), "599 12", false, ""},
+        {DefinitionForm(2, 0), "", false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(TwoWayNote(c.form, c.typed, c.phone), c.note);
+    }
+}
+
 // ARRL Field Day's exchange has no report: a class whose transmitters and letter read as a
 // report in cut numbers (2A as 21 in phone, 11A as 111 in CW, 12A as 12 glued to A) is the class,
 // in every mode, for every class of 1 to 40 transmitters; a report before a whole exchange is

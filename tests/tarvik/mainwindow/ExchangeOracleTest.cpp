@@ -10,6 +10,7 @@
 #include "tests/tarvik/mainwindow/ExchangeHarness.h"
 
 #include <map>
+#include <tuple>
 
 using namespace tarvik;
 
@@ -156,6 +157,70 @@ TEST_F(ExchangeOracle, EveryExportedQsoIsImportedAsTheSameRow) {
         EXPECT_FALSE(typed.isEmpty());
         EXPECT_EQ(imported.join('\n').toStdString(), typed.join('\n').toStdString());
     }
+}
+
+// Typed with the keys, a two-way exchange is told on the status line before Return; once it
+// reads one way again the call's status stands again. The note never takes the place of why
+// Return was refused, of a dupe's status, nor of a QSO not allowed.
+TEST_F(ExchangeOracle, TheEntryLineTellsATwoWayReadingBeforeReturn) {
+    fw::Paths::SeedDataFolder();
+    WinMain &w = StartOnNewLog(kDefinitionFile, Darc10mInfo(), 1);
+    EntryPanel &e = w.Entry();
+    const auto status = [&] { return w.State().entry.status.toStdString(); };
+    const std::string note = "599 taken as the report; typed twice, it stays in the exchange";
+    e.PopBand->SetListIndex(8); // 10m
+    e.PopMode->SetListIndex(0);
+    e.EditCall->SetFocus();
+    Type("G4ABC");
+    const std::string call = status();
+    ASSERT_EQ(call, "*** G needed country  ***");
+    Press(Qt::Key_Space);
+    Keys("599 7");
+    EXPECT_EQ(status(), note);
+    Press(Qt::Key_Backspace);
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(status(), call);
+    Keys(" 7");
+    EXPECT_EQ(status(), note);
+    Keys(" 599");
+    EXPECT_EQ(status(), call);
+    for (int i = 0; i < 4; ++i)
+        Press(Qt::Key_Backspace);
+    EXPECT_EQ(status(), note);
+
+    // Refused for want of an exchange, the line keeps the reason while the exchange is typed.
+    e.EditNumRX->SelectAll();
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(status(), call);
+    const int before = StoredQsos();
+    AnswerQuestions([&] { Press(Qt::Key_Return); });
+    ASSERT_EQ(StoredQsos(), before);
+    const std::string refused = status();
+    EXPECT_NE(refused, call);
+    EXPECT_NE(refused, note);
+    Keys("599 7");
+    EXPECT_EQ(status(), refused);
+    AnswerQuestions([&] { Press(Qt::Key_Return); });
+    ASSERT_EQ(StoredQsos(), before + 1);
+    EXPECT_EQ(status(), "");
+
+    // The call worked again on the band, and a call on a band the contest does not count.
+    for (const auto &[band, station, shown] : {std::tuple{8, "G4ABC", "*** G4ABC double ***"},
+                                               std::tuple{4, "F5ABC", "***  QSO not allowed ***"}}) {
+        e.PopBand->SetListIndex(band);
+        e.EditCall->SetFocus();
+        e.EditCall->SelectAll();
+        Type(station);
+        ASSERT_EQ(status(), shown);
+        Press(Qt::Key_Space);
+        Keys("599 7");
+        EXPECT_EQ(status(), shown);
+        EXPECT_EQ(w.State().entry.dupe, band == 8);
+        e.EditNumRX->SetText({});
+    }
+    WinMain::ReleaseInstance();
+    DBModul::Close();
+    Plugin::DeInit();
 }
 
 } // namespace
