@@ -226,17 +226,18 @@ bool checkedSound = false;
 CheckTaken lastCheck = CheckTaken::None;
 
 // Checks the log on a read-only connection of a worker (on file, the file SQLite opened): where the
-// file is byte for byte as this program last left it sound, every index counted against its table,
+// file opened byte for byte as this program last left it sound (asLeftSound, judged before this
+// program wrote into it), every index counted against its table,
 // and SQLite's full check where they disagree or the file is not as it was left; what it finds is
 // handled on the main thread, for the log at path as the operator named it, while it is still the
 // open one.
-void StartCheck(const QString &file, const QString &path) {
+void StartCheck(const QString &file, const QString &path, bool asLeftSound) {
     StopCheck();
     fw::Thread &job = CheckJob();
     job.DatabasePath = file;
     job.ReadOnlyDatabase = true;
     const std::uint64_t number = logNumber, check = checkNumber;
-    job.Body = [number, check, path, file](fw::Thread &th) {
+    job.Body = [number, check, path, file, asLeftSound](fw::Thread &th) {
         if (!th.DB().IsConnected())
             return;
         // The check reads the whole log in one read transaction (the state recorded is the one
@@ -273,11 +274,11 @@ void StartCheck(const QString &file, const QString &path) {
                     watch.gaveWay = true;
                 return watch.th->Cancelled() || watch.gaveWay;
             };
-            state = page1 ? StateOf(file, *page1, writeCame) : QString();
-            if (!writeCame()) {
-                full = state.isEmpty() || !SoundLogs().contains(state) || !IndexCountsAgree(th.DB());
+            full = !asLeftSound || !IndexCountsAgree(th.DB());
+            // The state a sound full check records: the file as it read it.
+            state = full && page1 ? StateOf(file, *page1, writeCame) : QString();
+            if (!writeCame())
                 d = full ? CheckLog(th.DB()) : LogDamage{};
-            }
             sqlite3_progress_handler(th.DB().Handle(), 0, nullptr, nullptr);
             th.DB().SQLExecute(QStringLiteral("COMMIT"));
             if (th.Cancelled())
@@ -1299,6 +1300,28 @@ LeftJudged JudgeLeft(const QString &path) {
 
 namespace {
 
+// Whether the file on db is byte for byte as this program last left it sound: read as it opened,
+// before this program writes into it (its own writes change the file as much as another's). The
+// file is read whole only where its size and page 1 are those recorded.
+bool AsLeftSound(fw::Database &db) {
+    if (!db.IsRollback() || !db.SQLExecute(QStringLiteral("BEGIN")))
+        return false;
+    bool asLeft = false;
+    db.SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (const auto page1 = db.PageOneState()) {
+        const QString file = db.SqlitePath(), named = Canonical(file);
+        const QString head =
+            QStringLiteral("%1 %2 %3 ").arg(QFileInfo(file).size()).arg(page1->first).arg(page1->second);
+        const QStringList known = SoundLogs();
+        if (std::any_of(known.begin(), known.end(),
+                        [&](const QString &l) { return l.startsWith(head) && PathOfState(l) == named; }))
+            asLeft = known.contains(StateOf(file, *page1));
+    }
+    db.SQLExecute(QStringLiteral("COMMIT"));
+    db.ClearError();
+    return asLeft;
+}
+
 // A log that opened but whose pages or indexes are damaged is used (what it holds can still be
 // read and exported), and the operator is told: a damage of its pages (SQLite's quick check, a
 // tenth of a second at 50,000 QSOs) before the first QSO goes in; of its indexes once the full
@@ -1320,7 +1343,7 @@ void ReportDamage(fw::Database &db, const QString &path) {
         return;
     }
     db.ClearError();
-    StartCheck(db.SqlitePath(), path);
+    StartCheck(db.SqlitePath(), path, AsLeftSound(db));
 }
 
 void RemoveJournals(const QString &path) {
