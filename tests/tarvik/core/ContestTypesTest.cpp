@@ -35,28 +35,32 @@ TEST(ContestTypes, OneRecordPerBuiltInIndexAndTheDefinitionRecordForAnyOther) {
     EXPECT_FALSE(DefinitionFileNumber(9));
 }
 
-TEST(ContestTypes, NamesOfEachContestInTheTitleAndTheExports) {
+TEST(ContestTypes, NamesOfEachContestInTheTitleThePopupsAndTheExports) {
     struct Row {
         int idx;
-        const char *title, *cabrillo, *stf;
+        const char *title, *list, *shortName, *cabrillo, *stf;
     };
     const Row rows[] = {
-        {0, "DX zaz", "DXPEDITION", "DXPDN"},
-        {1, "WWDX", "CQ-WW-CW|CQ-WW-RTTY|CQ-WW-SSB", ""},
-        {2, "ARRL Field Day", "ARRL-FD", ""},
-        {3, "IARU Championship", "IARU-HF", ""},
-        {4, "Work All Germany", "DARC-WAG", "WAG Contest"},
-        {5, "WAEDC", "DARC-WAEDC-CW|DARC-WAEDC-RTTY|DARC-WAEDC-SSB", "WAE-CW|WAE-RTTY|WAE-SSB"},
-        {6, "WPX", "CQ-WPX-CW|CQ-WPX-RTTY|CQ-WPX-SSB", ""},
-        {7, "ARRL DX DX-Side", "ARRL-DX-CW|ARRL-DX-SSB", ""},
-        {8, "ARRL DX W/VE-Side", "ARRL-DX-CW|ARRL-DX-SSB", ""},
-        {9, "Unknown Contest", "Unknown", ""},
-        {10, "IARU Region 1 VHF", "", "DARC UKW-Winter-Fieldday|DARC VHF-, UHF-, Mikrowellen-Wettbewerb"},
-        {99, "", "", ""},
+        {0, "DX zaz", "DX Zaz", "DX Zaz", "DXPEDITION", "DXPDN"},
+        {1, "WWDX", "WWDX", "WWDX", "CQ-WW-CW|CQ-WW-RTTY|CQ-WW-SSB", ""},
+        {2, "ARRL Field Day", "ARRL Field Day", "ARRL Field Day", "ARRL-FD", ""},
+        {3, "IARU Championship", "IARU Championship", "IARU Championship", "IARU-HF", ""},
+        {4, "Work All Germany", "Work All Germany", "Work All Germany", "DARC-WAG", "WAG Contest"},
+        {5, "WAEDC", "WAEDC", "WAEDC", "DARC-WAEDC-CW|DARC-WAEDC-RTTY|DARC-WAEDC-SSB",
+         "WAE-CW|WAE-RTTY|WAE-SSB"},
+        {6, "WPX", "WPX", "WPX", "CQ-WPX-CW|CQ-WPX-RTTY|CQ-WPX-SSB", ""},
+        {7, "ARRL DX DX-Side", "ARRL DX DX-Side", "ARRL DX DX-Side", "ARRL-DX-CW|ARRL-DX-SSB", ""},
+        {8, "ARRL DX W/VE-Side", "ARRL DX W/VE-Side", "ARRL W/VE-Side", "ARRL-DX-CW|ARRL-DX-SSB", ""},
+        {9, "Unknown Contest", "Unsupported", "Unsupported", "Unknown", ""},
+        {10, "IARU Region 1 VHF", "IARU Region 1 VHF", "IARU Region 1 VHF", "",
+         "DARC UKW-Winter-Fieldday|DARC VHF-, UHF-, Mikrowellen-Wettbewerb"},
+        {99, "", "", "", "", ""},
     };
     for (const Row &r : rows) {
         const ContestType &c = ContestCaps(r.idx);
         EXPECT_STREQ(c.name, r.title) << r.idx;
+        EXPECT_STREQ(c.listName, r.list) << r.idx;
+        EXPECT_STREQ(c.shortName, r.shortName) << r.idx;
         EXPECT_EQ(Joined(c.cabrilloNames), QString::fromLatin1(r.cabrillo)) << r.idx;
         // The VHF contest's list is long: its first two names.
         const QString stf = QString::fromLatin1(r.stf);
