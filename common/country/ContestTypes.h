@@ -288,6 +288,16 @@ struct ContestType {
         }
         return false;
     }
+    // The sent number counts on from QSO to QSO: a serial, or any own number with the "auto
+    // increment" check mark.
+    constexpr bool SentCountsOn(bool dl, bool autoInc) const { return SentSerial(dl, autoInc) || autoInc; }
+    // The sent exchange is the serial the "auto increment" check mark turns on.
+    constexpr bool SentSerialByMark(bool autoInc) const {
+        return serial == SerialKind::WithAutoInc && SentSerial(false, autoInc);
+    }
+    // An exchange of digits may be a serial: the contest sends one for some own station, or it
+    // is a definition file's, whose exchange may be one.
+    constexpr bool ExchangeMayBeSerial() const { return serial != SerialKind::None || !builtin; }
     // The multiplier overview fits the contest.
     constexpr bool MultiOverview(bool pluginContest, int pluginNumberOfMultis) const {
         return multiOverview || (pluginContest && pluginNumberOfMultis > 0);

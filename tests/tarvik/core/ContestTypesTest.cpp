@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace tarvik {
 namespace {
 
@@ -147,6 +149,44 @@ TEST(ContestTypes, ASentSerialStartsTheSentFieldWithTheNextSerial) {
     EXPECT_FALSE(ContestCaps(kWAG).SentSerial(true, true));
     EXPECT_TRUE(ContestCaps(kUnsupported).SentSerial(true, true));
     EXPECT_FALSE(ContestCaps(kUnsupported).SentSerial(false, false));
+}
+
+// Which contests count the sent number on, for each own station: a German one (dl) or not, with
+// the auto increment mark or without. Columns: serial sent (dl no mark, dl mark, abroad no mark,
+// abroad mark), whether digits may be a serial at all.
+TEST(ContestTypes, WhichOwnStationSendsASerial) {
+    struct Row {
+        int idx;
+        std::array<bool, 4> sent;
+        bool mayBeSerial;
+    };
+    const Row rows[] = {
+        {kDXpedition, {false, false, false, false}, false},
+        {kWWDX, {false, false, false, false}, false},
+        {kFieldDay, {false, false, false, false}, false},
+        {kIARU, {false, false, false, false}, false},
+        {kWAG, {false, false, true, true}, true},
+        {kWAEDC, {true, true, true, true}, true},
+        {kWPX, {true, true, true, true}, true},
+        {kARRLDXSide, {false, false, false, false}, false},
+        {kARRLWVESide, {false, false, false, false}, false},
+        {kUnsupported, {false, true, false, true}, true},
+        {kVHF, {true, true, true, true}, true},
+        {kDefinitionFile, {false, false, false, false}, true},
+    };
+    for (const Row &r : rows) {
+        const ContestType &c = ContestCaps(r.idx);
+        EXPECT_EQ(c.ExchangeMayBeSerial(), r.mayBeSerial) << r.idx;
+        for (int k = 0; k < 4; ++k) {
+            const bool dl = k < 2, autoInc = k % 2 == 1;
+            SCOPED_TRACE(testing::Message() << r.idx << " dl " << dl << " autoInc " << autoInc);
+            EXPECT_EQ(c.SentSerial(dl, autoInc), r.sent[size_t(k)]);
+            // The mark counts any own number on.
+            EXPECT_EQ(c.SentCountsOn(dl, autoInc), r.sent[size_t(k)] || autoInc);
+            // Only the contest whose serial the mark turns on types it as digits in an edit.
+            EXPECT_EQ(c.SentSerialByMark(autoInc), r.idx == kUnsupported && autoInc);
+        }
+    }
 }
 
 // The yes-or-no capabilities, each with the contests that had it when the code still tested
