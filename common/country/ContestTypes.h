@@ -196,7 +196,9 @@ struct BandWatchRule {
 
 struct ContestType {
     int index = kDefinitionFile;
-    const char *name = ""; // shown in the title; a definition file names its own
+    const char *name = "";      // shown in the title; a definition file names its own
+    const char *listName = "";  // its row in the New Log window's contest popup
+    const char *shortName = ""; // its row in the settings' narrower contest popup
     ContestRules rules = ContestRules::Definition;
     bool builtin = false;
     // The exchange, received and sent (its zone, locator and whether there is one are read from
@@ -286,6 +288,16 @@ struct ContestType {
         }
         return false;
     }
+    // The sent number counts on from QSO to QSO: a serial, or any own number with the "auto
+    // increment" check mark.
+    constexpr bool SentCountsOn(bool dl, bool autoInc) const { return SentSerial(dl, autoInc) || autoInc; }
+    // The sent exchange is the serial the "auto increment" check mark turns on.
+    constexpr bool SentSerialByMark(bool autoInc) const {
+        return serial == SerialKind::WithAutoInc && SentSerial(false, autoInc);
+    }
+    // An exchange of digits may be a serial: the contest sends one for some own station, or it
+    // is a definition file's, whose exchange may be one.
+    constexpr bool ExchangeMayBeSerial() const { return serial != SerialKind::None || !builtin; }
     // The multiplier overview fits the contest.
     constexpr bool MultiOverview(bool pluginContest, int pluginNumberOfMultis) const {
         return multiOverview || (pluginContest && pluginNumberOfMultis > 0);
@@ -434,6 +446,8 @@ inline constexpr ContestType kBuiltin[] = {
     Described(
         {.index = kDXpedition,
          .name = "DX zaz",
+         .listName = "DX Zaz",
+         .shortName = "DX Zaz",
          .rules = ContestRules::DXpedition,
          .builtin = true,
          .description = kExchangeDXpedition,
@@ -461,6 +475,8 @@ inline constexpr ContestType kBuiltin[] = {
          .stf = {.contests = Names(kStfDXpedition), .noCategory = true}}),
     Described({.index = kWWDX,
                .name = "WWDX",
+               .listName = "WWDX",
+               .shortName = "WWDX",
                .rules = ContestRules::WWDX,
                .builtin = true,
                .description = kExchangeWWDX,
@@ -487,6 +503,8 @@ inline constexpr ContestType kBuiltin[] = {
                .text = {.numWidth = 5}}),
     Described({.index = kFieldDay,
                .name = "ARRL Field Day",
+               .listName = "ARRL Field Day",
+               .shortName = "ARRL Field Day",
                .rules = ContestRules::FieldDay,
                .builtin = true,
                .description = kExchangeFieldDay,
@@ -515,6 +533,8 @@ inline constexpr ContestType kBuiltin[] = {
                .text = {.numWidth = 5, .m1 = false, .m2 = false}}),
     Described({.index = kIARU,
                .name = "IARU Championship",
+               .listName = "IARU Championship",
+               .shortName = "IARU Championship",
                .rules = ContestRules::IARU,
                .builtin = true,
                .description = kExchangeIARU,
@@ -535,6 +555,8 @@ inline constexpr ContestType kBuiltin[] = {
                .text = {.numWidth = 5, .m2 = false}}),
     Described({.index = kWAG,
                .name = "Work All Germany",
+               .listName = "Work All Germany",
+               .shortName = "Work All Germany",
                .rules = ContestRules::WAG,
                .builtin = true,
                .description = kExchangeWAG,
@@ -565,6 +587,8 @@ inline constexpr ContestType kBuiltin[] = {
     Described(
         {.index = kWAEDC,
          .name = "WAEDC",
+         .listName = "WAEDC",
+         .shortName = "WAEDC",
          .rules = ContestRules::WAEDC,
          .builtin = true,
          .description = kExchangeWAEDC,
@@ -599,6 +623,8 @@ inline constexpr ContestType kBuiltin[] = {
          .text = {.numWidth = 6, .m2 = false}}),
     Described({.index = kWPX,
                .name = "WPX",
+               .listName = "WPX",
+               .shortName = "WPX",
                .rules = ContestRules::WPX,
                .builtin = true,
                .description = kExchangeWPX,
@@ -627,6 +653,8 @@ inline constexpr ContestType kBuiltin[] = {
                .text = {.numWidth = 5, .m2 = false}}),
     Described({.index = kARRLDXSide,
                .name = "ARRL DX DX-Side",
+               .listName = "ARRL DX DX-Side",
+               .shortName = "ARRL DX DX-Side",
                .rules = ContestRules::ARRLDXSide,
                .builtin = true,
                .description = kExchangeARRLDXSide,
@@ -650,6 +678,8 @@ inline constexpr ContestType kBuiltin[] = {
                .text = {.numWidth = 5, .m2 = false}}),
     Described({.index = kARRLWVESide,
                .name = "ARRL DX W/VE-Side",
+               .listName = "ARRL DX W/VE-Side",
+               .shortName = "ARRL W/VE-Side",
                .rules = ContestRules::ARRLWVESide,
                .builtin = true,
                .description = kExchangeARRLWVESide,
@@ -673,6 +703,8 @@ inline constexpr ContestType kBuiltin[] = {
                .text = {.numWidth = 5, .m2 = false}}),
     Described({.index = kUnsupported,
                .name = "Unknown Contest",
+               .listName = "Unsupported",
+               .shortName = "Unsupported",
                .rules = ContestRules::Unsupported,
                .builtin = true,
                .description = kExchangeUnsupported,
@@ -693,6 +725,8 @@ inline constexpr ContestType kBuiltin[] = {
                .text = {.numWidth = 5}}),
     Described({.index = kVHF,
                .name = "IARU Region 1 VHF",
+               .listName = "IARU Region 1 VHF",
+               .shortName = "IARU Region 1 VHF",
                .rules = ContestRules::VHF,
                .builtin = true,
                .description = kExchangeVHF,

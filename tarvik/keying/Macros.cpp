@@ -109,7 +109,7 @@ QString CutReport(const QString &report) {
 
 QString CutNumber(const QString &number, int contestIdx, bool dl, bool autoInc, bool pluginContest,
                   int txNumberType) {
-    const bool threeDigits = ContestCaps(contestIdx).SentSerial(dl, autoInc) || autoInc;
+    const bool threeDigits = ContestCaps(contestIdx).SentCountsOn(dl, autoInc);
     if (threeDigits) {
         if (number.size() != 3)
             return number;

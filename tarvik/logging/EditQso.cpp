@@ -84,7 +84,7 @@ ExchangeMasks MasksFor(int contestIdx, bool autoInc) {
     const ContestType &contest = ContestCaps(contestIdx);
     const QString mask = QString::fromLatin1(contest.editMask);
     // A serial the own station counts up is typed as digits.
-    const bool serial = contest.serial == SerialKind::WithAutoInc && autoInc;
+    const bool serial = contest.SentSerialByMark(autoInc);
     return {mask, serial ? QStringLiteral("9999") : mask};
 }
 

@@ -164,7 +164,7 @@ NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner
 
 QString NextSentNumber(const QString &sent, const LogOwner &owner, const Plugin::Rules &rules) {
     QString next = sent;
-    if (ContestCaps(owner.contestIdx).SentSerial(owner.dl, owner.autoInc) || owner.autoInc)
+    if (ContestCaps(owner.contestIdx).SentCountsOn(owner.dl, owner.autoInc))
         next = Plugin::FormatSerial(fw::ValInt(next) + 1);
     if (owner.pluginContest)
         next = Plugin::GetNextTxNumber(rules.TxNumberType, next, owner.myNum);

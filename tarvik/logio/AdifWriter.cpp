@@ -34,12 +34,6 @@ struct AdifFields {
     bool serials = true;
 };
 
-// Whether a contest's exchange, when it is all digits, is a serial number: the contests that
-// send serials, and those of a definition file, whose exchange may be one.
-bool ExchangeIsSerial(const ContestType &contest) {
-    return contest.serial != SerialKind::None || !contest.builtin;
-}
-
 // The CQ zone of a QSO of a contest whose exchange is the CQ zone: the received one (1 to 40).
 std::int64_t ReceivedCqZone(QByteArrayView numrx) {
     const std::int64_t zone = fw::ValInt(QString::fromUtf8(numrx.data(), numrx.size()).trimmed());
@@ -243,7 +237,7 @@ QString AdifRecord(const QSO &q, int adifNumber, const QString &submode, int con
     f.cq = q.cq;
     f.itu = q.ITU;
     f.adifNumber = adifNumber;
-    f.serials = ExchangeIsSerial(contest);
+    f.serials = contest.ExchangeMayBeSerial();
     if (contest.zone == ZoneKind::CQ)
         f.cq = ReceivedCqZone(numrx);
     ByteSink r(256);
@@ -293,7 +287,7 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
         if (exchange) {
             f.numrx = row.numrx;
             f.numtx = row.numtx;
-            f.serials = ExchangeIsSerial(contest);
+            f.serials = contest.ExchangeMayBeSerial();
             // The received zone is the QSO's CQ zone.
             if (contest.zone == ZoneKind::CQ)
                 f.cq = ReceivedCqZone(row.numrx);

@@ -5,6 +5,7 @@
 
 #include "common/contestdef/ContestDefinition.h"
 #include "common/country/Calculations.h"
+#include "common/country/ContestTypes.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
 #include "framework/core/ShownText.h"
@@ -26,18 +27,6 @@ const double kTextSize = 12;
 // As wide as the third info label, so that "TX Number:" and the like are not clipped in the
 // wider Linux face; the inputs start further right.
 const int kInfoLabelWidth = 88;
-
-const char *const kContests[] = {"DX Zaz",
-                                 "WWDX",
-                                 "ARRL Field Day",
-                                 "IARU Championship",
-                                 "Work All Germany",
-                                 "WAEDC",
-                                 "WPX",
-                                 "ARRL DX DX-Side",
-                                 "ARRL DX W/VE-Side",
-                                 "Unsupported",
-                                 "IARU Region 1 VHF"};
 
 void StyleLabel(fw::Label *l, const QString &name) {
     l->SetName(name);
@@ -196,8 +185,8 @@ WinNewFile::WinNewFile() : fw::Window(Frame::Modal) {
     PopupContest = new fw::PopupMenu(this, 95, 39, 276, 20);
     PopupContest->SetName("PopupContest");
     PopupContest->SetTextSize(kTextSize);
-    for (const char *c : kContests)
-        PopupContest->AddRow(c);
+    for (const ContestType &c : contests::kBuiltin)
+        PopupContest->AddRow(c.listName);
     PopupContest->SetListIndex(0);
     TabFocusOnly(PopupContest);
 

@@ -2,21 +2,19 @@
 // port and the tuning steps.
 #include "tarvik/settings/ui/WinConfigRows.h"
 
+#include "common/country/ContestTypes.h"
+
 namespace tarvik::config {
 
 namespace {
 
-const QStringList kContests = {"DX Zaz",
-                               "WWDX",
-                               "ARRL Field Day",
-                               "IARU Championship",
-                               "Work All Germany",
-                               "WAEDC",
-                               "WPX",
-                               "ARRL DX DX-Side",
-                               "ARRL W/VE-Side",
-                               "Unsupported",
-                               "IARU Region 1 VHF"};
+// The built-in contests by index.
+QStringList Contests() {
+    QStringList items;
+    for (const ContestType &c : contests::kBuiltin)
+        items << QString::fromLatin1(c.shortName);
+    return items;
+}
 
 // "-12" ... "0" ... "+12": the item at index i is an offset of i - 12 hours.
 QStringList UtcOffsets() {
@@ -55,7 +53,7 @@ std::vector<Row> GeneralRows() {
         Label("StaticText21", 195, 96, 74, 20, "UTC Offset:").Order(1),
         Field("EditMyCall", 195, 66, 170, 22).Order(2).NamedBy("StaticText20").On(TextChange | Open),
         Label("StaticText45", 70, 126, 74, 20, "Contest:").Order(3),
-        Popup("PopupContest", 195, 126, 170, 20, kContests).Order(4).NamedBy("StaticText45").Disabled(),
+        Popup("PopupContest", 195, 126, 170, 20, Contests()).Order(4).NamedBy("StaticText45").Disabled(),
         Label("StaticText46", 425, 96, 74, 20, "Operator:").Order(5),
         Dot("Oval1", 48, 70).Order(74),
         Dot("Oval2", 48, 130).Order(75),

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace tarvik {
 namespace {
 
@@ -35,28 +37,32 @@ TEST(ContestTypes, OneRecordPerBuiltInIndexAndTheDefinitionRecordForAnyOther) {
     EXPECT_FALSE(DefinitionFileNumber(9));
 }
 
-TEST(ContestTypes, NamesOfEachContestInTheTitleAndTheExports) {
+TEST(ContestTypes, NamesOfEachContestInTheTitleThePopupsAndTheExports) {
     struct Row {
         int idx;
-        const char *title, *cabrillo, *stf;
+        const char *title, *list, *shortName, *cabrillo, *stf;
     };
     const Row rows[] = {
-        {0, "DX zaz", "DXPEDITION", "DXPDN"},
-        {1, "WWDX", "CQ-WW-CW|CQ-WW-RTTY|CQ-WW-SSB", ""},
-        {2, "ARRL Field Day", "ARRL-FD", ""},
-        {3, "IARU Championship", "IARU-HF", ""},
-        {4, "Work All Germany", "DARC-WAG", "WAG Contest"},
-        {5, "WAEDC", "DARC-WAEDC-CW|DARC-WAEDC-RTTY|DARC-WAEDC-SSB", "WAE-CW|WAE-RTTY|WAE-SSB"},
-        {6, "WPX", "CQ-WPX-CW|CQ-WPX-RTTY|CQ-WPX-SSB", ""},
-        {7, "ARRL DX DX-Side", "ARRL-DX-CW|ARRL-DX-SSB", ""},
-        {8, "ARRL DX W/VE-Side", "ARRL-DX-CW|ARRL-DX-SSB", ""},
-        {9, "Unknown Contest", "Unknown", ""},
-        {10, "IARU Region 1 VHF", "", "DARC UKW-Winter-Fieldday|DARC VHF-, UHF-, Mikrowellen-Wettbewerb"},
-        {99, "", "", ""},
+        {0, "DX zaz", "DX Zaz", "DX Zaz", "DXPEDITION", "DXPDN"},
+        {1, "WWDX", "WWDX", "WWDX", "CQ-WW-CW|CQ-WW-RTTY|CQ-WW-SSB", ""},
+        {2, "ARRL Field Day", "ARRL Field Day", "ARRL Field Day", "ARRL-FD", ""},
+        {3, "IARU Championship", "IARU Championship", "IARU Championship", "IARU-HF", ""},
+        {4, "Work All Germany", "Work All Germany", "Work All Germany", "DARC-WAG", "WAG Contest"},
+        {5, "WAEDC", "WAEDC", "WAEDC", "DARC-WAEDC-CW|DARC-WAEDC-RTTY|DARC-WAEDC-SSB",
+         "WAE-CW|WAE-RTTY|WAE-SSB"},
+        {6, "WPX", "WPX", "WPX", "CQ-WPX-CW|CQ-WPX-RTTY|CQ-WPX-SSB", ""},
+        {7, "ARRL DX DX-Side", "ARRL DX DX-Side", "ARRL DX DX-Side", "ARRL-DX-CW|ARRL-DX-SSB", ""},
+        {8, "ARRL DX W/VE-Side", "ARRL DX W/VE-Side", "ARRL W/VE-Side", "ARRL-DX-CW|ARRL-DX-SSB", ""},
+        {9, "Unknown Contest", "Unsupported", "Unsupported", "Unknown", ""},
+        {10, "IARU Region 1 VHF", "IARU Region 1 VHF", "IARU Region 1 VHF", "",
+         "DARC UKW-Winter-Fieldday|DARC VHF-, UHF-, Mikrowellen-Wettbewerb"},
+        {99, "", "", "", "", ""},
     };
     for (const Row &r : rows) {
         const ContestType &c = ContestCaps(r.idx);
         EXPECT_STREQ(c.name, r.title) << r.idx;
+        EXPECT_STREQ(c.listName, r.list) << r.idx;
+        EXPECT_STREQ(c.shortName, r.shortName) << r.idx;
         EXPECT_EQ(Joined(c.cabrilloNames), QString::fromLatin1(r.cabrillo)) << r.idx;
         // The VHF contest's list is long: its first two names.
         const QString stf = QString::fromLatin1(r.stf);
@@ -143,6 +149,44 @@ TEST(ContestTypes, ASentSerialStartsTheSentFieldWithTheNextSerial) {
     EXPECT_FALSE(ContestCaps(kWAG).SentSerial(true, true));
     EXPECT_TRUE(ContestCaps(kUnsupported).SentSerial(true, true));
     EXPECT_FALSE(ContestCaps(kUnsupported).SentSerial(false, false));
+}
+
+// Which contests count the sent number on, for each own station: a German one (dl) or not, with
+// the auto increment mark or without. Columns: serial sent (dl no mark, dl mark, abroad no mark,
+// abroad mark), whether digits may be a serial at all.
+TEST(ContestTypes, WhichOwnStationSendsASerial) {
+    struct Row {
+        int idx;
+        std::array<bool, 4> sent;
+        bool mayBeSerial;
+    };
+    const Row rows[] = {
+        {kDXpedition, {false, false, false, false}, false},
+        {kWWDX, {false, false, false, false}, false},
+        {kFieldDay, {false, false, false, false}, false},
+        {kIARU, {false, false, false, false}, false},
+        {kWAG, {false, false, true, true}, true},
+        {kWAEDC, {true, true, true, true}, true},
+        {kWPX, {true, true, true, true}, true},
+        {kARRLDXSide, {false, false, false, false}, false},
+        {kARRLWVESide, {false, false, false, false}, false},
+        {kUnsupported, {false, true, false, true}, true},
+        {kVHF, {true, true, true, true}, true},
+        {kDefinitionFile, {false, false, false, false}, true},
+    };
+    for (const Row &r : rows) {
+        const ContestType &c = ContestCaps(r.idx);
+        EXPECT_EQ(c.ExchangeMayBeSerial(), r.mayBeSerial) << r.idx;
+        for (int k = 0; k < 4; ++k) {
+            const bool dl = k < 2, autoInc = k % 2 == 1;
+            SCOPED_TRACE(testing::Message() << r.idx << " dl " << dl << " autoInc " << autoInc);
+            EXPECT_EQ(c.SentSerial(dl, autoInc), r.sent[size_t(k)]);
+            // The mark counts any own number on.
+            EXPECT_EQ(c.SentCountsOn(dl, autoInc), r.sent[size_t(k)] || autoInc);
+            // Only the contest whose serial the mark turns on types it as digits in an edit.
+            EXPECT_EQ(c.SentSerialByMark(autoInc), r.idx == kUnsupported && autoInc);
+        }
+    }
 }
 
 // The yes-or-no capabilities, each with the contests that had it when the code still tested
