@@ -425,10 +425,13 @@ private:
     void OutOfBounds(const QString &ip, const QString &what);
     // A partner's entry whose stamp (its clock ahead: the greatest of its stamps) lies more than
     // a day ahead of this station's clock (wall) is not taken now: the partner hears so, keeps
-    // it and sends it again; it is counted, and the operator hears which change waits and why,
-    // once until a change of that partner is taken.
-    void NotTakenNow(const PendingEntry &e, qint64 ahead, qint64 wall);
+    // it and sends it again, and the operator hears which change waits and why, once until a
+    // change of that partner is taken. It counts against the partner only where the partner made
+    // that stamp: one it passes on keeps its maker, who is named.
+    void NotTakenNow(const PendingEntry &e, const ChangeStamp &stamp, qint64 wall);
     static qint64 StampsAhead(const ChangeStamp &s);
+    // The station that made the greatest of the stamps.
+    static QString AheadMaker(const ChangeStamp &s);
     // The partner refused one of this log's entries (text: its id, or a LaterAnswer): the entry
     // stays queued and goes again later (from a build before stamps, until it runs this build).
     void PartnerRefused(Partner &p, Member &m, const QString &text);

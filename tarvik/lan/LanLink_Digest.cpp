@@ -165,12 +165,18 @@ void LanLink::CompareDigest(Member &m, const QString &text) {
         if (!again)
             continue;
         if (few && (p->takesTerms || d.termsAt < 0)) {
+            // Terms that went a while ago while the parts stayed as they were went unanswered (lost
+            // on the way, or the answer was): the part goes whole too, so that a lossy link costs no
+            // more than one round of them.
+            const bool unanswered =
+                d.termsAt >= 0 && parts == d.termsSent && now - d.termsAt >= kTermsAgainMs;
             if (d.termsAt < 0 || parts != d.termsSent || now - d.termsAt >= kTermsAgainMs) {
                 d.termsAt = now;
                 d.termsSent = parts;
                 SendTerms(*p, i, false);
             }
-            continue;
+            if (!unanswered)
+                continue;
         }
         if (parts != d.sent && (d.sentAt < 0 || now - d.sentAt >= settings_.resendWhileMs))
             due.push_back(i);

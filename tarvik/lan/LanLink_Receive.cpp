@@ -558,7 +558,7 @@ void LanLink::ApplyPending() {
             continue;
         }
         if (stamp && !LanMarks::ClockTaken(StampsAhead(*stamp), wall)) {
-            NotTakenNow(e, StampsAhead(*stamp), wall);
+            NotTakenNow(e, *stamp, wall);
             continue;
         }
         burst.push_back({e.kind, e.message.value, e.source, stamp});

@@ -3,6 +3,8 @@
 // a partner refuses stays queued and goes again; both operators hear which change waits and why.
 #include "tarvik/lan/LanLink.h"
 
+#include "framework/core/ShownText.h"
+
 #include <algorithm>
 
 namespace tarvik::lan {
@@ -29,10 +31,25 @@ qint64 LanLink::StampsAhead(const ChangeStamp &s) {
     return std::max({s.stamp.clock, s.base.clock, s.note.clock, s.noteBase.clock});
 }
 
-void LanLink::NotTakenNow(const PendingEntry &e, qint64 ahead, qint64 wall) {
+QString LanLink::AheadMaker(const ChangeStamp &s) {
+    const LanMarks::Stamp *most = &s.stamp;
+    for (const LanMarks::Stamp *t : {&s.base, &s.note, &s.noteBase})
+        if (t->clock > most->clock)
+            most = t;
+    return most->station;
+}
+
+void LanLink::NotTakenNow(const PendingEntry &e, const ChangeStamp &stamp, qint64 wall) {
     transport_.SendTo(e.ip, kReject, LaterAnswer(e.message.id, wall));
-    ++outOfBounds_;
-    RefusedMore();
+    const Member *m = FindMember(e.ip);
+    const QString sender = m && !m->station.isEmpty() ? m->station : e.ip;
+    const QString maker = AheadMaker(stamp);
+    const bool passedOn =
+        m && !m->station.isEmpty() && !maker.isEmpty() && maker.compare(m->station, Qt::CaseInsensitive) != 0;
+    if (!passedOn) {
+        ++outOfBounds_;
+        RefusedMore();
+    }
     // Once per partner until one of its changes is taken, and once per change whichever partner
     // brings it (a change goes on from station to station).
     const QString what = DescribeEntry(e.kind, e.message.value);
@@ -42,11 +59,18 @@ void LanLink::NotTakenNow(const PendingEntry &e, qint64 ahead, qint64 wall) {
     if (laterChanges_.size() >= kLaterChangesKept)
         laterChanges_.clear();
     laterChanges_.insert(what);
-    const Member *m = FindMember(e.ip);
-    host_.Tell(QStringLiteral("The station '%1' at %2 sent %3 with a stamp %4 ahead of this station's clock, "
-                              "more than a day: it is not taken now; that station keeps it and sends it "
-                              "again. Is a clock of the team a day or more off?")
-                   .arg(m && !m->station.isEmpty() ? m->station : e.ip, e.ip, what, Ahead(ahead - wall)));
+    const qint64 ahead = StampsAhead(stamp);
+    if (passedOn)
+        host_.Tell(QStringLiteral("The station '%1' at %2 passed on %3, a change of the station '%4', with a "
+                                  "stamp %5 ahead of this station's clock, more than a day: it is not taken "
+                                  "now; '%1' keeps it and sends it again. Is a clock of the team a day or "
+                                  "more off?")
+                       .arg(sender, e.ip, what, fw::ShownText(maker), Ahead(ahead - wall)));
+    else
+        host_.Tell(QStringLiteral("The station '%1' at %2 sent %3 with a stamp %4 ahead of this station's "
+                                  "clock, more than a day: it is not taken now; that station keeps it and "
+                                  "sends it again. Is a clock of the team a day or more off?")
+                       .arg(sender, e.ip, what, Ahead(ahead - wall)));
 }
 
 // A build before stamps refuses every change that carries one but a QSO: from such a build (or one

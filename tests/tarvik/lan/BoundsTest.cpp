@@ -51,10 +51,10 @@ protected:
         return time.RunUntil([&] { return Drained() && SameLogs(); }, 60000);
     }
     // An edit of the QSO at Time(1) to call, in the name of station `as`, with the stamp's clock.
-    QByteArray ForgedEdit(int id, const QString &uid, const QString &call, qint64 clock) {
+    QByteArray ForgedEdit(int id, const QString &uid, const QString &call, qint64 clock, const QString &as) {
         ChangeStamp c;
         c.uid = uid;
-        c.stamp = {clock, "S2"};
+        c.stamp = {clock, as};
         const QString value = tarvik::logging::EditValue(
             tarvik::logging::QsoKey(Time(1), "DL1XXX", "20m", "CW"),
             {Time(1), call, "20m", "CW", "599", "599", "14", "DL", "EU", "S1", "OP", "001", "1"});
@@ -85,8 +85,8 @@ TEST_F(Bounds, AStampNoClockOfTheTeamHasIsRefusedAndTheNextCorrectionReachesEver
     for (const auto &f : forged) {
         SCOPED_TRACE(f.name);
         ++id;
-        net.Inject(Ip(1), Ip(0), ForgedEdit(id, uid, "DL1FAK", f.clock));
-        net.Inject(Ip(0), Ip(1), ForgedEdit(id, uid, "DL1FAK", f.clock));
+        net.Inject(Ip(1), Ip(0), ForgedEdit(id, uid, "DL1FAK", f.clock, "S2"));
+        net.Inject(Ip(0), Ip(1), ForgedEdit(id, uid, "DL1FAK", f.clock, "S1"));
         time.Advance(500);
         EXPECT_EQ(CallOf(At(0), Time(1)), "DL1XXX");
         EXPECT_EQ(CallOf(At(1), Time(1)), "DL1XXX");
@@ -112,8 +112,8 @@ TEST_F(Bounds, AStampNoClockOfTheTeamHasIsRefusedAndTheNextCorrectionReachesEver
     // Three hours ahead is within the bound: taken at both; the next correction still wins. One
     // forged edit, one stamp: both copies carry what the clock read once.
     const qint64 hoursAhead = Wall() + 3 * 3600 * 1000;
-    net.Inject(Ip(1), Ip(0), ForgedEdit(++id, uid, "DL1HRS", hoursAhead));
-    net.Inject(Ip(0), Ip(1), ForgedEdit(id, uid, "DL1HRS", hoursAhead));
+    net.Inject(Ip(1), Ip(0), ForgedEdit(++id, uid, "DL1HRS", hoursAhead, "S2"));
+    net.Inject(Ip(0), Ip(1), ForgedEdit(id, uid, "DL1HRS", hoursAhead, "S2"));
     ASSERT_TRUE(time.RunUntil([&] { return CallOf(At(0), Time(1)) == "DL1HRS"; }, 5000));
     ASSERT_TRUE(time.RunUntil([&] { return CallOf(At(1), Time(1)) == "DL1HRS"; }, 5000));
     r.Column("callsign", "DL1XX2");

@@ -28,38 +28,38 @@ TEST_F(FakeLan, APartnersQsoOrEditTheContestCannotHoldIsRefusedAndTold) {
     ASSERT_GT(a.LogQso("K4AA", Time(4), "20m", "CW", "4"), 0);
     // What B refuses is set aside at A (never dropped): B's log is what it
     // holds once A's changes came.
-    time.Advance(3000);
-    EXPECT_EQ(RowOf(b, Time(1)), "K1AA 5 5");
+    const auto toldB = [&](const QString &reason) {
+        return b.told.join('\n').contains(QString("from the station 'A' cannot be applied: ") + reason);
+    };
+    ASSERT_TRUE(time.RunUntil(
+        [&] {
+            return RowOf(b, Time(1)) == "K1AA 5 5" && RowOf(b, Time(4)) == "K4AA 4 4" &&
+                   toldB("CQ zone must be 1-40.") && toldB("CQ zone must be one word.");
+        },
+        60000))
+        << b.told.join('\n').toStdString();
     EXPECT_EQ(RowOf(b, Time(2)), "");
     EXPECT_EQ(RowOf(b, Time(3)), "");
-    EXPECT_EQ(RowOf(b, Time(4)), "K4AA 4 4");
-    const QString told = b.told.join('\n');
-    for (const char *reason : {"CQ zone must be 1-40.", "CQ zone must be one word."})
-        EXPECT_TRUE(told.contains(QString("from the station 'A' cannot be applied: ") + reason))
-            << reason << "\n"
-            << told.toStdString();
 
     // An edit to a zone or a call the contest cannot hold changes nothing there.
-    b.told.clear();
-    for (const auto &[column, value] : {std::pair{"numrx", "45"}, {"callsign", "C"}}) {
+    for (const auto &[column, value, reason] : {std::tuple{"numrx", "45", "CQ zone must be 1-40."},
+                                                {"callsign", "C", "Call needs a letter and a digit."}}) {
+        b.told.clear();
         fw::DatabaseRecord c;
         c.Column(column, value);
         ASSERT_TRUE(a.EditQso(kept, c));
-        time.Advance(3000);
+        ASSERT_TRUE(time.RunUntil([&] { return toldB(reason); }, 60000)) << column << "\n"
+                                                                         << b.told.join('\n').toStdString();
         EXPECT_EQ(RowOf(b, Time(1)), "K1AA 5 5") << column;
     }
-    EXPECT_TRUE(b.told.join('\n').contains("cannot be applied: CQ zone must be 1-40."))
-        << b.told.join('\n').toStdString();
-    EXPECT_TRUE(b.told.join('\n').contains("cannot be applied: Call needs a letter and a digit."))
-        << b.told.join('\n').toStdString();
 
     // One the contest holds is applied.
     fw::DatabaseRecord c;
     c.Column("callsign", "K1AB");
     c.Column("numrx", "4");
     ASSERT_TRUE(a.EditQso(kept, c));
-    time.Advance(3000);
-    EXPECT_EQ(RowOf(b, Time(1)), "K1AB 4 4");
+    EXPECT_TRUE(time.RunUntil([&] { return RowOf(b, Time(1)) == "K1AB 4 4"; }, 60000))
+        << RowOf(b, Time(1)).toStdString();
 }
 
 } // namespace

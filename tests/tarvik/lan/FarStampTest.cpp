@@ -93,6 +93,33 @@ TEST_F(FarStamps, AStampAStationTookNeverMakesItsPartnersRefuseItsQsos) {
     NothingDropped();
 }
 
+// S2's clock is 3 hours behind S1's. A deletion forged in S3's name, 23 hours ahead of S1's clock,
+// reaches S1, which takes it and passes it on: S2 does not take it now (26 hours ahead of its
+// clock) and tells that S1 passed on S3's change; the refusal counts against neither (S1 made no
+// stamp out of bounds). S1's next QSOs reach S2, and once S2's clock is right it takes the deletion.
+TEST_F(FarStamps, AChangePassedOnFarAheadKeepsItsMakerAndBlamesNotTheStationThatPassedItOn) {
+    Team({0, -3 * kHour, 0});
+    net.Inject(Ip(2), Ip(0), ForgedDeletion(902, "S3", Wall(0) + 23 * kHour));
+    ASSERT_TRUE(time.RunUntil([&] { return Told(1, "passed on DeleteQSO") == 1; }, 10000))
+        << AllTold().toStdString();
+    EXPECT_EQ(Told(1, "The station 'S1' at 10.0.0.1 passed on DeleteQSO K9ZZ"), 1) << AllTold().toStdString();
+    EXPECT_EQ(Told(1, "a change of the station 'S3', with a stamp 26 hours ahead of this station's clock"), 1)
+        << AllTold().toStdString();
+    EXPECT_EQ(Told(0, "The station 'S2' does not take DeleteQSO K9ZZ"), 1) << AllTold().toStdString();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_GT(At(0).LogQso(QString("DL1A%1").arg(QChar('A' + i)), Time(10 + i), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Has(1, "DL1AE") == 1 && At(0).Queued() == 1; }, 30000))
+        << AllTold().toStdString();
+    EXPECT_EQ(Has(1, "DL1AA"), 1);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(At(s).Link().Refused().bounds, 0) << s;
+    offsets[1] = 0; // S2's clock is set right
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 120000)) << AllTold().toStdString();
+    for (int s = 0; s < 2; ++s)
+        EXPECT_EQ(LanMarks::RowlessCount(At(s).Db()), 1) << "the deletion's mark at S" << s + 1;
+    NothingDropped();
+}
+
 // A pairing answer forged in S2's name with a clock 23 hours ahead (no entry at all): one nobody
 // asked for moves no clock; one that comes while S1 asks moves it no further than 11 hours ahead.
 // Either way S1's next QSOs reach S2, 3 hours behind.

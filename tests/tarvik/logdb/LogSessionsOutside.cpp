@@ -3,6 +3,8 @@
 // write-ahead logs put beside it, and copies of the log file alone.
 #include "tests/tarvik/logdb/LogSessions.h"
 
+#include "tarvik/lan/Apply.h"
+#include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogSchema.h"
 
 #include "common/country/ContestTypes.h"
@@ -133,6 +135,19 @@ void Session::StationWrites() {
         changeCommand = Uniform(0, 1) ? "edit " + which + " " + newCall : "delete " + which;
         commands << changeCommand;
     }
+    // The station's own edit is held to what its partners take of a partner's QSO: the row as the
+    // edit leaves it (a row another program stored may lack what the contest needs).
+    QString refusal;
+    if (changeCommand.startsWith("edit"))
+        if (const auto row = DBModul::ReadLogRow(*DBModul::DBase, some)) {
+            QSO q = DBModul::QsoFromRow(*row, Current().contest);
+            q.Callsign = newCall;
+            tarvik::lan::ApplyContext ctx; // the station program's
+            ctx.contestIdx = Current().contest;
+            ctx.myCnt = QStringLiteral("EU");
+            if (const auto fault = tarvik::lan::Refused(ctx, q))
+                refusal = "told: Not stored (the partners would refuse it): " + fault->reason;
+        }
     const int port = 30000 + int(seed_ % 20000) + Uniform(0, 9999);
     const QStringList args{"--name",    "S2",        "--log",     Current().path,
                            "--bind",    "127.0.0.1", "--port",    QString::number(port),
@@ -195,7 +210,10 @@ void Session::StationWrites() {
                   .arg(replies.join(", "))
                   .arg(hot ? " (a hot journal left)" : "")
                   .arg(errors.isEmpty() ? QString() : " / " + errors.left(300));
-    if (errors.contains("cannot be used") || errors.contains("told:"))
+    QString unexpected = errors;
+    if (!refusal.isEmpty())
+        unexpected.remove(refusal);
+    if (unexpected.contains("cannot be used") || unexpected.contains("told:"))
         return Fail("the station program: " + errors);
     for (int i = 0; i < replies.size() && i < int(logged.size()); ++i) {
         if (!replies[i].startsWith("id "))
@@ -215,6 +233,10 @@ void Session::StationWrites() {
             return Fail("the station program did not start again: " +
                         QString::fromUtf8(again.readAllStandardError()));
         steps_ << "    the station started again";
+    } else if (!refusal.isEmpty()) {
+        if (replies.value(int(logged.size())) != "fail" || !errors.contains(refusal))
+            return Fail("the station program stored an edit its partners refuse (" + refusal +
+                        "): " + replies.value(int(logged.size())));
     } else if (!changeCommand.isEmpty()) {
         if (replies.value(int(logged.size())) != "ok")
             return Fail("the station program's change failed: " + replies.value(int(logged.size())));
