@@ -47,7 +47,8 @@ constexpr Added kAdded[] = {
 // (CountTerms). A row whose term is being set never holds NULL halves. No statement may insert into
 // lanqso with OR IGNORE or an upsert: the term of the row it keeps would be taken off.
 // The logbook's triggers follow what another program does to it: a row it deletes counts in no part
-// (its QSO is not here), and a row whose date-time, band, mode, station or id it changes waits to be
+// (its QSO is not here), a row it inserts under the id of one the LAN knows waits to be counted
+// again, and a row whose date-time, band, mode, station or id it changes waits to be
 // counted again (the id an older build's row is known by is made of them). All of them are plain
 // SQL: every program that writes the log runs them.
 struct Trigger {
@@ -82,11 +83,9 @@ const Trigger kLanqsoTriggers[] = {
      "NEW.dlo IS OLD.dlo AND NEW.dhi IS OLD.dhi BEGIN "
      "UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE rowid = NEW.rowid; END"},
 };
-// The logbook's, which a log of this system always has the columns of (LogSchema.h, LayoutColumns).
+// The logbook's, which a log of this system always has the columns of (LogSchema.h, LayoutColumns);
+// those of another program's changes follow (OutsideTriggers).
 const Trigger kLogbookTriggers[] = {
-    {"logbook_digest_removed",
-     "CREATE TRIGGER logbook_digest_removed AFTER DELETE ON logbook BEGIN "
-     "UPDATE lanqso SET dpart = -1, dlo = 0, dhi = 0 WHERE row = OLD.id AND dpart >= 0; END"},
     {"logbook_digest_identity",
      "CREATE TRIGGER logbook_digest_identity AFTER UPDATE OF id, datetime, band, mode, trcvr ON logbook "
      "WHEN OLD.id IS NOT NEW.id OR OLD.datetime IS NOT NEW.datetime OR OLD.band IS NOT NEW.band OR "
@@ -113,28 +112,70 @@ const QString kRowStamps[] = {
     QStringLiteral("(SELECT coalesce(noteclock, '') || ' ' || coalesce(notestation, '') || ' ' || "
                    "coalesce(noterun, '') FROM lanqso WHERE row = OLD.id)")};
 
-// The trigger that notes another program's change of the columns of kEditColumns, the serials
-// only in a log of a contest with an exchange (whose logbook has them).
-QString OutsideTriggerSql(bool serials) {
-    QStringList watched, differ, held;
+// What the row of the logbook named row ("OLD", or an alias) holds in the columns of kEditColumns
+// (the serials only in a log of a contest with an exchange, whose logbook has them) and the stamps
+// the LAN holds for it then, as a note of another program's change keeps them.
+QString HeldSql(bool serials, const QString &row) {
+    QStringList held;
+    for (const char *c : kEditColumns) {
+        const QString name = QLatin1String(c);
+        if (!serials && IsSerial(name))
+            continue;
+        held << QStringLiteral("'%1%2:' || hex(%3.%2)")
+                    .arg(held.isEmpty() ? QString() : QStringLiteral(","), name, row);
+    }
+    // A change that a stamp follows was told to the LAN (an older build's own change, or a
+    // partner's it applied, which know nothing of the note).
+    const auto stamps = [&row](int i) {
+        return QString(kRowStamps[i]).replace(QStringLiteral("OLD.id"), row + QStringLiteral(".id"));
+    };
+    held << QStringLiteral("',lan:' || hex(") + stamps(0) + QStringLiteral(")")
+         << QStringLiteral("',lannote:' || hex(") + stamps(1) + QStringLiteral(")");
+    return held.join(QStringLiteral(" || "));
+}
+
+// The triggers that note another program's change of a row the LAN knows (its values before the
+// first change), whatever SQL makes it:
+// - an UPDATE of the columns of kEditColumns;
+// - a deletion (the QSO is not here; the row is noted in case it comes back under its id);
+// - an insert under the id of a row there (INSERT OR REPLACE: SQLite fires no delete trigger for
+//   the row it replaces without recursive triggers) or of a row the LAN knows (a deletion and an
+//   insert of the row): its term waits to be counted again (the row is here, perhaps with another
+//   identity).
+std::vector<std::pair<QString, QString>> OutsideTriggers(bool serials) {
+    QStringList watched, differ;
     for (const char *c : kEditColumns) {
         const QString name = QLatin1String(c);
         if (!serials && IsSerial(name))
             continue;
         watched << name;
         differ << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(name);
-        held << QStringLiteral("'%1%2:' || hex(OLD.%2)")
-                    .arg(held.isEmpty() ? QString() : QStringLiteral(","), name);
     }
-    // The stamps the LAN holds for the row then: a change that a stamp follows was told to the LAN
-    // (an older build's own change, or a partner's it applied, which know nothing of the note).
-    held << QStringLiteral("',lan:' || hex(") + kRowStamps[0] + QStringLiteral(")")
-         << QStringLiteral("',lannote:' || hex(") + kRowStamps[1] + QStringLiteral(")");
-    return QStringLiteral("CREATE TRIGGER logbook_digest_outside AFTER UPDATE OF ") +
-           watched.join(QStringLiteral(", ")) + QStringLiteral(" ON logbook WHEN ") +
-           differ.join(QStringLiteral(" OR ")) +
-           QStringLiteral(" BEGIN INSERT OR IGNORE INTO lanclock (name, value) VALUES ('") + kOutsidePrefix +
-           QStringLiteral("' || OLD.id, ") + held.join(QStringLiteral(" || ")) + QStringLiteral("); END");
+    const QString note = QStringLiteral("INSERT OR IGNORE INTO lanclock (name, value) ");
+    return {
+        {QStringLiteral("logbook_digest_outside"),
+         QStringLiteral("CREATE TRIGGER logbook_digest_outside AFTER UPDATE OF ") +
+             watched.join(QStringLiteral(", ")) + QStringLiteral(" ON logbook WHEN ") +
+             differ.join(QStringLiteral(" OR ")) + QStringLiteral(" BEGIN ") + note +
+             QStringLiteral("VALUES ('") + kOutsidePrefix + QStringLiteral("' || OLD.id, ") +
+             HeldSql(serials, QStringLiteral("OLD")) + QStringLiteral("); END")},
+        {QStringLiteral("logbook_digest_removed"),
+         QStringLiteral(
+             "CREATE TRIGGER logbook_digest_removed AFTER DELETE ON logbook BEGIN "
+             "UPDATE lanqso SET dpart = -1, dlo = 0, dhi = 0 WHERE row = OLD.id AND dpart >= 0; ") +
+             note + QStringLiteral("SELECT '") + kOutsidePrefix + QStringLiteral("' || OLD.id, ") +
+             HeldSql(serials, QStringLiteral("OLD")) +
+             QStringLiteral(" WHERE EXISTS (SELECT 1 FROM lanqso WHERE row = OLD.id); END")},
+        {QStringLiteral("logbook_digest_inserted"),
+         QStringLiteral(
+             "CREATE TRIGGER logbook_digest_inserted BEFORE INSERT ON logbook WHEN EXISTS (SELECT 1 "
+             "FROM lanqso WHERE row = NEW.id) BEGIN ") +
+             note + QStringLiteral("SELECT '") + kOutsidePrefix + QStringLiteral("' || l.id, ") +
+             HeldSql(serials, QStringLiteral("l")) +
+             QStringLiteral(
+                 " FROM logbook l WHERE l.id = NEW.id; UPDATE lanqso SET dpart = NULL, dlo = NULL, "
+                 "dhi = NULL WHERE row = NEW.id AND dpart IS NOT NULL; END")},
+    };
 }
 
 // Whether the logbook has the serials' columns; nothing when the log cannot be read.
@@ -234,7 +275,8 @@ std::vector<std::pair<QString, QString>> DigestTriggers(bool logbook, bool seria
         return out;
     for (const Trigger &t : kLogbookTriggers)
         out.emplace_back(QString::fromLatin1(t.name), QString::fromLatin1(t.sql));
-    out.emplace_back(QStringLiteral("logbook_digest_outside"), OutsideTriggerSql(serials));
+    for (auto &t : OutsideTriggers(serials))
+        out.push_back(std::move(t));
     return out;
 }
 
@@ -260,7 +302,11 @@ bool IsOwnTriggerName(const char *name) {
     for (const Trigger &t : kLogbookTriggers)
         if (std::strcmp(t.name, name) == 0)
             return true;
-    return std::strcmp(name, "logbook_digest_outside") == 0;
+    for (const char *outside :
+         {"logbook_digest_outside", "logbook_digest_removed", "logbook_digest_inserted"})
+        if (std::strcmp(outside, name) == 0)
+            return true;
+    return false;
 }
 
 namespace {
@@ -268,21 +314,22 @@ namespace {
 // A query whose one value is 1 when the log holds the digest's triggers exactly as this build makes
 // them (their SQL, not only their names) and no other under their names, 0 otherwise; with its
 // parameters from the first one on. A file without a logbook holds the lanqso ones alone; the
-// trigger of another program's changes is one of a log with serials or without.
+// triggers of another program's changes are those of a log with serials or without.
 std::pair<QString, fw::SqlParams> DigestTriggersQuery(int first) {
-    const auto made = DigestTriggers(true, true);
+    const auto made = DigestTriggers(true, true), plain = DigestTriggers(true, false);
     QStringList alike;
     fw::SqlParams params;
-    for (const auto &[name, sql] : made) {
+    for (size_t i = 0; i < made.size(); ++i) {
+        const auto &[name, sql] = made[i];
         const int at = first + int(params.size());
-        if (name == QLatin1String("logbook_digest_outside")) {
+        if (sql != plain[i].second) {
             alike << QStringLiteral("(name = ?%1 AND (sql = ?%2 OR sql = ?%3))")
                          .arg(at)
                          .arg(at + 1)
                          .arg(at + 2);
             params.push_back(name);
             params.push_back(sql);
-            params.push_back(OutsideTriggerSql(false));
+            params.push_back(plain[i].second);
             continue;
         }
         alike << QStringLiteral("(name = ?%1 AND sql = ?%2)").arg(at).arg(at + 1);
@@ -293,7 +340,7 @@ std::pair<QString, fw::SqlParams> DigestTriggersQuery(int first) {
         QStringLiteral("(%1 + %2 * (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
                        "'logbook'))")
             .arg(std::ssize(kLanqsoTriggers))
-            .arg(std::ssize(kLogbookTriggers) + 1);
+            .arg(std::ssize(made) - std::ssize(kLanqsoTriggers));
     return {QStringLiteral("((SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND ") +
                 QLatin1String(kDigestTriggerNames) + QStringLiteral(") = ") + wanted +
                 QStringLiteral(" AND (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND (") +

@@ -134,6 +134,14 @@ std::optional<std::vector<LogEvent>> LogWriter::OutsideEvents(const LanMarks::Ou
         return std::nullopt;
     if (now.Empty()) // deleted since: its deletion is told as such
         return out;
+    // The call as this program stores calls (capitals): the row holds it so before it is told.
+    if (const QString call = now.Value(QStringLiteral("callsign")); call != call.toUpper()) {
+        fw::DatabaseRecord upper;
+        upper.Column(QStringLiteral("callsign"), call.toUpper());
+        if (UpdateQso(db_, c.row, upper).status != RowWrite::Written || !LanMarks::ForgetOutside(db_, c.row))
+            return std::nullopt;
+        now = Row(c.row);
+    }
     const auto stamps = LanMarks::RowStamps(db_, c.row);
     if (!stamps)
         return std::nullopt;

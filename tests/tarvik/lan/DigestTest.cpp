@@ -216,7 +216,8 @@ TEST_F(Digests, AChangeCostsTheSameWhateverTheSizeOfTheLog) {
 
 // Another program on the log while this one writes the marks: a connection of its own (no code of
 // this build) deletes logbook rows, changes their date-time, band, mode, station, id or call,
-// inserts rows, in transactions that commit or roll back. After each step the kept sums, once the
+// inserts rows, replaces rows (INSERT OR REPLACE) or deletes and inserts them again under their id
+// with other values, in transactions that commit or roll back. After each step the kept sums, once the
 // rows waiting are counted, are the ones the rows the log holds give read whole.
 TEST_F(Digests, AnotherProgramsWritesOfTheLogbookKeepTheSumsTheRowsGive) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -274,6 +275,20 @@ TEST_F(Digests, AnotherProgramsWritesOfTheLogbookKeepTheSumsTheRowsGive) {
                         "'20m', 'CW', 'A')")
                         .arg(At(200 + step))
                         .arg(step));
+            } else if (what < 62) {
+                // No delete trigger follows the row a REPLACE takes out.
+                run(QString(
+                        "INSERT OR REPLACE INTO logbook (id, datetime, callsign, band, mode, trcvr) SELECT "
+                        "id, datetime, callsign, '%1', mode, trcvr FROM logbook WHERE id = %2")
+                        .arg(pick(2) ? "40m" : "20m")
+                        .arg(row));
+            } else if (what < 66) {
+                run(QString(
+                        "CREATE TEMP TABLE IF NOT EXISTS keep AS SELECT * FROM logbook WHERE 0; DELETE FROM "
+                        "keep; INSERT INTO keep SELECT * FROM logbook WHERE id = %1; DELETE FROM logbook "
+                        "WHERE id = %1; UPDATE keep SET mode = '%2'; INSERT INTO logbook SELECT * FROM keep")
+                        .arg(row)
+                        .arg(pick(2) ? "SSB" : "CW"));
             } else if (what < 80) {
                 // This build writes the marks meanwhile, of rows that may be gone.
                 const int i = pick(int(rows.size()));

@@ -202,14 +202,12 @@ TEST_F(OtherPrograms, AnUpdateOfARowReachesThePartnerAsAnEdit) {
     Writes({{"update", "UPDATE logbook SET callsign = 'K9NEW' WHERE id = ?id", "K9NEW"}});
 }
 
-// Not so yet: no trigger follows a REPLACE, a row inserted again under its id goes under the stamp
-// of the one deleted, and the call goes as written.
-TEST_F(OtherPrograms, DISABLED_AReplaceAReinsertAndACallInSmallLettersReachThePartnerAsEdits) {
+TEST_F(OtherPrograms, AReplaceAReinsertAndACallInSmallLettersReachThePartnerAsEdits) {
     Writes(
         {{"insert or replace",
-          "INSERT OR REPLACE INTO logbook (id, datetime, callsign, band, mode, rsttx, rstrx, dxcc, cq, cnt, "
-          "trcvr, op, note) SELECT id, datetime, 'K9REP', band, mode, rsttx, rstrx, dxcc, cq, cnt, trcvr, "
-          "op, note FROM logbook WHERE id = ?id",
+          "INSERT OR REPLACE INTO logbook (id, datetime, callsign, band, mode, rsttx, numtx, rstrx, numrx, "
+          "dxcc, cq, cnt, trcvr, op, note) SELECT id, datetime, 'K9REP', band, mode, rsttx, numtx, rstrx, "
+          "numrx, dxcc, cq, cnt, trcvr, op, note FROM logbook WHERE id = ?id",
           "K9REP"},
          {"delete and insert",
           "CREATE TEMP TABLE keep AS SELECT * FROM logbook WHERE id = ?id; DELETE FROM logbook WHERE id = "
