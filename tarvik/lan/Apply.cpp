@@ -208,7 +208,9 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     LogEvents &held = holding.Events();
     const std::vector<LogEvent> &heard = holding.Heard();
     fw::Transaction tx(db_);
-    if (!tx.IsActive()) {
+    // The LAN's tables before any write: the logbook's digest triggers write into them (another
+    // program may have dropped them since the connection made them).
+    if (!tx.IsActive() || !LanMarks::Ensure(db_)) {
         const QString error = db_.ErrorMessage();
         for (ApplyOutcome &o : out)
             o = Outcome(Applied::Failed, error);

@@ -88,6 +88,17 @@ SchemaCode CodeOfLog(fw::Database &db) {
             code.foreign << type + QStringLiteral(" \"") + fw::ShownText(name) + QLatin1Char('"');
     }
     code.unread = !st.IsValid() || st.Error();
+    // Without the LAN's table of QSOs (another program dropped it) the digest's triggers would fail
+    // every write they follow: taken out as another build's are, the LAN's start makes both again.
+    if (!code.unread && !db.TableExists(QStringLiteral("lanqso"))) {
+        fw::Statement own(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+        while (own.IsValid() && own.Step())
+            if (const QString name = own.ColumnText(0);
+                LanMarks::KindOfTrigger(name, QString()) == LanMarks::TriggerKind::OtherBuild &&
+                !code.otherBuild.contains(name))
+                code.otherBuild << name;
+        code.unread = !own.IsValid() || own.Error();
+    }
     db.ClearError();
     return code;
 }

@@ -310,7 +310,7 @@ TEST_F(Marks, EveryOrderOfArrivalEndsAlike) {
             ASSERT_TRUE(db.SQLExecute("DROP TABLE IF EXISTS lanqso"));
             for (int i : order) {
                 const auto out = Apply({c.changes[size_t(i)]});
-                EXPECT_NE(out[0].result, Applied::Failed);
+                EXPECT_NE(out[0].result, Applied::Failed) << out[0].reason.toStdString();
                 // Each change again: nothing changes.
                 EXPECT_NE(Apply({c.changes[size_t(i)]})[0].result, Applied::Done);
             }

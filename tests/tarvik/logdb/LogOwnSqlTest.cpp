@@ -110,6 +110,34 @@ TEST_F(LogdbTest, ATriggerPutIntoAnOpenLogRunsInNoWriteOfTheProgram) {
     EXPECT_EQ(Column(log, "SELECT callsign FROM logbook ORDER BY id"), QStringList{"K1OLD"});
 }
 
+// Another program that dropped the LAN's table of QSOs left the digest's triggers, which name it:
+// at the next open they are taken out, so that the logger's writes go in; the LAN's start makes
+// both again.
+TEST_F(LogdbTest, DigestTriggersWithoutTheLansTableAreTakenOutAtOpen) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
+    const QString log = Path("dropped.rsd");
+    LogOfTwoOld(log);
+    {
+        fw::Database db;
+        QString problem;
+        ASSERT_TRUE(ConnectLog(db, log, &problem)) << problem.toStdString();
+        ASSERT_TRUE(LanMarks::Ensure(db));
+    }
+    testsupport::Sqlite3(log, "DROP TABLE lanqso;");
+    ASSERT_NE(Column(log, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), QStringList{"0"});
+    QString problem;
+    auto db = OpenLog(log, &problem);
+    ASSERT_TRUE(db) << problem.toStdString();
+    EXPECT_TRUE(db->SQLExecute(kInsertThird)) << db->ErrorMessage().toStdString();
+    EXPECT_TRUE(db->SQLExecute("UPDATE logbook SET band = '40' WHERE callsign = 'K1OLD'"));
+    EXPECT_TRUE(db->SQLExecute("DELETE FROM logbook WHERE callsign = 'K2OLD'"));
+    ASSERT_TRUE(LanMarks::Ensure(*db));
+    EXPECT_TRUE(db->SQLExecute("DELETE FROM logbook WHERE callsign = 'K3NEW'"));
+    db.reset();
+    EXPECT_EQ(Column(log, "SELECT callsign || ' ' || band FROM logbook ORDER BY id"), QStringList{"K1OLD 40"});
+}
+
 // Every connection of the database layer: the file's schema is trusted with no function SQLite does
 // not mark harmless, and it is changed only through SQL's own statements.
 TEST_F(LogdbTest, EveryConnectionIsDefensive) {

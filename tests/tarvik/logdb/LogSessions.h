@@ -48,6 +48,10 @@ struct ModelLog {
     QString path;
     int contest = 0;
     Tables tables;
+    // The logbook rows the station program stored, changed or deleted (nothing) in its last run,
+    // as it left them: where one differs when it starts again, it may tell that the file is not
+    // the one it left.
+    std::map<qint64, std::optional<Row>> stationLeft;
 };
 
 inline int EnvInt(const char *name, int fallback) {

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace log_sessions {
@@ -152,6 +153,21 @@ void Session::StationWrites() {
     const QStringList args{"--name",    "S2",        "--log",     Current().path,
                            "--bind",    "127.0.0.1", "--port",    QString::number(port),
                            "--targets", "127.0.0.1", "--contest", QString::number(Current().contest)};
+    // A QSO of its last run that another program deleted or changed since, or one it deleted that
+    // is back: the file is not the one it left, which it may say naming them.
+    QStringList changedSince;
+    const QStringList names = DBModul::DBase->ColumnNamesOf("logbook");
+    const auto key = [&](const Row &r) {
+        QStringList k;
+        for (const char *col : {"datetime", "callsign", "band", "mode"})
+            k << r.value(int(names.indexOf(col)));
+        return k;
+    };
+    for (const auto &[id, left] : Current().stationLeft) {
+        const auto now = Logbook().find(id);
+        if (left ? now == Logbook().end() || key(now->second) != key(*left) : now != Logbook().end())
+            changedSince << key(left ? *left : now->second).value(1);
+    }
     QProcess p;
     const int syncAt = Uniform(1, 40);
     if (killAtSync) {
@@ -213,6 +229,20 @@ void Session::StationWrites() {
     QString unexpected = errors;
     if (!refusal.isEmpty())
         unexpected.remove(refusal);
+    const QString putBack = "told: The log \"" + QFileInfo(Current().path).fileName() +
+                            "\" is not the file this program left when it last closed it";
+    if (const qsizetype at = unexpected.indexOf(putBack); at >= 0) {
+        const QString end = "The log is opened as it is now.";
+        const qsizetype to = unexpected.indexOf(end, at);
+        const QString told = unexpected.mid(at, to < 0 ? -1 : to + end.size() - at);
+        if (changedSince.isEmpty() ||
+            std::none_of(changedSince.begin(), changedSince.end(), [&](const QString &call) {
+                return told.contains(call + " ");
+            }))
+            return Fail("the station program told a put-back though none of its last run's QSOs changed: " +
+                        told);
+        unexpected.remove(told);
+    }
     if (unexpected.contains("cannot be used") || unexpected.contains("told:"))
         return Fail("the station program: " + errors);
     for (int i = 0; i < replies.size() && i < int(logged.size()); ++i) {
@@ -250,6 +280,13 @@ void Session::StationWrites() {
                 return Fail(QString("a new QSO of the station got the id %1 of a stored one").arg(id));
     }
     Committed(c);
+    ModelLog &log = Current();
+    log.stationLeft.clear();
+    for (const auto &[id, v] : c.written)
+        if (const auto row = log.tables["logbook"].find(id); row != log.tables["logbook"].end())
+            log.stationLeft[id] = row->second;
+    for (qint64 id : c.deleted)
+        log.stationLeft[id] = std::nullopt;
 }
 
 QByteArray Session::ForeignWal() {
