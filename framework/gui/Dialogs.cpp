@@ -536,7 +536,13 @@ void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer
         return;
     }
 
+    // A box of no window of its own goes over the active window; where the newest box up covers
+    // it, over that box (shown a moment ago, it may not have the keyboard yet): not in line
+    // behind it.
     QWidget *parent = over ? static_cast<QWidget *>(over) : QApplication::activeWindow();
+    if (QWidget *newest = over ? nullptr : NewestBox();
+        newest && (!parent || (newest->parentWidget() && newest->parentWidget()->window() == parent)))
+        parent = newest;
     if (!parent) {
         const std::vector<Window *> open = Window::OpenWindows();
         if (!open.empty())

@@ -63,13 +63,15 @@ TEST_F(QuitOverBoxes, TheQuestionIsInFrontWithTheKeyboardWhateverBoxWasUp) {
     LogByKeys("K5AA", "2");
     ASSERT_EQ(w->HeldQsos(), 1);
 
-    enum class Before { NoticeOverMain, BoxOverMain, BoxOverTool };
+    enum class Before { NoticeOverMain, BoxOverMain, BoxOverTool, BoxNotActiveYet };
     const struct {
         Before before;
         const char *what;
     } cases[] = {{Before::NoticeOverMain, "a notice over the main window, Ctrl+Q in the main window"},
                  {Before::BoxOverMain, "a box over the main window, Ctrl+Q in the Multis window"},
-                 {Before::BoxOverTool, "a box over the Multis window, Ctrl+Q in the main window"}};
+                 {Before::BoxOverTool, "a box over the Multis window, Ctrl+Q in the main window"},
+                 {Before::BoxNotActiveYet,
+                  "a box over the main window that has no keyboard yet, File > Quit"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         multi = &tarvik::WinMulti::Open();
@@ -84,16 +86,27 @@ TEST_F(QuitOverBoxes, TheQuestionIsInFrontWithTheKeyboardWhateverBoxWasUp) {
             QApplication::setActiveWindow(multi);
             multi->PushClose->SetFocus();
             quitFrom = multi;
-        } else {
+        } else if (c.before == Before::BoxOverTool) {
             fw::MsgBoxAsync("Earlier box", multi.data());
             Settle();
             Activate();
+        } else {
+            fw::MsgBoxAsync("Earlier box", w);
+            Settle();
         }
         Settle();
         QPointer<QMessageBox> earlier = BoxSaying("Earlier");
         ASSERT_NE(earlier, nullptr);
 
-        PressIn(quitFrom, Qt::Key_Q, Qt::ControlModifier);
+        if (c.before == Before::BoxNotActiveYet) {
+            // The desktop has not given the box the keyboard yet (a loaded machine): the main
+            // window under it is still the active one.
+            QApplication::setActiveWindow(w);
+            ASSERT_EQ(QApplication::activeWindow(), w);
+            fw::MenuBar::Instance().Choose("AblageBeenden");
+        } else {
+            PressIn(quitFrom, Qt::Key_Q, Qt::ControlModifier);
+        }
         Settle(20);
         QPointer<QMessageBox> quit = BoxSaying("1 QSO typed could not be stored");
         ASSERT_NE(quit, nullptr) << "the question waits behind the box before it";

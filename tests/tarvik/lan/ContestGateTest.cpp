@@ -48,8 +48,9 @@ TEST_F(FakeLan, APartnersQsoOrEditTheContestCannotHoldIsRefusedAndTold) {
         fw::DatabaseRecord c;
         c.Column(column, value);
         ASSERT_TRUE(a.EditQso(kept, c));
-        ASSERT_TRUE(time.RunUntil([&] { return toldB(reason); }, 60000)) << column << "\n"
-                                                                         << b.told.join('\n').toStdString();
+        const char *const why = reason; // a binding is no lambda's capture for every compiler
+        ASSERT_TRUE(time.RunUntil([&] { return toldB(why); }, 60000)) << column << "\n"
+                                                                      << b.told.join('\n').toStdString();
         EXPECT_EQ(RowOf(b, Time(1)), "K1AA 5 5") << column;
     }
 
