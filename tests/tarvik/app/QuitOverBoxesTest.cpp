@@ -67,11 +67,11 @@ TEST_F(QuitOverBoxes, TheQuestionIsInFrontWithTheKeyboardWhateverBoxWasUp) {
     const struct {
         Before before;
         const char *what;
-    } cases[] = {{Before::NoticeOverMain, "a notice over the main window, Ctrl+Q in the main window"},
-                 {Before::BoxOverMain, "a box over the main window, Ctrl+Q in the Multis window"},
-                 {Before::BoxOverTool, "a box over the Multis window, Ctrl+Q in the main window"},
-                 {Before::BoxNotActiveYet,
-                  "a box over the main window that has no keyboard yet, File > Quit"}};
+    } cases[] = {
+        {Before::NoticeOverMain, "a notice over the main window, Ctrl+Q in the main window"},
+        {Before::BoxOverMain, "a box over the main window, Ctrl+Q in the Multis window"},
+        {Before::BoxOverTool, "a box over the Multis window, Ctrl+Q in the main window"},
+        {Before::BoxNotActiveYet, "a box over the main window that has no keyboard yet, File > Quit"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         multi = &tarvik::WinMulti::Open();
