@@ -109,6 +109,16 @@ TEST_F(ReopenedWindows, OnAnXServerTheNextCallTypedGoesIntoTheCallField) {
         apptest::ClickInto(fw::InstanceIfOpen<tarvik::WinNote2>());
         ASSERT_TRUE(shownWithKeyboard(fw::InstanceIfOpen<tarvik::WinNote2>()));
         std::cout << "\nREADY2[]" << std::endl;
+        // Window > Close: the keyboard back in the call field (however long a loaded X server
+        // takes to say so) before the next call is typed.
+        ASSERT_TRUE(testsupport::PumpUntil(
+            [&] {
+                const auto *notes = fw::InstanceIfOpen<tarvik::WinNote2>();
+                return (!notes || !notes->isVisible()) && QApplication::focusWidget() == w->Entry().EditCall;
+            },
+            60000))
+            << "the Notes kept the keyboard";
+        std::cout << "\nBACK2[]" << std::endl;
         ASSERT_TRUE(testsupport::PumpUntil([] { return ReopenStepReached(2); }, 30000));
         Settle(200);
         std::cout << "\nCALL2[" << w->Entry().EditCall->Text().toStdString() << "]" << std::endl;
@@ -161,6 +171,7 @@ TEST_F(ReopenedWindows, OnAnXServerTheNextCallTypedGoesIntoTheCallField) {
 
     ASSERT_TRUE(printed("READY2")) << out.toStdString();
     keys({"key", "--clearmodifiers", "ctrl+alt+h"}); // Window > Close
+    ASSERT_TRUE(printed("BACK2")) << out.toStdString();
     keys({"type", "--delay", "20", "DL2XYZ"});
     next(2);
     ASSERT_TRUE(printed("CALL2")) << out.toStdString();
