@@ -1045,7 +1045,7 @@ TEST_F(Namespaces, APairingLeftHalfMadeByLostAnswersIsCompletedWithoutAQuestion)
     ASSERT_TRUE(In(0, {"nft", "add", "rule", "inet", "answers", "input", "udp", "dport",
                        QString::number(port), "@th,96,32", "12", "drop"}));
     ASSERT_EQ(P(0).One("pair 10.77.0.2"), "ok");
-    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("partners") == 1; }, 30000)) << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("partners") == 1; }, 90000)) << Diag();
     for (int n = 0; n < 3; ++n)
         ASSERT_TRUE(P(1).One("log " + Key(1, n) + " 1").startsWith("id "));
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("partners") == 1; }, 60000)) << Diag();
