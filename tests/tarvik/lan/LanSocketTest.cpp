@@ -14,6 +14,7 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QtEndian>
+#include <memory>
 
 namespace {
 
@@ -357,8 +358,10 @@ TEST_F(SocketOnLoopback, AKeyAtOneEndOnlyIsTold) {
 // what it sends of the log is sealed before that start by its clock and is refused, and the
 // operator hears why, once; its status is taken, and its changes sealed after the start are.
 TEST_F(SocketOnLoopback, ChangesSealedBeforeTheStartAreRefusedAndTheOperatorHearsWhy) {
-    qint64 wall = 1'800'000'000'000;
-    station.WallClock = [&wall] { return wall; };
+    // The station's clock outlives this body (its close at the fixture's end seals a goodbye).
+    const auto wallAt = std::make_shared<qint64>(1'800'000'000'000);
+    qint64 &wall = *wallAt;
+    station.WallClock = [wallAt] { return *wallAt; };
     Open("Team 7");
     ASSERT_FALSE(NextAtMember().isEmpty()); // the station said it is here: its run began
     KeyedDatagrams behind;
