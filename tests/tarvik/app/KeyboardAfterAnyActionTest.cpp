@@ -184,39 +184,12 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
         env.insert("TARVIK_ANY_ACTION", "1");
         if (env.contains("ASAN_OPTIONS")) // xkbcommon's keymap reader and the sanitizer's strndup
             env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":intercept_strndup=0");
-        QProcess wm;
-        wm.setProcessEnvironment(env);
-        wm.start(openbox, {});
-        ASSERT_TRUE(wm.waitForStarted());
-        ASSERT_TRUE(testsupport::PumpUntil(
-            [&] {
-                QProcess xprop;
-                xprop.setProcessEnvironment(env);
-                xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-                xprop.waitForFinished(5000);
-                return xprop.readAllStandardOutput().contains("window id");
-            },
-            90000)) // a loaded machine
-            << "openbox does not manage the display: "
-            << (wm.state() == QProcess::Running ? "running" : "ended") << " "
-            << wm.readAllStandardError().toStdString();
-        QProcess window;
-        window.setProcessEnvironment(env);
-        window.setProcessChannelMode(QProcess::MergedChannels);
-        window.start(QCoreApplication::applicationFilePath(),
-                     {"--gtest_filter=AnyAction.UnderOpenboxTheQsoTypedNextIsANewQso"});
+        testsupport::WindowManager wm(env);
+        std::string why;
+        ASSERT_TRUE(wm.Managing(90000, &why)) << why; // a loaded machine
         QString out;
-        const bool ended = testsupport::PumpUntil(
-            [&] {
-                out += QString::fromUtf8(window.readAll());
-                return window.state() == QProcess::NotRunning;
-            },
-            20 * 60 * 1000);
-        out += QString::fromUtf8(window.readAll());
-        if (!ended)
-            window.kill();
-        wm.terminate();
-        wm.waitForFinished(5000);
+        const bool ended = testsupport::RunThisTestUnder(
+            env, "AnyAction.UnderOpenboxTheQsoTypedNextIsANewQso", 20 * 60 * 1000, &out);
         ASSERT_TRUE(ended) << out.toStdString();
         EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
         return;

@@ -172,37 +172,12 @@ TEST_F(QuitOverBoxes, UnderOpenboxTheQuestionIsOnTopAndActive) {
         env.insert("TARVIK_QUIT_OVER_BOXES", "1");
         if (env.contains("ASAN_OPTIONS"))
             env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":intercept_strndup=0");
-        QProcess wm;
-        wm.setProcessEnvironment(env);
-        wm.start(openbox, {});
-        ASSERT_TRUE(wm.waitForStarted());
-        ASSERT_TRUE(testsupport::PumpUntil(
-            [&] {
-                QProcess xprop;
-                xprop.setProcessEnvironment(env);
-                xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-                xprop.waitForFinished(5000);
-                return xprop.readAllStandardOutput().contains("window id");
-            },
-            30000))
-            << "openbox does not manage the display";
-        QProcess window;
-        window.setProcessEnvironment(env);
-        window.setProcessChannelMode(QProcess::MergedChannels);
-        window.start(QCoreApplication::applicationFilePath(),
-                     {"--gtest_filter=QuitOverBoxes.UnderOpenboxTheQuestionIsOnTopAndActive"});
+        testsupport::WindowManager wm(env);
+        std::string why;
+        ASSERT_TRUE(wm.Managing(90000, &why)) << why; // a loaded machine
         QString out;
-        const bool ended = testsupport::PumpUntil(
-            [&] {
-                out += QString::fromUtf8(window.readAll());
-                return window.state() == QProcess::NotRunning;
-            },
-            5 * 60 * 1000);
-        out += QString::fromUtf8(window.readAll());
-        if (!ended)
-            window.kill();
-        wm.terminate();
-        wm.waitForFinished(5000);
+        const bool ended = testsupport::RunThisTestUnder(
+            env, "QuitOverBoxes.UnderOpenboxTheQuestionIsOnTopAndActive", 5 * 60 * 1000, &out);
         ASSERT_TRUE(ended) << out.toStdString();
         EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
         return;
