@@ -429,7 +429,9 @@ void LanLink::Ask(Member &m, int command) {
     if (command == kPairingCheck) {
         m.askedAt = Now();
         // An answer lost leaves its check counted: no more than a few are taken to be on their way.
-        m.checksOpen = std::min(m.checksOpen + 1, 2 * kSyncChecks);
+        m.checksOpen.push_back(m.askedAt);
+        if (m.checksOpen.size() > size_t(2 * kSyncChecks))
+            m.checksOpen.erase(m.checksOpen.begin());
         if (!m.asked && !m.station.isEmpty() && db)
             if (const auto peer =
                     PeerBefore(*db, DBModul::SyncTableName(m.station, m.log), Now() - settings_.quietMs))

@@ -72,11 +72,11 @@ struct Member {
     std::vector<std::pair<qint64, int>> firstAsks; // the join's requests, 30 ms apart
     qint64 retryAt = -1;
     int retryMs = 0;
-    qint64 lastNudge = -1;    // a request 13 sent because the member sent entries unpaired
-    qint64 lastRejected = -1; // a rejection (99) sent to it
-    qint64 askedAt = -1;      // this station's latest pairing check of it
-    int checksOpen = 0;       // pairing checks sent to it whose answer may still come
-    bool toldState = false;   // it heard this station's answer to a pairing check
+    qint64 lastNudge = -1;          // a request 13 sent because the member sent entries unpaired
+    qint64 lastRejected = -1;       // a rejection (99) sent to it
+    qint64 askedAt = -1;            // this station's latest pairing check of it
+    std::vector<qint64> checksOpen; // when the pairing checks went whose answer may still come
+    bool toldState = false;         // it heard this station's answer to a pairing check
     // Without a key, that the station at this address names itself (and is no one who forges the
     // address): a pairing check asked at a time nobody can foresee, answered within kProofWindowMs,
     // with no answer that followed no question of this station in between.
@@ -491,7 +491,10 @@ private:
         int stale = 0;
     };
     void SendSyncRequestAgain(SyncRepeat &r, const QString &ip);
-    static int StaleAnswers(const Member *m);
+    int StaleAnswers(const Member *m) const;
+    // A pairing check unanswered this long was lost (or its answer was): its answer comes no more,
+    // however slow the machines (the answer that proves a member takes a tenth of it).
+    static constexpr int kAnswerMayComeMs = 10000;
     QHash<QString, SyncRepeat> syncRepeat_;
     // Requests a station took whose answer was lost, paired here by its pairing check: the answer
     // that may still come is no stranger's.

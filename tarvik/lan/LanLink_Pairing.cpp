@@ -12,6 +12,8 @@
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
 
+#include <algorithm>
+
 namespace tarvik::lan {
 
 namespace {
@@ -57,7 +59,8 @@ void LanLink::RepeatSyncRequest(const QString &ip, bool now) {
     auto r = syncRepeat_.find(ip);
     if (r == syncRepeat_.end() || !host_.Log())
         return;
-    if (!AskedToSync(ip)) {
+    // Paired meanwhile (its answer or a check said so): nothing more to ask it.
+    if (!AskedToSync(ip) || FindPartner(ip)) {
         syncRepeat_.erase(r);
         return;
     }
@@ -87,10 +90,16 @@ void LanLink::RepeatSyncRequest(const QString &ip, bool now) {
 }
 
 // The answers to pairing checks that may still come from the member sent before a request now
-// reaches it: the checks open, and a few more it may send unasked (a station that started again
-// tells its state once, a question it takes for unasked is answered with one of its own).
-int LanLink::StaleAnswers(const Member *m) {
-    return (m ? m->checksOpen : 0) + kSyncChecks;
+// reaches it: the checks open that went lately (one unanswered for long was lost, its answer
+// comes no more: counted, on a lossy link it would hold the request back for minutes), and a few
+// more it may send unasked (a station that started again tells its state once, a question it
+// takes for unasked is answered with one of its own).
+int LanLink::StaleAnswers(const Member *m) const {
+    const qint64 now = Now();
+    const int open = m ? int(std::count_if(m->checksOpen.begin(), m->checksOpen.end(),
+                                           [now](qint64 at) { return now - at <= kAnswerMayComeMs; }))
+                       : 0;
+    return open + kSyncChecks;
 }
 
 void LanLink::SendSyncRequestAgain(SyncRepeat &r, const QString &ip) {

@@ -228,7 +228,8 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         m.lastAnswerAt = now;
         Answered(m, kPairingCheck);
         // It answers in the order it was asked: this one answers the oldest check open (or none).
-        m.checksOpen = std::max(m.checksOpen - 1, 0);
+        if (!m.checksOpen.empty())
+            m.checksOpen.erase(m.checksOpen.begin());
         const StationAndLog sl = ParseStationLog(text);
         if (sl.outOfBounds)
             OutOfBounds(ip, QStringLiteral("the answer to a pairing check"));

@@ -12,6 +12,8 @@
 
 #include <QtEndian>
 
+#include <random>
+
 namespace lostpairing {
 
 using namespace lantest;
@@ -60,8 +62,9 @@ TEST_F(LostPairing, AHalfPairingIsCompletedByTheProtocolWithoutAQuestion) {
     struct Case {
         const char *name;
         int requestsLost, answersLost;
-        bool slow;         // B's operator answers 20 s later
-        int latencyMs = 1; // each datagram's time on its way
+        bool slow;           // B's operator answers 20 s later
+        int latencyMs = 1;   // each datagram's time on its way
+        int lossPercent = 0; // of every datagram either sends, from the request on (seeded)
     } cases[] = {{"the answer lost", 0, 1, false},
                  {"the answer lost three times", 0, 3, false},
                  {"the request lost", 1, 0, false},
@@ -69,7 +72,10 @@ TEST_F(LostPairing, AHalfPairingIsCompletedByTheProtocolWithoutAQuestion) {
                  {"a slow operator, the answer lost", 0, 1, true},
                  {"slow machines", 0, 0, false, 3000},
                  {"slow machines, the answer lost", 0, 1, false, 3000},
-                 {"slow machines, the request lost", 1, 0, false, 2500}};
+                 {"slow machines, the request lost", 1, 0, false, 2500},
+                 // The checks and their answers lost too.
+                 {"a third of everything lost, the request too", 1, 0, false, 1, 30},
+                 {"a third of everything lost on slow machines, the request too", 1, 0, false, 2500, 30}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         nodes.clear();
@@ -90,12 +96,13 @@ TEST_F(LostPairing, AHalfPairingIsCompletedByTheProtocolWithoutAQuestion) {
             if (from == Ip(0) && Command(bytes) == kSyncRequest && Registered(1, 0))
                 ++requestsAfterTaken;
         };
+        std::mt19937 lossy(7);
         net.Drop = [&](const QString &from, const QString &, const QByteArray &bytes) {
             if (from == Ip(0) && Command(bytes) == kSyncRequest && requests > 0)
                 return requests-- > 0;
             if (from == Ip(1) && Command(bytes) == kSyncAnswer && answers > 0)
                 return answers-- > 0;
-            return false;
+            return c.lossPercent > 0 && int(lossy() % 100) < c.lossPercent;
         };
         ASSERT_TRUE(a.Link().RequestSync(Ip(1)));
         if (c.slow) {
