@@ -83,6 +83,64 @@ enum class OwnInfo {
     Definition,  // entity, continent and the fixed exchange of the definition file
 };
 
+// The own value an own-station field holds.
+enum class OwnValue { None, Dxcc, CqZone, ItuZone, Continent, Number };
+
+// Whether the operator types into an own-station field.
+enum class OwnLock {
+    Open,     // typed
+    ReadOnly, // filled from the own call
+    Kept,     // keeps the read-only state it had
+};
+
+// One of the own-station fields 0..2 of the settings and of New Log.
+struct OwnField {
+    bool used = false;
+    const char *caption = nullptr; // nullptr: the own exchange's name (ownNumCaption, the definition's)
+    OwnLock lock = OwnLock::Open;
+    const char *prefsRow = ""; // the log's prefs row it is stored under
+    OwnValue value = OwnValue::None;
+};
+using OwnFieldSet = std::array<OwnField, 3>;
+
+// The own-station fields of each kind. FieldDay's power class, WAG's "DL"/"DX" and AutoInc's
+// check mark are rows of their own; WAG's field is a German station's only.
+constexpr OwnFieldSet OwnFields(OwnInfo info) {
+    constexpr OwnField dxcc1{true, "My DXCC:", OwnLock::ReadOnly, "MyInfo_1", OwnValue::Dxcc};
+    constexpr OwnField num1{true, nullptr, OwnLock::Open, "MyInfo_1", OwnValue::Number};
+    switch (info) {
+    case OwnInfo::DxccZoneCnt:
+        return {dxcc1,
+                {true, "My CQ:", OwnLock::Open, "MyInfo_2", OwnValue::CqZone},
+                {true, "My cont:", OwnLock::ReadOnly, "MyInfo_3", OwnValue::Continent}};
+    case OwnInfo::FieldDay:
+        return {OwnField{}, num1, OwnField{}};
+    case OwnInfo::NumItuCnt:
+        return {OwnField{true, "TX num:", OwnLock::Open, "MyInfo_1", OwnValue::Number},
+                {true, "My ITU:", OwnLock::Open, "MyInfo_2", OwnValue::ItuZone},
+                {true, "My cont:", OwnLock::Kept, "MyInfo_3", OwnValue::Continent}};
+    case OwnInfo::WAG:
+        return {OwnField{true, "TX num:", OwnLock::Open, "MyInfo_2", OwnValue::Number}, OwnField{},
+                OwnField{}};
+    case OwnInfo::Cnt:
+        return {OwnField{true, "My cont:", OwnLock::ReadOnly, "MyInfo_1", OwnValue::Continent}, OwnField{},
+                OwnField{}};
+    case OwnInfo::DxccCnt:
+        return {dxcc1, {true, "My cont:", OwnLock::ReadOnly, "MyInfo_2", OwnValue::Continent}, OwnField{}};
+    case OwnInfo::Num:
+        return {num1, OwnField{}, OwnField{}};
+    case OwnInfo::Definition:
+        return {dxcc1,
+                {true, "My cont:", OwnLock::ReadOnly, "MyInfo_2", OwnValue::Continent},
+                {true, nullptr, OwnLock::Open, "Fixed_Number", OwnValue::Number}};
+    case OwnInfo::None:
+    case OwnInfo::AutoInc:
+    case OwnInfo::Locator:
+        break;
+    }
+    return {};
+}
+
 // The sort popup of the full-log window.
 enum class FullLogSort {
     Plain,       // the ten fixed items
@@ -301,6 +359,14 @@ struct ContestType {
     // The multiplier overview fits the contest.
     constexpr bool MultiOverview(bool pluginContest, int pluginNumberOfMultis) const {
         return multiOverview || (pluginContest && pluginNumberOfMultis > 0);
+    }
+    // The own-station fields with the own exchange's caption of this record.
+    constexpr OwnFieldSet OwnStation() const {
+        OwnFieldSet fields = OwnFields(ownInfo);
+        for (OwnField &f : fields)
+            if (f.used && !f.caption)
+                f.caption = ownNumCaption;
+        return fields;
     }
 };
 

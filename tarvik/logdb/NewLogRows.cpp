@@ -61,13 +61,40 @@ NewLogPlan PlanNewLog(const NewLogInput &in) {
             rows << PrefsRow("Fixed_Number", fixed);
     } else {
         // The own station's rows as the contest's record names them.
+        const tarvik::OwnFieldSet own = tarvik::ContestCaps(in.row).OwnStation();
+        const auto ownRows = [&] {
+            for (size_t i = 0; i < own.size(); ++i)
+                if (own[i].used)
+                    rows << PrefsRow(own[i].prefsRow, in.info[i]);
+        };
+        // The main window's values of the fields (it keeps no ITU zone from here).
+        const auto ownValues = [&] {
+            for (size_t i = 0; i < own.size(); ++i) {
+                if (!own[i].used)
+                    continue;
+                switch (own[i].value) {
+                case tarvik::OwnValue::Dxcc:
+                    v.MyDXCC = in.info[i];
+                    break;
+                case tarvik::OwnValue::CqZone:
+                    v.MyCQ = LeadingInt(in.info[i]);
+                    break;
+                case tarvik::OwnValue::Continent:
+                    v.MyCnt = in.info[i];
+                    break;
+                case tarvik::OwnValue::Number:
+                    v.MyNum = in.info[i];
+                    break;
+                case tarvik::OwnValue::ItuZone:
+                case tarvik::OwnValue::None:
+                    break;
+                }
+            }
+        };
         switch (tarvik::ContestCaps(in.row).ownInfo) {
         case tarvik::OwnInfo::DxccZoneCnt:
-            rows << PrefsRow("MyInfo_1", in.info[0]) << PrefsRow("MyInfo_2", in.info[1])
-                 << PrefsRow("MyInfo_3", in.info[2]);
-            v.MyDXCC = in.info[0];
-            v.MyCQ = LeadingInt(in.info[1]);
-            v.MyCnt = in.info[2];
+            ownRows();
+            ownValues();
             v.MyNum = QString::number(LeadingInt(in.info[1]));
             if (!in.state.trimmed().isEmpty()) {
                 rows << PrefsRow("MyInfo_4", in.state.trimmed().toUpper());
@@ -75,20 +102,22 @@ NewLogPlan PlanNewLog(const NewLogInput &in) {
             }
             break;
         case tarvik::OwnInfo::FieldDay:
-            rows << PrefsRow("MyInfo_1", in.info[1]) << PrefsRow("MyInfo_2", QString::number(in.multiPos));
+            ownRows();
+            rows << PrefsRow("MyInfo_2", QString::number(in.multiPos));
             v.FDMulti = LeadingInt(in.multiText);
-            v.MyNum = in.info[1];
+            ownValues();
             break;
         case tarvik::OwnInfo::NumItuCnt:
-            rows << PrefsRow("MyInfo_1", in.info[0]) << PrefsRow("MyInfo_2", in.info[1])
-                 << PrefsRow("MyInfo_3", in.info[2]);
+            ownRows();
+            // The main window takes the ITU zone field as the own number.
             v.MyNum = in.info[1];
             v.MyCnt = in.info[2];
             break;
         case tarvik::OwnInfo::WAG:
             if (in.germanVisible) {
-                rows << PrefsRow("MyInfo_1", "DL") << PrefsRow("MyInfo_2", in.info[0]);
-                v.MyNum = in.info[0];
+                rows << PrefsRow("MyInfo_1", "DL");
+                ownRows();
+                ownValues();
                 v.DL = true;
             } else {
                 rows << PrefsRow("MyInfo_1", "DX");
@@ -96,17 +125,10 @@ NewLogPlan PlanNewLog(const NewLogInput &in) {
             }
             break;
         case tarvik::OwnInfo::Cnt:
-            rows << PrefsRow("MyInfo_1", in.info[0]);
-            v.MyCnt = in.info[0];
-            break;
         case tarvik::OwnInfo::DxccCnt:
-            rows << PrefsRow("MyInfo_1", in.info[0]) << PrefsRow("MyInfo_2", in.info[1]);
-            v.MyDXCC = in.info[0];
-            v.MyCnt = in.info[1];
-            break;
         case tarvik::OwnInfo::Num:
-            rows << PrefsRow("MyInfo_1", in.info[0]);
-            v.MyNum = in.info[0];
+            ownRows();
+            ownValues();
             break;
         case tarvik::OwnInfo::AutoInc:
             rows << PrefsRow("MyInfo_1", in.checkInc ? "1" : "0");

@@ -17,6 +17,36 @@ std::function<DefinitionInfo()> &Source() {
 InfoField Row(const QString &caption, const QString &value, bool readOnly) {
     return InfoField{true, caption, value, readOnly};
 }
+
+QString OwnText(const MainState &s, OwnValue value) {
+    switch (value) {
+    case OwnValue::Dxcc:
+        return s.own.MyDXCC;
+    case OwnValue::CqZone:
+        return QString::number(s.own.MyCQ);
+    case OwnValue::ItuZone:
+        return QString::number(s.own.MyITU);
+    case OwnValue::Continent:
+        return s.own.MyCnt;
+    case OwnValue::Number:
+        return s.own.MyNum;
+    case OwnValue::None:
+        break;
+    }
+    return {};
+}
+
+// The contest's own-station fields with the running values.
+void LayOwnFields(const OwnFieldSet &fields, const MainState &s, InfoLayout &l) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const OwnField &f = fields[i];
+        if (!f.used)
+            continue;
+        l.field[i] = InfoField{true, QString::fromLatin1(f.caption), OwnText(s, f.value), std::nullopt};
+        if (f.lock != OwnLock::Kept)
+            l.field[i].readOnly = f.lock == OwnLock::ReadOnly;
+    }
+}
 } // namespace
 
 void SetDefinitionSource(std::function<DefinitionInfo()> source) {
@@ -29,45 +59,32 @@ DefinitionInfo CurrentDefinition() {
 
 InfoLayout LayoutInfo(const MainState &s, const DefinitionInfo &def) {
     InfoLayout l;
-    auto num = [](int v) { return QString::number(v); };
     const ContestType &contest = ContestCaps(s.contest.ContestIdx);
+    const OwnFieldSet own = contest.OwnStation();
     switch (contest.ownInfo) {
     case OwnInfo::None:
     case OwnInfo::Locator:
         break;
     case OwnInfo::DxccZoneCnt:
-        l.field[0] = Row("My DXCC:", s.own.MyDXCC, true);
-        l.field[1] = Row("My CQ:", num(s.own.MyCQ), false);
-        l.field[2] = Row("My cont:", s.own.MyCnt, true);
+    case OwnInfo::NumItuCnt:
+    case OwnInfo::Cnt:
+    case OwnInfo::DxccCnt:
+    case OwnInfo::Num:
+        LayOwnFields(own, s, l);
         break;
     case OwnInfo::FieldDay:
-        l.field[1] = Row(contest.ownNumCaption, s.own.MyNum, false);
+        LayOwnFields(own, s, l);
         l.multiShown = true;
         if (s.own.FDMulti == 1 || s.own.FDMulti == 2 || s.own.FDMulti == 5)
             l.multiIndex = s.own.FDMulti == 1 ? 0 : s.own.FDMulti == 2 ? 1 : 2;
         break;
-    case OwnInfo::NumItuCnt:
-        l.field[0] = Row("TX num:", s.own.MyNum, false);
-        l.field[1] = Row("My ITU:", num(s.own.MyITU), false);
-        l.field[2] = InfoField{true, QStringLiteral("My cont:"), s.own.MyCnt, std::nullopt};
-        break;
     case OwnInfo::WAG:
-        l.field[0].caption = QStringLiteral("TX num:");
+        l.field[0].caption = QString::fromLatin1(own[0].caption);
         l.field[0].readOnly = false;
         if (s.own.DL) {
             l.field[0].value = s.own.MyNum;
             l.field[0].shown = true;
         }
-        break;
-    case OwnInfo::Cnt:
-        l.field[0] = Row("My cont:", s.own.MyCnt, true);
-        break;
-    case OwnInfo::DxccCnt:
-        l.field[0] = Row("My DXCC:", s.own.MyDXCC, true);
-        l.field[1] = Row("My cont:", s.own.MyCnt, true);
-        break;
-    case OwnInfo::Num:
-        l.field[0] = Row(contest.ownNumCaption, s.own.MyNum, false);
         break;
     case OwnInfo::AutoInc:
         l.incShown = true;
@@ -79,8 +96,7 @@ InfoLayout LayoutInfo(const MainState &s, const DefinitionInfo &def) {
             l.pluginLabel = QStringLiteral("Plugin Filename: ") + def.fileName;
         else
             l.pluginMissing = true;
-        l.field[0] = Row("My DXCC:", s.own.MyDXCC, true);
-        l.field[1] = Row("My cont:", s.own.MyCnt, true);
+        LayOwnFields(own, s, l);
         if (def.TxNumberType >= 1)
             l.field[2] = Row(def.TXFixedName + QLatin1Char(':'), s.own.MyNum, false);
         else
@@ -136,43 +152,38 @@ QList<DBModul::PrefsRow> OwnStationRows(int contest, const OwnStationForm &f) {
     auto add = [&rows](const char *entry, const QString &value) {
         rows.append({QLatin1String(entry), value});
     };
+    const OwnFieldSet own = ContestCaps(contest).OwnStation();
+    auto addOwn = [&]() {
+        for (size_t i = 0; i < own.size(); ++i)
+            if (own[i].used)
+                add(own[i].prefsRow, f.info[i]);
+    };
     switch (ContestCaps(contest).ownInfo) {
     case OwnInfo::None:
     case OwnInfo::Locator:
         break;
     case OwnInfo::DxccZoneCnt:
     case OwnInfo::NumItuCnt:
-        add("MyInfo_1", f.info[0]);
-        add("MyInfo_2", f.info[1]);
-        add("MyInfo_3", f.info[2]);
+    case OwnInfo::Cnt:
+    case OwnInfo::Num:
+    case OwnInfo::DxccCnt:
+    case OwnInfo::Definition:
+        addOwn();
         break;
     case OwnInfo::FieldDay:
-        add("MyInfo_1", f.info[1]);
+        addOwn();
         add("MyInfo_2", QString::number(f.multiIndex));
         break;
     case OwnInfo::WAG:
         if (f.info0Shown) {
             add("MyInfo_1", QStringLiteral("DL"));
-            add("MyInfo_2", f.info[0]);
+            addOwn();
         } else {
             add("MyInfo_1", QStringLiteral("DX"));
         }
         break;
-    case OwnInfo::Cnt:
-    case OwnInfo::Num:
-        add("MyInfo_1", f.info[0]);
-        break;
-    case OwnInfo::DxccCnt:
-        add("MyInfo_1", f.info[0]);
-        add("MyInfo_2", f.info[1]);
-        break;
     case OwnInfo::AutoInc:
         add("MyInfo_1", f.incChecked ? QStringLiteral("1") : QStringLiteral("0"));
-        break;
-    case OwnInfo::Definition:
-        add("MyInfo_1", f.info[0]);
-        add("MyInfo_2", f.info[1]);
-        add("Fixed_Number", f.info[2]);
         break;
     }
     add("MyLocator", f.locator);

@@ -24,38 +24,65 @@ void CopyCaptions(const MessageTexts &from, MessageTexts &to) {
         to[n] = from[n].trimmed();
 }
 
+// The own values of the contest's own-station fields from the form; a sent own number shows.
+void TakeOwnFields(const OwnFieldSet &fields, const std::array<QString, 3> &info, MainState &s,
+                   ApplyEffects &fx) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i].used)
+            continue;
+        switch (fields[i].value) {
+        case OwnValue::Dxcc:
+            s.own.MyDXCC = info[i];
+            break;
+        case OwnValue::CqZone:
+            s.own.MyCQ = LeadingInt(info[i]);
+            break;
+        case OwnValue::ItuZone:
+            s.own.MyITU = LeadingInt(info[i]);
+            break;
+        case OwnValue::Continent:
+            s.own.MyCnt = info[i];
+            break;
+        case OwnValue::Number:
+            s.own.MyNum = info[i];
+            fx.numTXText = info[i];
+            break;
+        case OwnValue::None:
+            break;
+        }
+    }
+}
+
 void ApplyContestInfo(const ApplyInput &in, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
     const auto &info = in.info;
-    switch (ContestCaps(s.contest.ContestIdx).ownInfo) {
+    const ContestType &caps = ContestCaps(s.contest.ContestIdx);
+    const OwnFieldSet own = caps.OwnStation();
+    switch (caps.ownInfo) {
     case OwnInfo::None:
         break;
     case OwnInfo::DxccZoneCnt: {
-        s.own.MyDXCC = info[0];
-        s.own.MyCQ = LeadingInt(info[1]);
+        TakeOwnFields(own, info, s, fx);
         // The own state or province (CQ WW RTTY from the USA or Canada) stays after the zone.
-        OwnExchange own;
-        own.myCQ = s.own.MyCQ;
-        own.myNum = s.own.MyNum;
-        s.own.MyNum = OwnZoneSent(own);
+        OwnExchange sent;
+        sent.myCQ = s.own.MyCQ;
+        sent.myNum = s.own.MyNum;
+        s.own.MyNum = OwnZoneSent(sent);
         fx.numTXText = OwnExchangeInMode(s.contest.ContestIdx, s.own.MyNum, ctx.modeText); // as sent now
-        s.own.MyCnt = info[2];
         break;
     }
     case OwnInfo::FieldDay:
         s.own.FDMulti = LeadingInt(in.multiText);
-        s.own.MyNum = info[1];
-        fx.numTXText = info[1];
+        TakeOwnFields(own, info, s, fx);
         break;
     case OwnInfo::NumItuCnt:
-        s.own.MyNum = info[0];
-        fx.numTXText = info[0];
-        s.own.MyITU = LeadingInt(info[1]);
-        s.own.MyCnt = info[2];
+    case OwnInfo::Cnt:
+    case OwnInfo::DxccCnt:
+    case OwnInfo::Num:
+        TakeOwnFields(own, info, s, fx);
         break;
     case OwnInfo::WAG:
         if (in.info0Shown) {
-            s.own.MyNum = info[0];
-            fx.numTXText = info[0];
+            TakeOwnFields(own, info, s, fx);
             s.own.DL = true;
             fx.numRXMask = QString::fromLatin1(contests::kReceived);
             fx.numTXMask = QStringLiteral(">&&&&&&&");
@@ -67,17 +94,6 @@ void ApplyContestInfo(const ApplyInput &in, const ApplyContext &ctx, MainState &
             fx.numTXReadOnly = false;
             fx.numTXText = fw::Format(ctx.nextSerial ? ctx.nextSerial() : 1, QStringLiteral("#000"));
         }
-        break;
-    case OwnInfo::Cnt:
-        s.own.MyCnt = info[0];
-        break;
-    case OwnInfo::DxccCnt:
-        s.own.MyDXCC = info[0];
-        s.own.MyCnt = info[1];
-        break;
-    case OwnInfo::Num:
-        s.own.MyNum = info[0];
-        fx.numTXText = info[0];
         break;
     case OwnInfo::AutoInc:
         s.own.AutoInc = in.incChecked;

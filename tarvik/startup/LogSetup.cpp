@@ -44,6 +44,34 @@ private:
     QStringList &problems_;
 };
 
+// The own values of the contest's own-station fields from their rows.
+void ReadOwnFields(const OwnFieldSet &fields, Rows &rows, MainState &s) {
+    for (const OwnField &f : fields) {
+        if (!f.used)
+            continue;
+        const QString entry = QLatin1String(f.prefsRow);
+        switch (f.value) {
+        case OwnValue::Dxcc:
+            s.own.MyDXCC = rows.Text(entry);
+            break;
+        case OwnValue::CqZone:
+            s.own.MyCQ = rows.Number(entry);
+            break;
+        case OwnValue::ItuZone:
+            s.own.MyITU = rows.Number(entry);
+            break;
+        case OwnValue::Continent:
+            s.own.MyCnt = rows.Text(entry);
+            break;
+        case OwnValue::Number:
+            s.own.MyNum = rows.Text(entry);
+            break;
+        case OwnValue::None:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 QString ContestDisplayName(int contestIdx) {
@@ -80,19 +108,19 @@ LogPrefsResult ApplyLogPrefs(const std::map<QString, QString> &map, MainState &s
         result.problems << QStringLiteral("ContestNumber");
     s.contest.ContestIdx = contest && KnownContestNumber(*contest) ? *contest : 0;
 
-    switch (ContestCaps(s.contest.ContestIdx).ownInfo) {
+    const ContestType &caps = ContestCaps(s.contest.ContestIdx);
+    const OwnFieldSet own = caps.OwnStation();
+    switch (caps.ownInfo) {
     case OwnInfo::DxccZoneCnt:
-        s.own.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
-        s.own.MyCQ = rows.Number(QStringLiteral("MyInfo_2"));
+        ReadOwnFields(own, rows, s);
         s.own.MyNum = QString::number(s.own.MyCQ);
-        s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_3"));
         // A station in the USA or Canada sends its state or province after the zone in RTTY.
         if (const std::optional<QString> state = rows.Find(QStringLiteral("MyInfo_4")))
             if (!state->trimmed().isEmpty())
                 s.own.MyNum += QLatin1Char(' ') + state->trimmed().toUpper();
         break;
     case OwnInfo::FieldDay: {
-        s.own.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
+        ReadOwnFields(own, rows, s);
         const int powerClass = rows.Number(QStringLiteral("MyInfo_2"));
         if (powerClass >= 0 && powerClass <= 2)
             s.own.FDMulti = powerClass == 0 ? 1 : powerClass == 1 ? 2 : 5;
@@ -101,42 +129,33 @@ LogPrefsResult ApplyLogPrefs(const std::map<QString, QString> &map, MainState &s
         break;
     }
     case OwnInfo::NumItuCnt:
-        s.own.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
-        s.own.MyITU = rows.Number(QStringLiteral("MyInfo_2"));
-        s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_3"));
+    case OwnInfo::Cnt:
+    case OwnInfo::DxccCnt:
+    case OwnInfo::Num:
+        ReadOwnFields(own, rows, s);
         break;
     case OwnInfo::WAG:
         s.own.DL =
             rows.Text(QStringLiteral("MyInfo_1")).compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0;
         if (s.own.DL)
-            s.own.MyNum = rows.Text(QStringLiteral("MyInfo_2"));
-        break;
-    case OwnInfo::Cnt:
-        s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_1"));
-        break;
-    case OwnInfo::DxccCnt:
-        s.own.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
-        s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_2"));
-        break;
-    case OwnInfo::Num:
-        s.own.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
+            ReadOwnFields(own, rows, s);
         break;
     case OwnInfo::AutoInc:
         s.own.AutoInc = rows.Text(QStringLiteral("MyInfo_1")) == QLatin1String("1");
         break;
     case OwnInfo::Definition:
-        s.own.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
-        s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_2"));
+        s.own.MyDXCC = rows.Text(QLatin1String(own[0].prefsRow));
+        s.own.MyCnt = rows.Text(QLatin1String(own[1].prefsRow));
         s.contest.Contest = rows.Text(QStringLiteral("ContestName")) + QStringLiteral(" (Plugin)");
         result.pluginFilename = rows.Find(QStringLiteral("PluginFilename")).value_or(QString());
         result.pluginContest = true;
-        s.own.MyNum = rows.Find(QStringLiteral("Fixed_Number")).value_or(QString());
+        s.own.MyNum = rows.Find(QLatin1String(own[2].prefsRow)).value_or(QString());
         break;
     case OwnInfo::None:
     case OwnInfo::Locator:
         break;
     }
-    if (ContestCaps(s.contest.ContestIdx).builtin)
+    if (caps.builtin)
         s.contest.Contest = ContestDisplayName(s.contest.ContestIdx);
     result.problems.removeDuplicates();
     return result;

@@ -9,6 +9,8 @@
 
 namespace tarvik {
 
+struct ContestType;
+
 // The new-log dialog: the contest of a new log, the own call and locator and the contest's
 // own-station facts. Reached through fw::Instance<WinNewFile>() and shown with ShowModal().
 class WinNewFile : public fw::Window {
@@ -81,6 +83,8 @@ private:
     void AskOwnState(const QString &dxcc);
     void PluginLayoutInit(int index);
     void SetInfo(int k, const QString &label, bool readOnly);
+    // Captions and read-only state of the contest's own-station fields; shows them.
+    void SetOwnInfos(const ContestType &contest);
 
     int BandTimerMode = 0;
     bool checkingLocator_ = false;

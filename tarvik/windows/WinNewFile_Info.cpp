@@ -52,6 +52,21 @@ void WinNewFile::SetInfo(int k, const QString &label, bool readOnly) {
     ShowGroup(k, true);
 }
 
+void WinNewFile::SetOwnInfos(const ContestType &contest) {
+    const OwnFieldSet own = contest.OwnStation();
+    for (int k = 0; k < int(own.size()); ++k) {
+        const OwnField &f = own[size_t(k)];
+        if (!f.used)
+            continue;
+        if (f.lock == OwnLock::Kept) {
+            StaticInfos(k)->SetText(f.caption);
+            ShowGroup(k, true);
+        } else {
+            SetInfo(k, f.caption, f.lock == OwnLock::ReadOnly);
+        }
+    }
+}
+
 void WinNewFile::PopupContest_Change() {
     IsaPlugin = false;
     const int row = PopupContest->ListIndex();
@@ -66,39 +81,33 @@ void WinNewFile::PopupContest_Change() {
     switch (contest.ownInfo) {
     case OwnInfo::DxccZoneCnt:
         FillInfo();
-        SetInfo(0, "My DXCC:", true);
-        SetInfo(1, "My CQ:", false);
-        SetInfo(2, "My cont:", true);
+        SetOwnInfos(contest);
         AskOwnState(EditInfos(0)->Text());
         break;
     case OwnInfo::FieldDay:
-        SetInfo(1, contest.ownNumCaption, false);
+        SetOwnInfos(contest);
         ClearFilledInfo(1); // no continent or zone is a class and a section
         ShowGroup(3, true);
         break;
     case OwnInfo::NumItuCnt: // "My cont:" keeps its read-only state
-        StaticInfos(2)->SetText("My cont:");
-        ShowGroup(2, true);
-        SetInfo(0, "TX num:", false);
-        SetInfo(1, "My ITU:", false);
+        SetOwnInfos(contest);
         FillInfo();
         break;
     case OwnInfo::WAG: // the fill step shows "TX num:" for a German station
-        StaticInfos(0)->SetText("TX num:");
+        StaticInfos(0)->SetText(contest.OwnStation()[0].caption);
         EditInfos(0)->SetReadOnly(false);
         FillInfo();
         break;
     case OwnInfo::Cnt:
-        SetInfo(0, "My cont:", true);
+        SetOwnInfos(contest);
         FillInfo();
         break;
     case OwnInfo::DxccCnt:
         FillInfo();
-        SetInfo(0, "My DXCC:", true);
-        SetInfo(1, "My cont:", true);
+        SetOwnInfos(contest);
         break;
     case OwnInfo::Num: // the power (ARRL DX, DX side), the state or province (W/VE side)
-        SetInfo(0, contest.ownNumCaption, false);
+        SetOwnInfos(contest);
         // What the fill step wrote there for another contest (the own country key, a zone) is
         // no power and no state: only what the operator typed stays.
         ClearFilledInfo(0);

@@ -10,6 +10,7 @@
 #include "tarvik/contest/RowBuilder.h"
 #include "tarvik/entry/PrevQso.h"
 #include "tarvik/logdb/NewLogRows.h"
+#include "tarvik/settings/OwnStation.h"
 
 #include "common/country/ContestTypes.h"
 
@@ -138,6 +139,78 @@ TEST(ContestRecord, TheSentFieldStartsWithWhatTheRowStores) {
                 EXPECT_EQ(field.start == TxStart::Empty, form == SentForm::None);
                 EXPECT_EQ(field.txVisible, form != SentForm::None);
                 EXPECT_EQ(caps.SentSerial(dl, autoInc), serial(form));
+            }
+        }
+    }
+}
+
+// The own station's rows named MyInfo_n, in writing order.
+QList<DBModul::PrefsRow> MyInfoRows(const QList<DBModul::PrefsRow> &rows) {
+    QList<DBModul::PrefsRow> out;
+    for (const DBModul::PrefsRow &row : rows)
+        if (row.first.startsWith("MyInfo_"))
+            out << row;
+    return out;
+}
+
+// The settings' info rows, Save's prefs rows and New Log's prefs rows lay out the record's
+// own-station fields: caption, read-only state, the value shown and the row each is stored under.
+TEST(ContestRecord, TheOwnStationFieldsAreTheRecordsOnEveryPath) {
+    const QString typed[3] = {"B01", "14", "Eu"};
+    for (const ContestCase &c : kCases) {
+        const ContestType &caps = ContestCaps(c.index);
+        const OwnFieldSet own = caps.OwnStation();
+        for (const bool german : {false, true}) {
+            SCOPED_TRACE(std::string(caps.name) + (german ? ", German station" : ""));
+            MainState s;
+            s.contest.ContestIdx = c.index;
+            s.own.MyDXCC = "DL";
+            s.own.MyCQ = 14;
+            s.own.MyITU = 28;
+            s.own.MyCnt = "EU";
+            s.own.MyNum = "599 B01";
+            s.own.DL = german;
+            const QString shownText[] = {"", "DL", "14", "28", "EU", "599 B01"}; // by OwnValue
+            const settings::InfoLayout layout = settings::LayoutInfo(s, settings::DefinitionInfo{});
+
+            settings::OwnStationForm form;
+            form.call = "DL1XYZ";
+            form.locator = "JO31AB";
+            form.info0Shown = german;
+            DBModul::NewLogInput in;
+            in.row = c.index;
+            in.call = "DL1XYZ";
+            in.locator = "JO31AB";
+            in.germanVisible = german;
+            for (int i = 0; i < 3; ++i) {
+                form.info[size_t(i)] = typed[i];
+                in.info[i] = typed[i];
+            }
+            const QList<DBModul::PrefsRow> saved = MyInfoRows(settings::OwnStationRows(c.index, form));
+            const QList<DBModul::PrefsRow> created = MyInfoRows(DBModul::PlanNewLog(in).prefs);
+            EXPECT_EQ(saved, created) << "Save stores the rows New Log made";
+
+            for (size_t i = 0; i < own.size(); ++i) {
+                SCOPED_TRACE("field " + std::to_string(i));
+                const OwnField &f = own[i];
+                const bool shown = f.used && (caps.ownInfo != OwnInfo::WAG || german);
+                const settings::InfoField &field = layout.field[i];
+                EXPECT_EQ(field.shown, shown);
+                const DBModul::PrefsRow row{QString::fromLatin1(f.prefsRow), typed[i]};
+                EXPECT_EQ(saved.contains(row), shown);
+                EXPECT_EQ(created.contains(row), shown);
+                if (!f.used)
+                    continue;
+                ASSERT_NE(f.caption, nullptr);
+                EXPECT_FALSE(QString(f.caption).isEmpty());
+                EXPECT_TRUE(QString(f.prefsRow).startsWith("MyInfo_")) << "a built-in contest's row";
+                EXPECT_EQ(field.caption, std::optional<QString>(f.caption));
+                const std::optional<bool> readOnly =
+                    f.lock == OwnLock::Kept ? std::nullopt : std::optional<bool>(f.lock == OwnLock::ReadOnly);
+                EXPECT_EQ(field.readOnly, readOnly);
+                if (shown) {
+                    EXPECT_EQ(field.value, std::optional<QString>(shownText[int(f.value)]));
+                }
             }
         }
     }

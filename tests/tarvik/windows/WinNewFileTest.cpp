@@ -3,6 +3,7 @@
 
 #include "tarvik/contest/Plugin.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/CountryDbSchema.h"
 #include "common/country/DXCC.h"
 #include "common/plist/plist.h"
@@ -400,6 +401,31 @@ TEST_F(NewLogDialog, GroupsPerBuiltInContest) {
 
 // ARRL DX: the power a DX station sends and the state of a W/VE station are the operator's; the
 // country key the fill step wrote for another contest is neither, and the log gets none of it.
+// Every built-in contest's info groups 0..2 carry its record's own-station fields: the caption
+// and whether the operator types there (a German station: Work All Germany's field shows).
+TEST_F(NewLogDialog, TheInfoFieldsAreTheRecordsOwnStationFields) {
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.EditMyCall->SetText("DL7AA");
+    for (int row = 0; row < kBuiltinContestCount; ++row) {
+        const ContestType &caps = ContestCaps(row);
+        SCOPED_TRACE(caps.name);
+        w.PopupContest->SetListIndex(row);
+        const std::vector<int> groups = VisibleGroups(w);
+        const OwnFieldSet own = caps.OwnStation();
+        for (int k = 0; k < 3; ++k) {
+            const OwnField &f = own[size_t(k)];
+            const bool shown = std::find(groups.begin(), groups.end(), k) != groups.end();
+            EXPECT_EQ(shown, f.used) << k;
+            if (!f.used)
+                continue;
+            EXPECT_EQ(w.StaticInfos(k)->Text(), QString(f.caption)) << k;
+            if (f.lock != OwnLock::Kept) {
+                EXPECT_EQ(w.EditInfos(k)->ReadOnly(), f.lock == OwnLock::ReadOnly) << k;
+            }
+        }
+    }
+}
+
 TEST_F(NewLogDialog, ArrlDxPresetsNoPowerOrStateFromAnotherContest) {
     WinNewFile &w = fw::Instance<WinNewFile>();
     w.EditMyCall->TypeText("dl1abc"); // the fill step writes the country key for the first contest
