@@ -228,7 +228,9 @@ private:
         PartnerInfo info;
         std::unique_ptr<SendQueue> queue;
         std::optional<PeerFormat> format; // of its build, once its pairing check answered
-        qint64 digestAt = -1;             // when the log's digest goes to it next
+        // Whether its build takes changes passed on, once its pairing check answered (it says so).
+        std::optional<bool> takesPassedOn;
+        qint64 digestAt = -1; // when the log's digest goes to it next
         // The parts of its digest that differed from this log's at the last comparison: this log's
         // and its numbers, and when this log sent what it holds of the part.
         struct Differed {

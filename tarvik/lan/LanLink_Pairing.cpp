@@ -245,6 +245,7 @@ void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::opti
             m->dl = m->ul = QStringLiteral("P");
             Changed();
         }
+        p.takesPassedOn = answer.takesPassedOn;
         // A log an older build kept is not judged by what that build acknowledged.
         if (!Formatted(p, answer.format))
             OlderAnswer(ip, table, answer, asked);

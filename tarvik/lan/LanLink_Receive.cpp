@@ -724,6 +724,12 @@ ApplyContext LanLink::ApplyCtx() {
         for (const QString &table : *tables) {
             if (table.compare(source, Qt::CaseInsensitive) == 0)
                 continue;
+            // A change taken from another partner goes to no earlier build (its answer does not say
+            // it takes them): it counts what comes from a partner as that partner's changes, and
+            // this log would look older to it than what it sent.
+            if (!source.isEmpty())
+                if (const Partner *taker = PartnerOfTable(table); taker && taker->takesPassedOn == false)
+                    continue;
             if (!notTo.isEmpty()) {
                 const Partner *p = PartnerOfTable(table);
                 const auto held = p ? std::nullopt : SyncQueries::PartnerOf(*db, table);

@@ -234,6 +234,7 @@ StationAndLog ParseStationLog(const QString &payload) {
     if (f.size() > 6)
         out.first = f[6].toLongLong(&firstOk);
     out.runsBefore = f.value(7).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    out.takesPassedOn = f.value(8) == kPassesOn;
     const bool runsOk = out.runsBefore.size() <= LanMarks::kMaxRunsBefore &&
                         std::all_of(out.runsBefore.begin(), out.runsBefore.end(), LanMarks::IsRunId);
     // A count, range or clock no log holds: the answer's numbers say nothing.
@@ -245,6 +246,7 @@ StationAndLog ParseStationLog(const QString &payload) {
         none.station = out.station;
         none.log = out.log;
         none.format = out.format;
+        none.takesPassedOn = out.takesPassedOn;
         none.outOfBounds = true;
         out = none;
     }
@@ -260,11 +262,9 @@ QString PairingAnswer(const QString &station, const QString &log, qint64 changes
             text += QLatin1Char('-') + text; // never one bare number: that is a build before ranges
         f << text;
     }
-    if (held && !state.run.isEmpty()) {
-        f << QString::number(state.clock) << state.run << QString::number(state.first);
-        if (!state.before.isEmpty())
-            f << state.before.join(QLatin1Char(','));
-    }
+    if (held && !state.run.isEmpty())
+        f << QString::number(state.clock) << state.run << QString::number(state.first)
+          << state.before.join(QLatin1Char(',')) << kPassesOn;
     return logging::JoinFields(f);
 }
 

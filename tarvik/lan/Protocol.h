@@ -106,6 +106,8 @@ std::optional<Later> ParseLater(const QString &text);
 
 // "x" (either case): the sender has nothing more queued for this station.
 inline const QString kEndMark = QStringLiteral("x");
+// The last field of this build's pairing-check answer: it takes changes a partner passes on.
+inline const QString kPassesOn = QStringLiteral("passes on");
 bool IsEndMark(const QString &payload);
 
 // Station and log name of the pairing messages (10 to 13).
@@ -127,8 +129,9 @@ struct StationAndLog {
     std::optional<qint64> clock;
     QString run;
     qint64 first = 0;
-    QStringList runsBefore;   // the log's runs before this one, the latest last (LanMarks::RunOfLog)
-    bool outOfBounds = false; // it carried a count, range or clock no log holds (none is taken)
+    QStringList runsBefore;     // the log's runs before this one, the latest last (LanMarks::RunOfLog)
+    bool outOfBounds = false;   // it carried a count, range or clock no log holds (none is taken)
+    bool takesPassedOn = false; // its build takes a change passed on by a partner (kPassesOn)
     PeerFormat format = PeerFormat::Ranges;
     // A build before ranges and the release that wrote one number n for {n} both write a bare
     // number: the one it gave (held reads it as every number up to it).

@@ -246,6 +246,14 @@ TEST(Protocol, APairingAnswerSaysWhatItHoldsOfTheAsker) {
     EXPECT_EQ(before.run, "r1f");
     EXPECT_EQ(before.runsBefore, QStringList({"a0", "b1"}));
     EXPECT_FALSE(before.outOfBounds);
+    // This build says it takes changes a partner passes on; an earlier build's answer says nothing
+    // of it (its last field the runs before, or none).
+    EXPECT_TRUE(before.takesPassedOn);
+    EXPECT_TRUE(run.takesPassedOn);
+    EXPECT_FALSE(both.takesPassedOn);
+    EXPECT_FALSE(ParseStationLog(QString("S2") + S1 + "s2.rsd" + S1 + "7" + S1 + "1-4" + S1 + "1" + S1 +
+                                 "r1f" + S1 + "5" + S1 + "a0")
+                     .takesPassedOn);
     // Without a sync table of the asker it says nothing of them (a station of the release before
     // reads the fourth field as what it holds).
     EXPECT_EQ(PairingAnswer("S2", "s2.rsd", 7, std::nullopt, {1710583200000, "r1f", 5, {}}).count(S1), 2);
