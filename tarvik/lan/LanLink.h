@@ -501,7 +501,10 @@ private:
     // Requests a station took whose answer was lost, paired here by its pairing check: the answer
     // that may still come is no stranger's.
     QSet<QString> syncTaken_;
-    static constexpr int kSyncChecks = 4; // checks a second apart, then less and less often
+    static constexpr int kSyncChecks =
+        4; // answers a station may send unasked (twice as many checks count open)
+    // The checks after a request that go a second apart, then less and less often.
+    static constexpr int kSyncKeenChecks = 8 * kSyncChecks;
     // The refusals sent to sync requests lately, by asker (ip): its request, the answer, when.
     struct SyncAnswer {
         QString payload, answer;

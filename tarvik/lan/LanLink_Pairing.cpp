@@ -74,11 +74,12 @@ void LanLink::RepeatSyncRequest(const QString &ip, bool now) {
     }
     r->sentAt = at;
     if (Member *m = FindMember(ip)) {
-        // Whether it took the request is asked first, and asked again (soon while answers from
-        // before the request may still come, then less and less often) while no answer comes.
+        // Whether it took the request is asked first, and asked again (every second for a while,
+        // so that on a lossy link enough answers come to tell, then less and less often) while no
+        // answer comes.
         Ask(*m, kPairingCheck);
         ++r->checks;
-        if (r->checks < kSyncChecks || (r->stale > 0 && r->checks < 4 * kSyncChecks)) {
+        if (r->checks < kSyncKeenChecks) {
             r->at = at + settings_.requestRetryMs;
         } else {
             r->at = at + r->wait;

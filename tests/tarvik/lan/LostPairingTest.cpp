@@ -75,6 +75,7 @@ TEST_F(LostPairing, AHalfPairingIsCompletedByTheProtocolWithoutAQuestion) {
                  {"slow machines, the request lost", 1, 0, false, 2500},
                  // The checks and their answers lost too.
                  {"a third of everything lost, the request too", 1, 0, false, 1, 30},
+                 {"a third of everything lost, the request twice", 2, 0, false, 1, 30},
                  {"a third of everything lost on slow machines, the request too", 1, 0, false, 2500, 30}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
