@@ -1,6 +1,7 @@
 #include "framework/core/HttpClient.h"
 #include "framework/core/HttpClientCa.h"
 #include "framework/core/HttpWords.h"
+#include "framework/core/Memory.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -21,7 +22,6 @@
 #include <thread>
 
 #include <linux/tcp.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -771,7 +771,7 @@ void Finish(Shared &shared, Transfer &t, CURLcode code) {
         r.status = 0;
         r.headers.clear();
         r.content = QByteArray();
-        malloc_trim(0); // what a refused reply took goes back to the system
+        fw::ReleaseFreedMemory(); // what a refused reply took goes back to the system
     }
     shared.Post([done = std::move(t.done), reply = std::move(r)] { done(reply); });
 }

@@ -6,10 +6,20 @@
 #include <malloc.h>
 #endif
 
+// Under AddressSanitizer the sanitizer's allocator serves every allocation: the C library's heap
+// is left unset, and trimming it reads heaps that were never made.
+#if defined(__SANITIZE_ADDRESS__)
+#define FW_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FW_SANITIZER_HEAP 1
+#endif
+#endif
+
 namespace fw {
 
 void ReleaseFreedMemory() {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(FW_SANITIZER_HEAP)
     malloc_trim(0);
 #endif
 }

@@ -13,11 +13,10 @@
 //       [this](int n) { Show(n); });
 
 #include "framework/core/Database.h"
+#include "framework/core/Memory.h"
 #include "framework/core/Thread.h"
 
 #include <QString>
-
-#include <malloc.h>
 
 #include <atomic>
 #include <functional>
@@ -60,7 +59,7 @@ public:
             // What the reading held (the connection's pages, the rows it gathered) goes back to
             // the system, not only to the worker's heap.
             th.DB().Close();
-            malloc_trim(0);
+            fw::ReleaseFreedMemory();
             if (cancelled())
                 return;
             fw::Thread::PostToMain([token, serial, result, deliver]() mutable {
@@ -71,7 +70,7 @@ public:
                 // And what of the result the window did not keep (a few milliseconds at most,
                 // once per count).
                 result.reset();
-                malloc_trim(0);
+                fw::ReleaseFreedMemory();
             });
         };
         token_->running = true;

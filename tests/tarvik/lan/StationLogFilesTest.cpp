@@ -48,9 +48,10 @@ protected:
     void LogQsos(int from, int n, const QString &file = {}, const QString &prefix = "DL") {
         Proc p({}, Args(file));
         ASSERT_TRUE(p.Start());
-        for (int i = from; i < from + n; ++i)
-            ASSERT_TRUE(
-                p.One(QString("log %1 %2%3AB 20m CW 599").arg(Stamp(i), prefix).arg(i)).startsWith("id "));
+        for (int i = from; i < from + n; ++i) {
+            const QString answer = p.One(QString("log %1 %2%3AB 20m CW 599").arg(Stamp(i), prefix).arg(i));
+            ASSERT_TRUE(answer.startsWith("id ")) << answer.toStdString() << p.Errors().toStdString();
+        }
         p.Ask("quit");
         p.Kill();
         EXPECT_FALSE(p.Errors().contains("told:")) << p.Errors().toStdString();
