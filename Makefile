@@ -61,7 +61,10 @@ bench: deps
 
 # A clang build with AddressSanitizer and UndefinedBehaviorSanitizer in its own folder; runs
 # every test with leak detection (the LAN's seeded convergence test with fewer seeds: a seed
-# takes some five times as long there). Not part of `make test`.
+# takes some five times as long there). Not part of `make test`. intercept_tls_get_addr=0: clang
+# 14's runtime takes a thread-local block that malloc placed 16 bytes past a page for one with an
+# old glibc header and reads a range from the bytes before it, which the leak check's scan then
+# faults on ("Tracer caught signal 11"); this glibc's blocks are heap chunks the scan reaches anyway.
 SANITIZE_LAN_SEEDS ?= 200
 sanitize:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) clang libclang-rt-14-dev llvm"
@@ -70,7 +73,7 @@ sanitize:
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DTARVIK_TEST_TIMEOUT=3600
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen LAN_SEEDS=$(SANITIZE_LAN_SEEDS) \
-	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:intercept_tls_get_addr=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
