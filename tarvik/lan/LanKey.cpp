@@ -42,6 +42,39 @@ void KeyedDatagrams::SetKey(const QByteArray &key) {
     counter_ = 0;
     started_ = -1;
     seen_.clear();
+    asked_.clear();
+}
+
+QByteArray KeyedDatagrams::Question(const QString &source, qint64 nowMs) {
+    if (key_.isEmpty())
+        return {};
+    const auto it = asked_.constFind(source);
+    if (it != asked_.constEnd() && nowMs >= it->at && nowMs - it->at < askAgainMs)
+        return {};
+    if (it == asked_.constEnd() && asked_.size() >= maxSenders)
+        asked_.clear(); // a flood of sources: the questions open go, they are asked again
+    QByteArray random(kQuestionSize / 2, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+    const QByteArray text = random.toHex();
+    asked_.insert(source, Asked{text, nowMs, false});
+    return text;
+}
+
+bool KeyedDatagrams::Answer(quint64 run, const QString &source, const QByteArray &text) {
+    const auto a = asked_.find(source);
+    if (a == asked_.end() || text.size() != kQuestionSize || !SameCode(text, a->text))
+        return false;
+    const auto s = seen_.find(run);
+    if (s == seen_.end())
+        return false;
+    s->alive = true;
+    a->answered = true;
+    return true;
+}
+
+qint64 KeyedDatagrams::AskedAt(const QString &source) const {
+    const auto a = asked_.constFind(source);
+    return a == asked_.constEnd() || a->answered ? -1 : a->at;
 }
 
 QByteArray KeyedDatagrams::Seal(const QByteArray &datagram, quint16 port, qint64 nowMs) {
@@ -108,10 +141,11 @@ KeyedDatagrams::Opened KeyedDatagrams::Open(const QByteArray &sealed, const QStr
                     oldest = s;
             seen_.erase(oldest);
         }
-        seen_.insert(run, Seen{source, counter});
+        seen_.insert(run, Seen{source, counter, false});
     }
     o.verdict = Verdict::Taken;
-    o.beforeStart = counter < started_;
+    o.run = run;
+    o.beforeStart = counter < started_ && !seen_.value(run).alive;
     o.beforeStartMs = o.beforeStart ? started_ - counter : 0;
     o.body = sealed.first(sealed.size() - kKeyedExtra);
     return o;

@@ -9,7 +9,11 @@
 // address never keeps the sender's own next datagrams out. A sender whose clock was set back
 // starts a new run. A datagram sealed before this station's run began (its first datagram sealed or
 // opened since the key was set, or where its clock was set back to) is marked so: nothing that
-// changes a log is taken from it (a recording of the last minute), though the sender's status is.
+// changes a log is taken from it (a recording of the last minute), though the sender's status is,
+// until that run of the sender answers a question of this station (Question, Answer): an answer
+// to a question sent since the start shows the run alive, and every later counter of it was
+// sealed after the answer. A sender whose clock is behind this station's is taken again within a
+// round trip; a recording, or an earlier build, which answers no question, stays marked.
 // The code
 // proves that the datagram comes from a station that knows the key and was not changed on the
 // way; the datagram itself stays readable. Without a key the datagrams carry nothing of it.
@@ -43,14 +47,27 @@ public:
         Verdict verdict = Verdict::BadCode;
         QByteArray body;          // Taken: the datagram without stamp and code
         qint64 skewMs = 0;        // Stale: how far the counter is from this station's clock
-        bool beforeStart = false; // Taken: sealed before this station's run began
+        bool beforeStart = false; // Taken: sealed before this station's run began, its run not shown alive
         qint64 beforeStartMs = 0; // and how long before
+        quint64 run = 0;          // Taken: the sender's run
     };
     // A datagram from the address and port; without a key it is taken as it came.
     Opened Open(const QByteArray &sealed, const QString &from, quint16 port, qint64 nowMs);
 
+    // The question for the sender at `source` (address:port), to go in a "who is there" to it;
+    // empty when one went to it less than askAgainMs before nowMs (a steady clock's time). Its
+    // answer is a "here" carrying the same text.
+    QByteArray Question(const QString &source, qint64 nowMs);
+    // A "here" with this text came from the source, sealed by the run (Opened::run): when it answers
+    // the source's latest question, the run is alive and its later datagrams are no recording.
+    bool Answer(quint64 run, const QString &source, const QByteArray &text);
+    // When the latest question to the source went unanswered (-1: none waits).
+    qint64 AskedAt(const QString &source) const;
+    static constexpr int kQuestionSize = 32; // hex digits
+
     int windowMs = 60000;  // how far a counter may be from this station's clock
     int maxSenders = 1024; // runs of senders remembered (the ones heard least lately go)
+    int askAgainMs = 1000;
 
 private:
     QByteArray key_;
@@ -60,8 +77,15 @@ private:
     struct Seen {
         QString from;
         qint64 last = 0;
+        bool alive = false; // it answered a question of this run
     };
     QHash<quint64, Seen> seen_;
+    struct Asked {
+        QByteArray text;
+        qint64 at = 0;
+        bool answered = false;
+    };
+    QHash<QString, Asked> asked_; // by source, at most maxSenders
 };
 
 } // namespace tarvik::lan

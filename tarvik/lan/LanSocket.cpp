@@ -300,6 +300,14 @@ void LanSocket::Receive(const QByteArray &datagram, const QHostAddress &from, qu
         Refuse(&Refusals::replayed);
         return;
     }
+    const QString source = member + QLatin1Char(':') + QString::number(port);
+    // A run sealed before this station's start asks to show it is alive: its answer comes at once
+    // from a station whose clock is behind, never from a recording.
+    if (opened.beforeStart) {
+        const QByteArray question = keyed_.Question(source, now);
+        if (!question.isEmpty())
+            SendBytes(Wire(UdpGroupSocket::kAsk, QString::fromLatin1(question)), from);
+    }
     const QByteArray *data = &opened.body;
     const auto known = members_.constFind(member);
     if (known != members_.constEnd() && *known != port) {
@@ -308,8 +316,7 @@ void LanSocket::Receive(const QByteArray &datagram, const QHostAddress &from, qu
     }
     if (known != members_.constEnd())
         heard_.insert(member, now);
-    const auto messages =
-        reassembly_.Feed(member + QLatin1Char(':') + QString::number(port), *data, clock_.elapsed());
+    const auto messages = reassembly_.Feed(source, *data, clock_.elapsed());
     SyncCounts();
     ArmExpiry();
     for (const Reassembler::Message &m : messages) {
@@ -317,21 +324,30 @@ void LanSocket::Receive(const QByteArray &datagram, const QHostAddress &from, qu
         // sender's own goes again, sealed after it.
         if (opened.beforeStart && IsLogChange(m.command)) {
             Refuse(&Refusals::replayed);
-            Warn(
-                QStringLiteral("before start"),
-                QStringLiteral("LAN: changes of the log from %1 sealed %2 s before this station started are "
-                               "refused (a recording sent again, or a clock behind this station's): they are "
-                               "taken once its station sends them again, sealed after that start. Set the "
-                               "clocks of both stations.")
-                    .arg(member)
-                    .arg((opened.beforeStartMs + 999) / 1000));
+            // Told once the question has gone unanswered a while (a round trip shows a live sender).
+            const qint64 asked = keyed_.AskedAt(source);
+            if (asked >= 0 && now - asked >= AnswerWaitMs)
+                Warn(QStringLiteral("before start"),
+                     QStringLiteral("LAN: changes of the log from %1 sealed %2 s before this station started are "
+                                    "refused: its station answers no question that shows them sent now (a "
+                                    "recording sent again, or an earlier build with a clock behind this "
+                                    "station's). They are taken once its station sends them again, sealed after "
+                                    "that start. Set the clocks of both stations.")
+                         .arg(member)
+                         .arg((opened.beforeStartMs + 999) / 1000));
             continue;
         }
         switch (m.command) {
         case UdpGroupSocket::kAsk:
-            SendBytes(Wire(UdpGroupSocket::kHere, {}), from);
+            // A question of the sender's goes back in the answer (an earlier build's ask carries none).
+            SendBytes(Wire(UdpGroupSocket::kHere, m.payload.size() == KeyedDatagrams::kQuestionSize
+                                                      ? QString::fromLatin1(m.payload)
+                                                      : QString()),
+                      from);
             break;
         case UdpGroupSocket::kHere:
+            if (!m.payload.isEmpty())
+                keyed_.Answer(opened.run, source, m.payload);
             if (members_.contains(member))
                 break;
             if (!MakeRoom(member)) {

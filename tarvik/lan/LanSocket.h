@@ -18,7 +18,10 @@
 //   makes way); the operator hears once that announcements were refused;
 // - a datagram that carries no code while a key is set here, or one while none is, is told
 //   to the operator once, and again at most every few minutes with a count, whatever the
-//   number of addresses: the key is set at one end only.
+//   number of addresses: the key is set at one end only;
+// - changes of a log sealed before this station's start by a sender it had not heard are taken
+//   once that sender answers a question sent after the start (LanKey.h): a "who is there" to it
+//   carrying 32 random hex digits, answered by a "here" carrying them back.
 
 #include "tarvik/lan/LanKey.h"
 #include "tarvik/lan/Reassembler.h"
@@ -57,6 +60,9 @@ public:
     int SilentMs = 60000;
     // A kind of refused datagram is told again at most this often, with a count.
     int WarnAgainMs = 300000;
+    // How long a question to a sender of changes sealed before this station's start waits for
+    // its answer before the operator hears why they are refused.
+    int AnswerWaitMs = 2000;
 
     // The key of the datagrams (empty: none). Set it before Bind.
     void SetKey(const QByteArray &key) { key_ = key; }

@@ -140,6 +140,39 @@ TEST(LanKey, OnlyAFreshDatagramWithTheRightCodeIsTaken) {
     const auto back = fresh.Open(third.Seal(m, 9090, now - 120000), "10.0.0.4", 9090, now - 120000);
     EXPECT_EQ(back.verdict, V::Taken);
     EXPECT_FALSE(back.beforeStart);
+
+    // A run that answers the receiver's question is alive: what it seals later is no recording,
+    // though sealed before the start. A wrong answer, one from another source or of an unheard
+    // run shows nothing; a recording of the live run sealed before its answer stays refused.
+    KeyedDatagrams asker, slow, stranger;
+    asker.SetKey(KeyBytes("Team 7"));
+    slow.SetKey(KeyBytes("Team 7"));
+    stranger.SetKey(KeyBytes("Team 7"));
+    asker.Seal(m, 9090, now);
+    const QByteArray old = slow.Seal(m, 9090, now - 40000);
+    const auto first = asker.Open(slow.Seal(m, 9090, now - 39990), "10.0.0.5", 9090, now + 10);
+    ASSERT_TRUE(first.beforeStart);
+    const QByteArray q = asker.Question("10.0.0.5:9090", 5000);
+    ASSERT_EQ(q.size(), KeyedDatagrams::kQuestionSize);
+    EXPECT_TRUE(asker.Question("10.0.0.5:9090", 5500).isEmpty()) << "one a second";
+    EXPECT_NE(asker.Question("10.0.0.6:9090", 5500), q);
+    EXPECT_EQ(asker.AskedAt("10.0.0.5:9090"), 5000);
+    EXPECT_FALSE(asker.Answer(first.run, "10.0.0.5:9090", QByteArray(q).replace(0, 1, q[0] == 'a' ? "b" : "a")));
+    EXPECT_FALSE(asker.Answer(first.run, "10.0.0.6:9090", q));
+    EXPECT_FALSE(asker.Answer(first.run ^ 1, "10.0.0.5:9090", q));
+    const auto unproven = stranger.Seal(m, 9090, now - 39980);
+    EXPECT_TRUE(asker.Open(unproven, "10.0.0.5", 9090, now + 20).beforeStart);
+    const auto answer = asker.Open(slow.Seal(m, 9090, now - 39970), "10.0.0.5", 9090, now + 30);
+    EXPECT_TRUE(asker.Answer(answer.run, "10.0.0.5:9090", q));
+    EXPECT_EQ(asker.AskedAt("10.0.0.5:9090"), -1);
+    const auto after = asker.Open(slow.Seal(m, 9090, now - 39960), "10.0.0.5", 9090, now + 40);
+    EXPECT_EQ(after.verdict, V::Taken);
+    EXPECT_FALSE(after.beforeStart);
+    EXPECT_EQ(asker.Open(old, "10.0.0.5", 9090, now + 50).verdict, V::Replayed);
+    EXPECT_TRUE(asker.Open(stranger.Seal(m, 9090, now - 39950), "10.0.0.5", 9090, now + 60).beforeStart)
+        << "another run of the same address";
+    asker.SetKey(KeyBytes("Team 7")); // it starts again: nothing is alive yet
+    EXPECT_TRUE(asker.Open(slow.Seal(m, 9090, now - 39000), "10.0.0.5", 9090, now + 1000).beforeStart);
 }
 
 // A receiver that starts again and takes a copy of the sender's latest datagram from a
@@ -355,15 +388,67 @@ TEST_F(SocketOnLoopback, AKeyAtOneEndOnlyIsTold) {
 }
 
 // A member whose clock is 40 s behind this station's, heard first after this station started:
-// what it sends of the log is sealed before that start by its clock and is refused, and the
-// operator hears why, once; its status is taken, and its changes sealed after the start are.
-TEST_F(SocketOnLoopback, ChangesSealedBeforeTheStartAreRefusedAndTheOperatorHearsWhy) {
+// what it sends of the log is sealed before that start by its clock. The station asks it at once
+// whether it is alive; once it answered, its changes are taken, the next QSO typed there too, and
+// nobody need be told. A datagram of its sealed before the answer, sent again, stays refused.
+TEST_F(SocketOnLoopback, AMemberWithAClockBehindIsTakenOnceItAnswersTheStationsQuestion) {
     // The station's clock outlives this body (its close at the fixture's end seals a goodbye).
     const auto wallAt = std::make_shared<qint64>(1'800'000'000'000);
     qint64 &wall = *wallAt;
     station.WallClock = [wallAt] { return *wallAt; };
     Open("Team 7");
     ASSERT_FALSE(NextAtMember().isEmpty()); // the station said it is here: its run began
+    KeyedDatagrams behind;
+    behind.SetKey(KeyBytes("Team 7"));
+    const quint16 port = member.localPort();
+    const auto seal = [&](int command, const QString &text) {
+        return behind.Seal(Msg(command, text), port, wall - 40000);
+    };
+    // What reaches the member from the station, opened as the member does.
+    const auto next = [&] {
+        const QByteArray d = NextAtMember();
+        return d.isEmpty() ? d : behind.Open(d, "127.0.0.2", quint16(station.Port()), wall - 40000).body;
+    };
+    Send(member, seal(UdpGroupSocket::kHere, {}));
+    ASSERT_TRUE(Pump([&] { return joined == QStringList{"127.0.0.3"}; }));
+    const QByteArray ask = next();
+    ASSERT_EQ(ask.size(), 8 + KeyedDatagrams::kQuestionSize) << ask.toHex().toStdString();
+    ASSERT_EQ(qFromBigEndian<qint32>(ask.constData() + 4), UdpGroupSocket::kAsk);
+    const QByteArray question = ask.mid(8);
+
+    const QByteArray early = seal(kAddQso, "7\x02record\x02 1");
+    Send(member, early); // before its answer: refused, nobody told yet
+    ASSERT_TRUE(Pump([&] { return station.Refused().replayed == 1; }));
+    Send(member, seal(UdpGroupSocket::kHere, "0123456789abcdef0123456789abcdef")); // no answer of it
+    Send(member, seal(kAddQso, "8\x02record\x02 1"));
+    ASSERT_TRUE(Pump([&] { return station.Refused().replayed == 2; }));
+    EXPECT_TRUE(heard.isEmpty()) << heard.join('\n').toStdString();
+
+    Send(member, seal(UdpGroupSocket::kHere, QString::fromLatin1(question)));
+    Send(member, seal(kAddQso, "9\x02record\x02 1"));
+    Send(member, seal(3, "CW"));
+    ASSERT_TRUE(Pump([&] { return heard.size() == 2; }));
+    EXPECT_TRUE(heard[0].startsWith(QString("127.0.0.3 %1 9").arg(kAddQso))) << heard[0].toStdString();
+    EXPECT_EQ(heard[1], "127.0.0.3 3 CW");
+    Send(member, early);
+    wall += 1000; // a QSO typed there after this station's start, its clock still behind
+    Send(member, seal(kAddQso, "10\x02record\x02 1"));
+    ASSERT_TRUE(Pump([&] { return heard.size() == 3; }));
+    EXPECT_TRUE(heard[2].startsWith(QString("127.0.0.3 %1 10").arg(kAddQso))) << heard[2].toStdString();
+    EXPECT_EQ(station.Refused().replayed, 3) << "the early one sent again";
+    EXPECT_TRUE(warned.isEmpty()) << warned.join('\n').toStdString();
+}
+
+// A sender that answers no question (a recording sent again, an earlier build behind this
+// station's clock): its changes sealed before the start are refused and the operator hears why,
+// once; its status is taken, and its changes sealed after the start are.
+TEST_F(SocketOnLoopback, ChangesSealedBeforeTheStartFromASenderThatAnswersNoQuestionAreRefusedAndTold) {
+    const auto wallAt = std::make_shared<qint64>(1'800'000'000'000);
+    qint64 &wall = *wallAt;
+    station.WallClock = [wallAt] { return *wallAt; };
+    station.AnswerWaitMs = 0; // the question waits for no answer
+    Open("Team 7");
+    ASSERT_FALSE(NextAtMember().isEmpty());
     KeyedDatagrams behind;
     behind.SetKey(KeyBytes("Team 7"));
     const quint16 port = member.localPort();
@@ -379,7 +464,7 @@ TEST_F(SocketOnLoopback, ChangesSealedBeforeTheStartAreRefusedAndTheOperatorHear
     EXPECT_EQ(heard[0], "127.0.0.3 3 CW");
     ASSERT_EQ(warned.size(), 1) << warned.join('\n').toStdString();
     EXPECT_TRUE(warned[0].startsWith("LAN: changes of the log from 127.0.0.3 sealed 40 s before this station "
-                                     "started are refused"))
+                                     "started are refused: its station answers no question"))
         << warned[0].toStdString();
     EXPECT_TRUE(warned[0].contains("Set the clocks of both stations.")) << warned[0].toStdString();
 

@@ -1583,6 +1583,44 @@ TEST_F(Strangers, AClockSetRightWhileTheStationRunsPairsAgainWithinSeconds) {
     EXPECT_EQ(P(1).StateValue("partners"), 1);
 }
 
+// Keyed, S2's clock 50 s behind S1's. S1 starts again while S2 logs on: whatever S2 seals is
+// before S1's start by S2's clock. S1 asks S2 whether it is alive, and once S2 answered, its
+// QSOs (queued before and typed after the start) are taken, well before S2's clock passes that
+// start (45 s is the wait's end, not a speed: without the answer they wait 50 s), and nobody is
+// told of refused changes.
+TEST_F(Strangers, WithTheKeyAPartnersClockBehindCostsNoQsoAfterAStart) {
+    MakeInNamespaces(2, [](int i) {
+        QStringList a{"--key", "Team 7"};
+        if (i == 1)
+            a << "--clock-offset" << "-50000";
+        return a;
+    });
+    PairAll();
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    ASSERT_TRUE(Block(0, 1, true));
+    ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 1").startsWith("id ")); // queued while S1 is away
+    P(0).Kill();
+    ASSERT_TRUE(P(0).Start());
+    QElapsedTimer started;
+    started.start();
+    ASSERT_TRUE(Block(0, 1, false));
+    for (int n = 3; n < 6; ++n)
+        ASSERT_TRUE(P(1).One("log " + Key(1, n) + " 1").startsWith("id "));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (int n = 2; n < 6; ++n)
+                if (P(0).One("has " + Key(1, n)) != "yes")
+                    return false;
+            return true;
+        },
+        45000 - int(started.elapsed())))
+        << Diag();
+    EXPECT_FALSE(Told(0, "answers no question")) << Diag();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(5, "K1Q", 5);
+}
+
 // Unkeyed announcements from 25,000 forged addresses reach a keyed station: its operator is
 // told once, not once per address; its partner's QSOs cross during and after the flood; and
 // it keeps nothing per address.
