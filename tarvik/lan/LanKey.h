@@ -14,6 +14,11 @@
 // to a question sent since the start shows the run alive, and every later counter of it was
 // sealed after the answer. A sender whose clock is behind this station's is taken again within a
 // round trip; a recording, or an earlier build, which answers no question, stays marked.
+// How the question fails: a lost question or answer is asked again at the sender's next early
+// datagram a second later; a newer question to a source replaces the open one, so a late answer
+// to the old one shows nothing; an answer shows only the run that sealed it alive (a recording of
+// another run beside a live sender stays marked); more than maxSenders sources asked at once
+// drop the open questions, which are asked again.
 // The code
 // proves that the datagram comes from a station that knows the key and was not changed on the
 // way; the datagram itself stays readable. Without a key the datagrams carry nothing of it.

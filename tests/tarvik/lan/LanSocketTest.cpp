@@ -160,10 +160,13 @@ TEST(LanKey, OnlyAFreshDatagramWithTheRightCodeIsTaken) {
     EXPECT_FALSE(asker.Answer(first.run, "10.0.0.5:9090", QByteArray(q).replace(0, 1, q[0] == 'a' ? "b" : "a")));
     EXPECT_FALSE(asker.Answer(first.run, "10.0.0.6:9090", q));
     EXPECT_FALSE(asker.Answer(first.run ^ 1, "10.0.0.5:9090", q));
+    const QByteArray again = asker.Question("10.0.0.5:9090", 6000); // the first was lost on the way
+    ASSERT_EQ(again.size(), KeyedDatagrams::kQuestionSize);
     const auto unproven = stranger.Seal(m, 9090, now - 39980);
     EXPECT_TRUE(asker.Open(unproven, "10.0.0.5", 9090, now + 20).beforeStart);
     const auto answer = asker.Open(slow.Seal(m, 9090, now - 39970), "10.0.0.5", 9090, now + 30);
-    EXPECT_TRUE(asker.Answer(answer.run, "10.0.0.5:9090", q));
+    EXPECT_FALSE(asker.Answer(answer.run, "10.0.0.5:9090", q)) << "a late answer to the question replaced";
+    EXPECT_TRUE(asker.Answer(answer.run, "10.0.0.5:9090", again));
     EXPECT_EQ(asker.AskedAt("10.0.0.5:9090"), -1);
     const auto after = asker.Open(slow.Seal(m, 9090, now - 39960), "10.0.0.5", 9090, now + 40);
     EXPECT_EQ(after.verdict, V::Taken);
