@@ -174,9 +174,7 @@ void LanLink::StopLink() {
         p.queue->Flush(c);
     pending_.clear(); // not answered: the partners send them again
     pendingKeys_.clear();
-    syncAsked_.clear(); // an answer to a request of before the restart is not taken
-    syncRepeat_.clear();
-    syncTaken_.clear();
+    syncAsks_.clear(); // an answer to a request of before the restart is not taken
     transport_.Stop();
     partners_.clear();
     members_.clear();
@@ -291,8 +289,9 @@ void LanLink::Rearm() {
             earlier(m.retryAt);
             earlier(m.proofAt);
         }
-        for (const SyncRepeat &r : std::as_const(syncRepeat_))
-            earlier(r.at);
+        for (const SyncAsk &a : std::as_const(syncAsks_))
+            if (a.DueAt() >= 0)
+                earlier(a.DueAt());
         if (host_.Log()) {
             for (const Partner &p : partners_) {
                 earlier(p.queue->NextDue());

@@ -23,6 +23,7 @@
 #include "tarvik/lan/Host.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/lan/SendQueue.h"
+#include "tarvik/lan/SyncAsk.h"
 #include "tarvik/lan/Transport.h"
 
 #include <QHash>
@@ -307,14 +308,12 @@ private:
     void AskLostPairing(Member &m);
     // This station asked the station at ip to sync and has no answer yet.
     bool AskedToSync(const QString &ip) const;
-    // The request goes again (at once, or when its wait is over): its answer may have been lost.
-    void RepeatSyncRequest(const QString &ip, bool now);
+    // The station asked sent what shows it took the request: whether it did is asked soon.
+    void RepeatSyncRequest(const QString &ip);
     // The answer to a pairing check of a station this one asked to sync: true where it paired
     // them (the station took the request and holds this log as its partner).
     bool SyncCheckAnswered(const QString &ip, const StationAndLog &sl);
     void RepeatSyncRequests(qint64 now);
-    // The answer to a sync request the operator answered before, or that this log holds already.
-    bool AnsweredBefore(const QString &ip, const QString &payload);
     QString HeldElsewhere(const QString &ip, const QString &station, const QString &log);
     void Rejected(const QString &ip);
     QString OwnPairingAnswer(const QString &ip);
@@ -477,40 +476,27 @@ private:
     qint64 lastErrorAt_ = -1;
     qint64 lastReportAt_ = -1;
     int reportsHeld_ = 0;
-    QSet<QString> asking_;             // re-pairing questions open (ip + table)
-    QHash<QString, qint64> syncAsked_; // sync requests sent and not answered: ip -> when
-    // And when each goes again, with the wait after that (longer each time), the pairing checks
-    // sent since the request last went, when the last check or request went, and how many answers
-    // may still come that the station sent before the request reached it (the checks open when it
-    // went: a station answers in the order it was asked): before the request goes again, a check
-    // asks whether the station took it (an older build would ask its operator once more), and only
-    // an answer sent after the request reached it can say it did not.
-    struct SyncRepeat {
-        qint64 at = 0;
-        int wait = 0;
-        int checks = 0;
-        qint64 sentAt = 0;
-        int stale = 0;
-    };
-    void SendSyncRequestAgain(SyncRepeat &r, const QString &ip);
+    QSet<QString> asking_; // re-pairing questions open (ip + table)
+    // This station's sync requests, by the address asked (SyncAsk.h: the table the request follows).
+    QHash<QString, SyncAsk> syncAsks_;
+    SyncAsk::Timing AskTiming() const;
+    // The event of the request to ip: the table's step, with what goes to the station sent. Paired
+    // meanwhile or past its answer's time, the request hears so first.
+    SyncAsk::Result StepSyncAsk(const QString &ip, SyncAsk::Event e);
     int StaleAnswers(const Member *m) const;
     // A pairing check unanswered this long was lost (or its answer was): its answer comes no more,
     // however slow the machines (the answer that proves a member takes a tenth of it).
     static constexpr int kAnswerMayComeMs = 10000;
-    QHash<QString, SyncRepeat> syncRepeat_;
-    // Requests a station took whose answer was lost, paired here by its pairing check: the answer
-    // that may still come is no stranger's.
-    QSet<QString> syncTaken_;
     static constexpr int kSyncChecks =
         4; // answers a station may send unasked (twice as many checks count open)
     // The checks after a request that go a second apart, then less and less often.
     static constexpr int kSyncKeenChecks = 8 * kSyncChecks;
-    // The refusals sent to sync requests lately, by asker (ip): its request, the answer, when.
-    struct SyncAnswer {
-        QString payload, answer;
-        qint64 at = 0;
-    };
-    QHash<QString, SyncAnswer> syncAnswered_;
+    // Members' sync requests, by asker (SyncAsk.h: the table this station's reply follows).
+    QHash<QString, SyncReply> syncReplies_;
+    SyncReply::Result StepSyncReply(const QString &ip, SyncReply::Event e, const SyncReply::Facts &facts,
+                                    const QString &text);
+    // The operator is asked of the station at ip now (its sync request or its lost pairing).
+    bool SyncQuestionUp(const QString &ip) const;
     int unaskedAnswers_ = 0;
     qint64 invalidRecords_ = 0;  // partners' records refused as malformed
     qint64 outOfBounds_ = 0;     // stamps, counts and ranges beyond the bounds
@@ -529,7 +515,7 @@ private:
     // The QSOs (LAN ids) whose latest change came from their maker within kOnItsWayMs: when, and the maker.
     QHash<QString, std::pair<qint64, QString>> fromMaker_;
     RequestBudget strangerRequests_; // requests from addresses that are no members, together
-    QSet<QString> syncQuestions_;    // stations (ip) whose sync request the operator is asked now
+    QSet<QString> syncQuestions_;    // stations (ip) whose lost pairing the operator is asked of now
     // Members (ip + table) whose lost pairing the operator was asked of or told of, and their
     // addresses and tables alone: each is asked of once.
     QSet<QString> lostAsked_;

@@ -113,7 +113,7 @@ void LanLink::CompareDigest(Member &m, const QString &text) {
     const auto theirs = ParseDigest(text);
     if (!p && theirs && !m.station.isEmpty()) { // it holds this log as its partner
         if (AskedToSync(m.ip))
-            RepeatSyncRequest(m.ip, true); // its answer to this station's request was lost
+            RepeatSyncRequest(m.ip); // its answer to this station's request was lost
         else
             AskLostPairing(m);
     }

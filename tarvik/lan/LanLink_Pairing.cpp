@@ -33,18 +33,12 @@ bool LanLink::RequestSync(const QString &ip) {
     Turn t(*this);
     if (!host_.Log())
         return false;
-    transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
-    syncAsked_.insert(ip, Now());
-    syncTaken_.remove(ip);
-    const Member *m = FindMember(ip);
-    syncRepeat_.insert(
-        ip, {Now() + settings_.requestRetryMs, settings_.requestRetryMs, 0, Now(), StaleAnswers(m)});
+    StepSyncAsk(ip, SyncAsk::Event::Request);
     return true;
 }
 
-bool LanLink::AskedToSync(const QString &ip) const {
-    const auto asked = syncAsked_.constFind(ip);
-    return asked != syncAsked_.constEnd() && clock_.NowMs() - *asked <= settings_.syncAnswerMs;
+SyncAsk::Timing LanLink::AskTiming() const {
+    return {settings_.requestRetryMs, settings_.requestRetryMaxMs, kSyncKeenChecks, settings_.syncAnswerMs};
 }
 
 // A request whose answer is lost (or that was lost itself) goes again, less and less often, until
@@ -54,40 +48,47 @@ bool LanLink::AskedToSync(const QString &ip) const {
 // the request goes again only to one whose answer, sent after the request reached it, says it
 // does not, or to one that is no member (nobody to check). The station asked answers a request
 // it answered before alike, without asking its operator again (an older build asks again: it gets
-// no request it took).
-void LanLink::RepeatSyncRequest(const QString &ip, bool now) {
-    auto r = syncRepeat_.find(ip);
-    if (r == syncRepeat_.end() || !host_.Log())
-        return;
-    // Paired meanwhile (its answer or a check said so): nothing more to ask it.
-    if (!AskedToSync(ip) || FindPartner(ip)) {
-        syncRepeat_.erase(r);
-        return;
+// no request it took). The table of SyncAsk says which.
+SyncAsk::Result LanLink::StepSyncAsk(const QString &ip, SyncAsk::Event e) {
+    using S = SyncAsk::State;
+    const SyncAsk::Timing timing = AskTiming();
+    const qint64 now = Now();
+    SyncAsk &a = syncAsks_[ip];
+    if (e != SyncAsk::Event::Request) {
+        const S s = a.state();
+        if ((s == S::Asked || s == S::Checking || s == S::Waiting) && !a.Awaits(now, timing))
+            a.Step(SyncAsk::Event::Expired, now, false, 0, timing);
+        if ((a.state() == S::Asked || a.state() == S::Checking) && FindPartner(ip))
+            a.Step(SyncAsk::Event::Paired, now, false, 0, timing);
     }
-    const qint64 at = Now();
-    if (now) {
-        // What it sent shows its answer went: it is checked soon, not after a long wait.
-        if (at - r->sentAt < settings_.requestRetryMs)
-            return;
-    } else if (at < r->at) {
-        return;
+    Member *m = FindMember(ip);
+    const SyncAsk::Result r = a.Step(e, now, m != nullptr, StaleAnswers(m), timing);
+    switch (r.send) {
+    case SyncAsk::Send::Nothing:
+        break;
+    case SyncAsk::Send::Request:
+    case SyncAsk::Send::RequestAgain:
+        transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
+        break;
+    case SyncAsk::Send::Check:
+        if (m)
+            Ask(*m, kPairingCheck);
+        break;
     }
-    r->sentAt = at;
-    if (Member *m = FindMember(ip)) {
-        // Whether it took the request is asked first, and asked again (every second for a while,
-        // so that on a lossy link enough answers come to tell, then less and less often) while no
-        // answer comes.
-        Ask(*m, kPairingCheck);
-        ++r->checks;
-        if (r->checks < kSyncKeenChecks) {
-            r->at = at + settings_.requestRetryMs;
-        } else {
-            r->at = at + r->wait;
-            r->wait = std::min(r->wait * 2, settings_.requestRetryMaxMs);
-        }
-        return;
-    }
-    SendSyncRequestAgain(*r, ip);
+    if (a.state() == S::None)
+        syncAsks_.remove(ip);
+    return r;
+}
+
+bool LanLink::AskedToSync(const QString &ip) const {
+    const auto a = syncAsks_.constFind(ip);
+    return a != syncAsks_.constEnd() && a->Awaits(clock_.NowMs(), AskTiming());
+}
+
+// What the member sent shows its answer went: it is checked soon, not after a long wait.
+void LanLink::RepeatSyncRequest(const QString &ip) {
+    if (syncAsks_.contains(ip) && host_.Log())
+        StepSyncAsk(ip, SyncAsk::Event::Nudge);
 }
 
 // The answers to pairing checks that may still come from the member sent before a request now
@@ -103,43 +104,26 @@ int LanLink::StaleAnswers(const Member *m) const {
     return open + kSyncChecks;
 }
 
-void LanLink::SendSyncRequestAgain(SyncRepeat &r, const QString &ip) {
-    transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
-    const Member *m = FindMember(ip);
-    r.stale = StaleAnswers(m);
-    r.checks = 0;
-    r.sentAt = Now();
-    r.at = r.sentAt + r.wait;
-    r.wait = std::min(r.wait * 2, settings_.requestRetryMaxMs);
-}
-
 bool LanLink::SyncCheckAnswered(const QString &ip, const StationAndLog &sl) {
-    const auto r = syncRepeat_.find(ip);
-    if (r == syncRepeat_.end() || !AskedToSync(ip) || sl.outOfBounds || FindPartner(ip))
+    if (sl.outOfBounds || !syncAsks_.contains(ip))
         return false;
-    const bool afterRequest = r->stale == 0; // sent after the request reached it (if it did)
-    if (!afterRequest)
-        --r->stale;
-    if (r->checks == 0)
+    const SyncAsk::Result r = StepSyncAsk(ip, sl.held ? SyncAsk::Event::CheckHeld : SyncAsk::Event::CheckOther);
+    if (r.then != SyncAsk::Then::PairChecked)
         return false;
-    if (!sl.held) { // not taken there: the request goes again
-        if (afterRequest)
-            SendSyncRequestAgain(*r, ip);
-        return false;
-    }
     // It holds this log as its partner: it took the request, and its answer was lost.
-    syncRepeat_.erase(r);
-    syncAsked_.remove(ip);
-    syncTaken_.insert(ip);
     InitSync(StationLog(sl.station, sl.log), ip);
     return true;
 }
 
 void LanLink::RepeatSyncRequests(qint64 now) {
-    const QStringList ips = syncRepeat_.keys();
-    for (const QString &ip : ips)
-        if (syncRepeat_.value(ip).at <= now)
-            RepeatSyncRequest(ip, false);
+    if (!host_.Log())
+        return;
+    const QStringList ips = syncAsks_.keys();
+    for (const QString &ip : ips) {
+        const auto a = syncAsks_.constFind(ip);
+        if (a != syncAsks_.constEnd() && a->DueAt() >= 0 && a->DueAt() <= now)
+            StepSyncAsk(ip, SyncAsk::Event::Due);
+    }
 }
 
 void LanLink::InitSync(const QString &payload, const QString &ip, std::function<void()> done) {
@@ -729,7 +713,9 @@ bool LanLink::DropSyncTable(const QString &table) {
         return false;
     if (Partner *p = PartnerOfTable(table)) {
         lostAsked_.insert(p->info.ip + QLatin1Char('|') + table); // dropped: its changes no longer ask
-        syncAnswered_.remove(p->info.ip);
+        if (const auto r = syncReplies_.constFind(p->info.ip);
+            r != syncReplies_.constEnd() && r->state() == SyncReply::State::Refused)
+            syncReplies_.erase(r); // its refusal is remembered no more
         Unregister(p->info.ip);
     }
     // Whatever that station still holds of this log, its changes neither pair it again nor ask, also

@@ -192,20 +192,21 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         return;
     case kSyncAnswer: {
         // Only the answer to this station's own request pairs, and only once.
-        const auto asked = syncAsked_.constFind(ip);
-        if (asked == syncAsked_.constEnd() && syncTaken_.remove(ip))
-            return; // the answer of a request its pairing check showed taken: they are paired
-        if (asked == syncAsked_.constEnd() || Now() - *asked > settings_.syncAnswerMs) {
+        const SyncAsk::Result r = StepSyncAsk(ip, IsRefusal(text) ? SyncAsk::Event::Refusal : SyncAsk::Event::Answer);
+        switch (r.then) {
+        case SyncAsk::Then::CountUnasked:
             ++unaskedAnswers_;
             RefusedMore();
-            return;
-        }
-        syncAsked_.erase(asked);
-        syncRepeat_.remove(ip);
-        if (IsRefusal(text))
+            break;
+        case SyncAsk::Then::TellRefused:
             host_.Tell(QStringLiteral("Sync not possible!"));
-        else
+            break;
+        case SyncAsk::Then::Pair:
             InitSync(text, ip);
+            break;
+        default: // the answer of a request its pairing check showed taken: they are paired
+            break;
+        }
         return;
     }
     case kPairingCheck: {
@@ -302,24 +303,22 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
     const StationAndLog sl = ParseStationLog(payload);
     // The asker's words as they stand (ShownText), and the address its datagram came from.
     const QString station = fw::ShownText(sl.station);
-    // One sync table, one partner: a request in the name of a partner that syncs from another
-    // address is refused (the pairing check asks the operator when a partner moves).
-    if (const QString held = HeldElsewhere(ip, sl.station, sl.log); !held.isEmpty()) {
-        transport_.SendTo(ip, kSyncAnswer, QStringLiteral("???"));
+    const QString held = HeldElsewhere(ip, sl.station, sl.log);
+    const Partner *p = FindPartner(ip);
+    SyncReply::Facts facts;
+    facts.elsewhere = !held.isEmpty();
+    facts.partner = p && host_.Log() && p->info.table == DBModul::SyncTableName(sl.station, sl.log);
+    facts.lostAsked = syncQuestions_.contains(ip);
+    const SyncReply::Result r = StepSyncReply(ip, SyncReply::Event::Request, facts, payload);
+    if (r.then == SyncReply::Then::TellRefusedElsewhere) {
         Report(
             QStringLiteral("The station at %1 asked to sync as '%2' with the log '%3', which this log syncs "
                            "with at %4. It was refused.")
                 .arg(ip, station, fw::ShownText(sl.log), held));
         return;
     }
-    // One question per asking station at a time: its requests meanwhile are answered by that one
-    // (it stands until the pairing is made and answered).
-    if (syncQuestions_.contains(ip))
+    if (r.then != SyncReply::Then::AskOperator)
         return;
-    // A request the operator answered before (its answer lost on the way) gets that answer again.
-    if (AnsweredBefore(ip, payload))
-        return;
-    syncQuestions_.insert(ip);
     std::weak_ptr<bool> alive = alive_;
     host_.Ask(QStringLiteral("The station '") + station + QStringLiteral("' at ") + ip +
                   QStringLiteral(" wants to sync with your log"),
@@ -327,43 +326,53 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
                   if (alive.expired())
                       return;
                   Turn t(*this);
-                  const auto refuse = [this, ip, payload](const QString &answer) {
-                      syncQuestions_.remove(ip);
-                      syncAnswered_.insert(ip, {payload, answer, Now()});
-                      transport_.SendTo(ip, kSyncAnswer, answer);
-                  };
                   if (!ok) {
-                      refuse(QStringLiteral("???"));
+                      StepSyncReply(ip, SyncReply::Event::No, {}, QStringLiteral("???"));
                       return;
                   }
                   if (!host_.Log()) {
-                      refuse(NoOpenLogAnswer());
+                      StepSyncReply(ip, SyncReply::Event::YesNoLog, {}, NoOpenLogAnswer());
                       return;
                   }
                   const QString answer = StationLog(host_.Station(), host_.LogName());
+                  if (StepSyncReply(ip, SyncReply::Event::Yes, {}, payload).then != SyncReply::Then::Pair)
+                      return;
                   InitSync(payload, ip, [this, alive, ip, answer] {
-                      if (alive.expired())
-                          return;
-                      syncQuestions_.remove(ip);
-                      transport_.SendTo(ip, kSyncAnswer, answer);
+                      if (!alive.expired())
+                          StepSyncReply(ip, SyncReply::Event::Paired, {}, answer);
                   });
               });
 }
 
-bool LanLink::AnsweredBefore(const QString &ip, const QString &payload) {
-    // The asker is this log's partner there: the operator agreed to it, and it is answered so.
-    const StationAndLog sl = ParseStationLog(payload);
-    if (const Partner *p = FindPartner(ip);
-        p && host_.Log() && p->info.table == DBModul::SyncTableName(sl.station, sl.log)) {
-        transport_.SendTo(ip, kSyncAnswer, StationLog(host_.Station(), host_.LogName()));
-        return true;
+SyncReply::Result LanLink::StepSyncReply(const QString &ip, SyncReply::Event e, const SyncReply::Facts &facts,
+                                         const QString &text) {
+    SyncReply &reply = syncReplies_[ip];
+    const SyncReply::Result r = reply.Step(e, Now(), facts, text, settings_.syncAnswerMs);
+    switch (r.send) {
+    case SyncReply::Send::Nothing:
+        break;
+    case SyncReply::Send::Refusal:
+        transport_.SendTo(ip, kSyncAnswer, QStringLiteral("???"));
+        break;
+    case SyncReply::Send::NoLog:
+    case SyncReply::Send::RefusedAgain:
+        transport_.SendTo(ip, kSyncAnswer, reply.Refusal());
+        break;
+    case SyncReply::Send::Own: // the pairing's answer as it stood when the operator agreed
+        transport_.SendTo(ip, kSyncAnswer,
+                          e == SyncReply::Event::Paired ? text : StationLog(host_.Station(), host_.LogName()));
+        break;
     }
-    const auto was = syncAnswered_.constFind(ip);
-    if (was == syncAnswered_.constEnd() || was->payload != payload ||
-        Now() - was->at > settings_.syncAnswerMs)
-        return false;
-    transport_.SendTo(ip, kSyncAnswer, was->answer);
-    return true;
+    if (reply.state() == SyncReply::State::None)
+        syncReplies_.remove(ip);
+    return r;
+}
+
+bool LanLink::SyncQuestionUp(const QString &ip) const {
+    const auto r = syncReplies_.constFind(ip);
+    return syncQuestions_.contains(ip) ||
+           (r != syncReplies_.constEnd() &&
+            (r->state() == SyncReply::State::Asking || r->state() == SyncReply::State::Pairing));
 }
 
 // ---- the partners' entries -----------------------------------------------------------------
@@ -430,7 +439,7 @@ void LanLink::NotPartner(Member &m) {
     }
     // This station asked it to sync: it said yes, and the answer was lost on the way.
     if (AskedToSync(m.ip)) {
-        RepeatSyncRequest(m.ip, true);
+        RepeatSyncRequest(m.ip);
         return;
     }
     AskLostPairing(m);
@@ -457,7 +466,7 @@ void LanLink::AskLostPairing(Member &m) {
     const QString table = DBModul::SyncTableName(m.station, m.log);
     const QString key = m.ip + QLatin1Char('|') + table;
     if (SyncQueries::HasTable(*db, table) || lostAsked_.contains(key) || lostAsked_.contains(m.ip) ||
-        lostAsked_.contains(table) || syncQuestions_.contains(m.ip) ||
+        lostAsked_.contains(table) || SyncQuestionUp(m.ip) ||
         LanMarks::IsDone(*db, kUnsynced + table).value_or(true))
         return;
     const QString ip = m.ip, station = m.station, log = m.log;
