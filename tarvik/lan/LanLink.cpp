@@ -287,7 +287,7 @@ void LanLink::Rearm() {
             for (const auto &[at, command] : m.firstAsks)
                 earlier(at);
             earlier(m.retryAt);
-            earlier(m.proofAt);
+            earlier(m.proof.DueAt());
         }
         for (const SyncAsk &a : std::as_const(syncAsks_))
             if (a.DueAt() >= 0)

@@ -21,6 +21,7 @@
 #include "tarvik/lan/Apply.h"
 #include "tarvik/lan/Digest.h"
 #include "tarvik/lan/Host.h"
+#include "tarvik/lan/NameProof.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/lan/SendQueue.h"
 #include "tarvik/lan/SyncAsk.h"
@@ -78,16 +79,8 @@ struct Member {
     qint64 askedAt = -1;            // this station's latest pairing check of it
     std::vector<qint64> checksOpen; // when the pairing checks went whose answer may still come
     bool toldState = false;         // it heard this station's answer to a pairing check
-    // Without a key, that the station at this address names itself (and is no one who forges the
-    // address): a pairing check asked at a time nobody can foresee, answered within kProofWindowMs,
-    // with no answer that followed no question of this station in between.
-    qint64 lastAnswerAt = -1; // its latest answer to a pairing check
-    qint64 unaskedAt = -1;    // its latest answer that followed no question of this station
-    qint64 proofSince = -1;   // when the proof was planned
-    qint64 proofAt = -1;      // when its question goes (-1: none planned)
-    qint64 proofAskedAt = -1; // when it went (-1: none on its way)
-    std::optional<std::pair<QString, QString>> proven; // the station and log it named then
-    bool provenHolds = false; // and that it holds a sync table of this log (its answer said one)
+    // Without a key, that the station at this address names itself (NameProof.h).
+    NameProof proof;
     // What this log held of the member's log when it was first asked for a pairing check since
     // its latest answer: an answer is judged by it, not by what came in the meantime.
     std::optional<PairingAsk> asked;
@@ -400,6 +393,7 @@ private:
     // random) the question that proves a member names itself goes.
     static constexpr int kProofWindowMs = 1000;
     static constexpr int kProofLeastMs = 1000, kProofMostMs = 10000;
+    static constexpr NameProof::Timing kProofTiming{kProofWindowMs, kProofLeastMs, kProofMostMs};
     void ProveDue(Member &m, qint64 now);
     // Partners whose digests are unlike in many parts compare this often.
     static constexpr int kDigestAnswerMs = 1000;

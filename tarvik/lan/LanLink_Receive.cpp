@@ -211,22 +211,11 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     }
     case kPairingCheck: {
         const bool ourQuestion = m.unanswered.contains(kPairingCheck);
-        const qint64 now = Now();
-        // An answer that follows a question of this station soon; any other came unasked.
-        const bool asked = m.askedAt >= 0 && m.askedAt > m.lastAnswerAt && now - m.askedAt <= kProofWindowMs;
-        if (!asked)
-            m.unaskedAt = now;
-        bool provenNow = false;
-        if (m.proofAskedAt >= 0) {
-            if (asked && m.askedAt == m.proofAskedAt && m.unaskedAt < m.proofSince) {
-                const StationAndLog named = ParseStationLog(text);
-                m.proven = std::pair{named.station, named.log};
-                m.provenHolds = named.held.has_value();
-                provenNow = true;
-            }
-            m.proofAskedAt = -1; // proven, or to be proven anew
-        }
-        m.lastAnswerAt = now;
+        const StationAndLog named = ParseStationLog(text);
+        const NameProof::Result proof = m.proof.Step(
+            NameProof::Event::Answer, {Now(), m.askedAt, named.station, named.log, named.held.has_value(), {}},
+            kProofTiming);
+        const bool provenNow = proof.matched && proof.to == NameProof::State::Proven;
         Answered(m, kPairingCheck);
         // It answers in the order it was asked: this one answers the oldest check open (or none).
         if (!m.checksOpen.empty())
@@ -482,25 +471,14 @@ void LanLink::AskLostPairing(Member &m) {
         return;
     }
     // A station whose answer said no sync table of this log never paired with it: nobody is asked,
-    // its changes are refused (it hears so), and what it says later is proven anew.
-    if (m.proven == std::pair{station, log} && !m.provenHolds) {
-        m.proven.reset();
+    // its changes are refused (it hears so), and what it says later is proven anew. Nothing shows
+    // yet that the station at that address said so: it is asked at a time nobody can foresee.
+    const auto random = [this] {
+        return settings_.random ? settings_.random() : QRandomGenerator::system()->generate64();
+    };
+    if (m.proof.Step(NameProof::Event::Need, {Now(), m.askedAt, station, log, false, random}, kProofTiming).then !=
+        NameProof::Then::AskOperator)
         return;
-    }
-    if (m.proven != std::pair{station, log}) {
-        // Nothing shows yet that the station at that address said so: it is asked at a time
-        // nobody can foresee.
-        const qint64 now = Now();
-        if (m.proofAskedAt >= 0 && now - m.proofAskedAt > kProofWindowMs)
-            m.proofAskedAt = -1; // not answered in time
-        if (m.proofAt < 0 && m.proofAskedAt < 0) {
-            const quint64 r =
-                settings_.random ? settings_.random() : QRandomGenerator::system()->generate64();
-            m.proofSince = now;
-            m.proofAt = now + kProofLeastMs + qint64(r % quint64(kProofMostMs - kProofLeastMs));
-        }
-        return;
-    }
     // One question at a time, one a minute at most (a host that owns many addresses raises no flood
     // of them): it is asked once that one is answered and the minute is over.
     if (lostOpen_ || (lostAskedAt_ >= 0 && Now() - lostAskedAt_ < kLostQuestionMs))
@@ -529,11 +507,10 @@ void LanLink::AskLostPairing(Member &m) {
 }
 
 void LanLink::ProveDue(Member &m, qint64 now) {
-    if (m.proofAt < 0 || now < m.proofAt)
+    if (m.proof.DueAt() < 0 || now < m.proof.DueAt())
         return;
-    m.proofAt = -1;
     Ask(m, kPairingCheck);
-    m.proofAskedAt = m.askedAt;
+    m.proof.Step(NameProof::Event::Due, {now, m.askedAt, {}, {}, false, {}}, kProofTiming);
 }
 
 // The entries received since the last tick, in the order they came, in one transaction; each

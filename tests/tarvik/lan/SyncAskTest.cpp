@@ -1,5 +1,6 @@
 // The sync request's table, case by case: each state with each event that changes it, and the
 // ones it ignores, written here as a station's operator and protocol expect them.
+#include "tarvik/lan/NameProof.h"
 #include "tarvik/lan/SyncAsk.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ TEST(SyncAsk, RepeatsGoASecondApartThenLessAndLessOftenAndTheAnswerIsAwaitedFrom
     EXPECT_EQ(a.Step(E::CheckOther, now, true, 0, kTiming).send, D::RequestAgain);
 }
 
-// No row of either table is shadowed by an earlier one (it would never decide).
+// No row of the pairing's tables is shadowed by an earlier one (it would never decide).
 TEST(SyncAsk, NoRowIsShadowed) {
     const auto check = [](auto table, auto always) {
         for (size_t i = 0; i < table.size(); ++i)
@@ -156,6 +157,7 @@ TEST(SyncAsk, NoRowIsShadowed) {
     };
     check(SyncAsk::Table(), SyncAsk::When::Always);
     check(tarvik::lan::SyncReply::Table(), tarvik::lan::SyncReply::When::Always);
+    check(tarvik::lan::NameProof::Table(), tarvik::lan::NameProof::When::Always);
 }
 
 // The reply to a member's sync request, case by case: one question to the operator at a time, a
