@@ -266,8 +266,10 @@ TEST_F(UpgradeNet, AnEarlierReleaseAskedToSyncThroughLossAsksItsOperatorOnce) {
         Make(earlier.exe);
         ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 2; }, 20000)) << Diag();
         ASSERT_EQ(P(0).One("pair " + ips[1]), "ok");
+        // The request goes again only once enough answers came after it (a third of each way is
+        // lost): now and then it takes minutes, which is no speed this test judges.
         ASSERT_TRUE(WaitFor(
-            [&] { return P(0).StateValue("partners") == 1 && P(1).StateValue("partners") == 1; }, 90000))
+            [&] { return P(0).StateValue("partners") == 1 && P(1).StateValue("partners") == 1; }, 300000))
             << Diag();
         // What the two were asked, as far as their programs said it (a command reads their output).
         const auto asked = [&](int s, const char *text) {
