@@ -13,8 +13,10 @@
 // are forgotten at once, so a change told of before may be told of again. The addresses,
 // stations and tables told of are kept without a bound (a member or partner each). A count of
 // held reports is told only with the next report: when none comes, the held ones are never
-// told. Nothing is stored: a new link (the program started again) tells each notice once more,
-// and a report held before is not counted.
+// told. The memory is the link's, not the log's: a partner told of in one log is not told of
+// again in another log opened later that names it alike. A restart of the link (LAN.Init)
+// keeps it; nothing is stored, so a new link (the program started again) tells each notice
+// once more and loses a count of reports held.
 
 #include <QHash>
 #include <QSet>

@@ -157,7 +157,7 @@ TEST(LanNotices, ReportsHeldAreCountedIntoTheNext) {
         SCOPED_TRACE(s.text);
         const std::optional<QString> told = notices.Report(s.text, s.at);
         if (s.told) {
-            EXPECT_EQ(told.value_or("(held)"), s.told);
+            EXPECT_EQ(told.value_or("(held)").toStdString(), s.told);
         } else {
             EXPECT_FALSE(told);
         }
