@@ -51,7 +51,7 @@ LanLink::LanLink(LanHost &host, Transport &transport, Clock &clock)
 
 LanLink::LanLink(LanHost &host, Transport &transport, Clock &clock, Settings settings)
     : host_(host), transport_(transport), clock_(clock), settings_(settings),
-      alive_(std::make_shared<bool>(true)) {
+      notices_(settings.reportQuietMs), alive_(std::make_shared<bool>(true)) {
     transport_.SetSink(this);
     clock_.Fired = [this] { Tick(); };
     FollowLog();
@@ -105,11 +105,9 @@ void LanLink::TellOlderLog() {
     // The release before stamps kept the numbers of its partners' entries in a table of its own.
     if (!db || !db->TableExists(QStringLiteral("lanseq")) || LanMarks::Exists(*db))
         return;
-    host_.Tell(QStringLiteral("This log was synced by an older version of the logger: its partners send it "
-                              "what that version could not take, and the QSOs it stored are matched to "
-                              "theirs."));
+    host_.Tell(LanNotices::OlderLogText());
     if (!LanMarks::Ensure(*db))
-        Report(QStringLiteral("The LAN's tables cannot be made in the log: ") + db->ErrorMessage());
+        Report(LanNotices::TablesNotMadeText(db->ErrorMessage()));
 }
 
 // What a build before this one kept without a row under an id made from a row's values (a change
@@ -161,11 +159,7 @@ void LanLink::UniteTwins() {
             host_.Tell(notice);
         return;
     }
-    host_.Tell(
-        QStringLiteral("%1 QSOs were in the log twice, under both ids older versions of the logger gave "
-                       "them; one copy of each is gone. The first: %2")
-            .arg(told.size())
-            .arg(told.front()));
+    host_.Tell(LanNotices::TwinsText(told.size(), told.front()));
 }
 
 void LanLink::StopLink() {
@@ -208,7 +202,7 @@ void LanLink::HandleError() {
     const QString text = LanErrorText(pendingError_, options_.Port);
     if (errorStreak_ > settings_.errorRestarts) {
         restartAt_ = -1;
-        host_.Tell(text + QStringLiteral("\nThe LAN stays off until then."));
+        host_.Tell(LanNotices::StaysOffText(text));
         return;
     }
     if (errorStreak_ == 1)
@@ -600,9 +594,8 @@ bool LanLink::IsSynced(const QString &station, const QString &log) const {
 }
 
 SendContext LanLink::Context() {
-    return SendContext{host_.Log(), transport_, Now(), [this](const QString &text) {
-                           Report(QStringLiteral("A LAN entry was dropped: ") + text);
-                       }};
+    return SendContext{host_.Log(), transport_, Now(),
+                       [this](const QString &text) { Report(LanNotices::EntryDroppedText(text)); }};
 }
 
 void LanLink::ShowUl(const Partner &p) {
@@ -684,26 +677,24 @@ void LanLink::QueueLocal(const LogEvent &e) {
     });
     const auto tables = SyncQueries::SyncTables(*db);
     if (!tables) {
-        Report(QStringLiteral("The LAN queues cannot be read: ") + db->ErrorMessage());
+        Report(LanNotices::QueuesUnreadableText(db->ErrorMessage()));
         return;
     }
     if (tables->isEmpty()) {
         // No partner: a row that goes takes its LAN id with it.
         if (e.kind == LogEvent::Kind::QsoDeleted && !LanMarks::RowGone(*db, q.id))
-            Report(QStringLiteral("The LAN cannot note the deletion of %1: %2")
-                       .arg(DescribeEntry(EntryKind::DeleteQSO, value), db->ErrorMessage()));
+            Report(LanNotices::DeletionNotNotedText(DescribeEntry(EntryKind::DeleteQSO, value),
+                                                    db->ErrorMessage()));
         return;
     }
     if (const auto stamp = StampLocal(*db, e))
         value = WithStamp(value, *stamp);
     else
-        Report(QStringLiteral("The LAN cannot note the change of %1: %2")
-                   .arg(DescribeEntry(*KindOfText(kind), value), db->ErrorMessage()));
+        Report(LanNotices::ChangeNotNotedText(DescribeEntry(*KindOfText(kind), value), db->ErrorMessage()));
     QStringList failed;
     QString error;
     if (!SyncQueries::Enqueue(*db, *tables, kind, value, &failed, &error))
-        Report(QStringLiteral("The change could not be queued for %1: %2")
-                   .arg(failed.join(QStringLiteral(", ")), error));
+        Report(LanNotices::NotQueuedText(failed.join(QStringLiteral(", ")), error));
     for (const QString &table : *tables)
         if (!failed.contains(table))
             ++queuedLocal_[table];
@@ -830,45 +821,26 @@ void LanLink::LookForSilent(qint64 now) {
     for (const QString &table : *tables) {
         const qint64 heard = std::max(lastHeard_.value(table, -1), startedAt_);
         if (now - heard < settings_.silentMs) {
-            silentTold_.remove(table);
+            notices_.Heard(table);
             continue;
         }
         const int waiting = SyncQueries::PendingCount(*db, table);
-        if (waiting <= 0 || silentTold_.contains(table))
+        if (waiting <= 0)
             continue;
-        silentTold_.insert(table);
         const auto p = SyncQueries::PartnerOf(*db, table);
-        host_.Tell(
-            QStringLiteral("The station '%1' with the log '%2' has not been heard from for %3 minutes, and "
-                           "%4 waiting for it. If it no longer runs under that name and log (renamed, or "
-                           "its log replaced), remove it with Log > Do not sync Log; until then its changes "
-                           "wait.")
-                .arg(p ? p->station : table, p ? p->logname : QString())
-                .arg((now - heard) / 60000)
-                .arg(waiting == 1 ? QStringLiteral("1 change is")
-                                  : QStringLiteral("%1 changes are").arg(waiting)));
+        if (const auto text = notices_.Silent(table, p ? p->station : table, p ? p->logname : QString(),
+                                              (now - heard) / 60000, waiting))
+            host_.Tell(*text);
     }
 }
 
 void LanLink::TellClockSetBack() {
-    host_.Tell(QStringLiteral("The LAN clock kept in this log lies 12 hours or more ahead of this station's "
-                              "clock (or holds a number no clock has); its changes are stamped from the "
-                              "stamps it holds and this station's clock again. Is the computer's clock "
-                              "set right?"));
+    host_.Tell(LanNotices::ClockSetBackText());
 }
 
 void LanLink::Report(const QString &text) {
-    const qint64 now = Now();
-    if (lastReportAt_ >= 0 && now - lastReportAt_ < settings_.reportQuietMs) {
-        ++reportsHeld_;
-        return;
-    }
-    lastReportAt_ = now;
-    QString shown = text;
-    if (reportsHeld_ > 0)
-        shown += QStringLiteral("\n(%1 more LAN reports since the last one.)").arg(reportsHeld_);
-    reportsHeld_ = 0;
-    host_.Tell(shown);
+    if (const auto shown = notices_.Report(text, Now()))
+        host_.Tell(*shown);
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "tarvik/lan/Apply.h"
 #include "tarvik/lan/Digest.h"
 #include "tarvik/lan/Host.h"
+#include "tarvik/lan/LanNotices.h"
 #include "tarvik/lan/NameProof.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/lan/SendQueue.h"
@@ -468,8 +469,6 @@ private:
     bool errorPending_ = false;
     int errorStreak_ = 0;
     qint64 lastErrorAt_ = -1;
-    qint64 lastReportAt_ = -1;
-    int reportsHeld_ = 0;
     QSet<QString> asking_; // re-pairing questions open (ip + table)
     // This station's sync requests, by the address asked (SyncAsk.h: the table the request follows).
     QHash<QString, SyncAsk> syncAsks_;
@@ -492,18 +491,11 @@ private:
     // The operator is asked of the station at ip now (its sync request or its lost pairing).
     bool SyncQuestionUp(const QString &ip) const;
     int unaskedAnswers_ = 0;
-    qint64 invalidRecords_ = 0;  // partners' records refused as malformed
-    qint64 outOfBounds_ = 0;     // stamps, counts and ranges beyond the bounds
-    QSet<QString> boundsTold_;   // members (ip) whose values out of bounds the operator heard of
-    QSet<QString> laterTold_;    // members (ip) whose change not taken now the operator heard of
-    QSet<QString> laterChanges_; // and the changes (DescribeEntry), a few thousand at most
-    static constexpr int kLaterChangesKept = 4096;
-    QSet<QString> waitTold_; // refused entries the operator heard of (table and entry), a few thousand
+    qint64 invalidRecords_ = 0; // partners' records refused as malformed
+    qint64 outOfBounds_ = 0;    // stamps, counts and ranges beyond the bounds
+    // What the operator is told, and which notices were told (LanNotices.h).
+    LanNotices notices_;
     QHash<QString, qint64> overCap_;  // changes refused for want of room, by partner station
-    QSet<QString> overCapTold_;       // and the partners the operator heard of
-    QSet<QString> rejectTold_;        // partners (ip + table) whose rejection the operator heard of
-    QSet<QString> olderBuildTold_;    // partners (their tables) the operator heard run an older build
-    QHash<QString, int> ownLacked_;   // own QSOs a partner (its table) sent that this log lacked
     QHash<QString, int> passedOn_;    // entries of the burst being applied queued for partners (tables)
     QHash<QString, int> queuedLocal_; // entries of the local change being written, by partner (table)
     // The QSOs (LAN ids) whose latest change came from their maker within kOnItsWayMs: when, and the maker.
@@ -518,7 +510,6 @@ private:
     static constexpr int kLostQuestionMs = 60000;
     qint64 startedAt_ = -1;     // the link's start
     qint64 silentCheckAt_ = -1; // the next look for partners silent with changes waiting
-    QSet<QString> silentTold_;  // and the partners (tables) the operator heard of
     // Partners (their tables) whose answer said their log is older, since when: each is asked
     // again until an answer shows it or not.
     QHash<QString, qint64> olderSince_;

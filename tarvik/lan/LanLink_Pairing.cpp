@@ -145,8 +145,7 @@ void LanLink::PairWith(const QString &ip, const QString &station, const QString 
         return;
     }
     if (const QString held = HeldElsewhere(ip, station, log); !held.isEmpty()) {
-        host_.Tell(QStringLiteral("The station '%1' with the log '%2' syncs with this log at %3, not at %4.")
-                       .arg(station, log, held, ip));
+        host_.Tell(LanNotices::HeldElsewhereText(station, log, held, ip));
         finish();
         return;
     }
@@ -183,7 +182,7 @@ void LanLink::PairWith(const QString &ip, const QString &station, const QString 
     if (sendAll)
         answered(*sendAll);
     else
-        host_.Ask(QStringLiteral("Send all logged QSOs?"), answered);
+        host_.Ask(LanNotices::SendAllQuestion(), answered);
 }
 
 void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::optional<PairingAsk> asked,
@@ -247,11 +246,7 @@ void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::opti
     asking_.insert(key);
     std::weak_ptr<bool> alive = alive_;
     // The station at the old address may still be there (the new one may be a stranger).
-    const Member *old = FindMember(before);
-    const QString still = old ? QStringLiteral("\nThe station at %1 still answers.").arg(before) : QString();
-    host_.Ask(QStringLiteral("The station '%1' with the log '%2' now answers from %3, not from %4.%5\n"
-                             "Sync with the station at %3?")
-                  .arg(station, log, ip, before, still),
+    host_.Ask(LanNotices::MovedQuestion(station, log, ip, before, FindMember(before) != nullptr),
               [this, alive, key, take](bool ok) {
                   if (alive.expired())
                       return;
@@ -449,10 +444,7 @@ void LanLink::SendAllAgain(const QString &table, const QString &run) {
     if (!db || !partner)
         return;
     resentAt_[table].push_back({Now(), run});
-    host_.Tell(
-        QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
-                       "back from an older copy?). Every QSO this log holds is sent to it again.")
-            .arg(partner->station));
+    host_.Tell(LanNotices::SentAgainText(partner->station));
     const int queued = QueueAllAgain(table, false);
     if (Partner *p = PartnerOfTable(table)) {
         SpendResend(*p, std::max(0, queued), Now());
@@ -560,8 +552,8 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
             p->queue->Backlog(*before, *last);
     }
     if (!ok) {
-        Report(queueError.isEmpty() ? QStringLiteral("The log cannot be read: ") + db->ErrorMessage()
-                                    : QStringLiteral("The log could not be queued again: ") + queueError);
+        Report(queueError.isEmpty() ? LanNotices::LogUnreadableText(db->ErrorMessage())
+                                    : LanNotices::NotQueuedAgainText(queueError));
         return -1;
     }
     return queued;
@@ -632,19 +624,9 @@ bool LanLink::Formatted(Partner &p, PeerFormat format) {
         return false;
     }
     SyncQueries::SetPartnerFormat(*db, table, QString());
-    olderBuildTold_.remove(table);
     p.queue->Restart(c);
     const int queued = std::max(0, SyncQueries::PendingCount(*db, table));
-    const QString what =
-        queued == 0 ? QStringLiteral("every QSO of this log goes to it once more")
-        : queued == 1
-            ? QStringLiteral("the change queued for it goes to it, and every QSO of this log once more")
-            : QStringLiteral("the %1 changes queued for it go to it, and every QSO of this log once more")
-                  .arg(queued);
-    host_.Tell(
-        QStringLiteral("The station '%1' runs this version of the logger now: %2, so that its log matches "
-                       "the QSOs the older version stored to them.")
-            .arg(p.info.station, what));
+    host_.Tell(notices_.RunsThisBuild(table, p.info.station, queued));
     SpendResend(p, std::max(0, QueueAllAgain(table, false)), Now());
     Kick(p);
     return true;
@@ -654,13 +636,8 @@ void LanLink::RefusesStamps(Partner &p) {
     p.queue->SetQsosOnly(true);
     if (fw::Database *db = host_.Log())
         SyncQueries::SetPartnerFormat(*db, p.info.table, kRefusesStamps);
-    if (olderBuildTold_.contains(p.info.table))
-        return;
-    olderBuildTold_.insert(p.info.table);
-    host_.Tell(QStringLiteral("The station '%1' at %2 runs an older version of the logger: it takes the QSOs "
-                              "logged here, but not their edits, deletions and notes. These wait here until "
-                              "it runs this version; every station of a team should run the same one.")
-                   .arg(p.info.station, p.info.ip));
+    if (const auto text = notices_.OlderBuild(p.info.table, p.info.station, p.info.ip))
+        host_.Tell(*text);
 }
 
 // What is sent again goes without numbers (it is what this log holds, not a change of it). Last

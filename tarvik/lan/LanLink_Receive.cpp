@@ -17,19 +17,6 @@
 
 namespace tarvik::lan {
 
-namespace {
-
-QString RejectionText(const QString &station, const QString &log, const QString &ip) {
-    return QStringLiteral(
-               "The station '%1' using the logfile '%2' at %3 did not take your sync data: it does "
-               "not hold this log as its partner (its log put back from an older copy, or its operator "
-               "did not pair it with this log again). What this log holds for it waits here until it "
-               "takes it; Log > Sync with Log at either station pairs the two again.")
-        .arg(station, log, ip);
-}
-
-} // namespace
-
 void LanLink::Received(const QString &ip, int command, const QString &text) {
     Turn t(*this);
     if (text.isEmpty()) {
@@ -125,13 +112,9 @@ QString LanLink::OwnPairingAnswer(const QString &ip) {
 void LanLink::OutOfBounds(const QString &ip, const QString &what) {
     ++outOfBounds_;
     RefusedMore();
-    if (boundsTold_.contains(ip))
-        return;
-    boundsTold_.insert(ip);
     const Member *m = FindMember(ip);
-    host_.Tell(QStringLiteral("The station '%1' at %2 sent %3 holding a number no log holds: it is refused "
-                              "as malformed (and so is all else that comes so).")
-                   .arg(m && !m->station.isEmpty() ? m->station : ip, ip, what));
+    if (const auto text = notices_.OutOfBounds(ip, m && !m->station.isEmpty() ? m->station : ip, what))
+        host_.Tell(*text);
 }
 
 // The partner says it does not hold this log as its partner. Anybody can say so in its name,
@@ -146,11 +129,8 @@ void LanLink::Rejected(const QString &ip) {
         m->lastNudge = now;
         Ask(*m, kPairingCheck);
     }
-    const QString key = ip + QLatin1Char('|') + p->info.table;
-    if (rejectTold_.contains(key))
-        return;
-    rejectTold_.insert(key);
-    host_.Tell(RejectionText(p->info.station, p->info.log, ip));
+    if (const auto text = notices_.Rejected(ip, p->info.table, p->info.station, p->info.log))
+        host_.Tell(*text);
 }
 
 void LanLink::Notice(Member &m, int command, const QString &text) {
@@ -161,8 +141,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         Answered(m, kOpStation);
         Changed();
         if (StationOfOpStation(text).compare(host_.Station(), Qt::CaseInsensitive) == 0)
-            host_.Tell(QStringLiteral("Your station name '") + host_.Station() +
-                       QStringLiteral("' is already used in the network!"));
+            host_.Tell(LanNotices::NameInUseText(host_.Station()));
         return;
     case kBand:
         m.qrg = text;
@@ -199,7 +178,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             RefusedMore();
             break;
         case SyncAsk::Then::TellRefused:
-            host_.Tell(QStringLiteral("Sync not possible!"));
+            host_.Tell(LanNotices::SyncNotPossibleText());
             break;
         case SyncAsk::Then::Pair:
             InitSync(text, ip);
@@ -247,10 +226,8 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             if (p->queue->Acknowledge(c, text)) {
                 // A partner whose refusal the operator heard of takes this log's changes again:
                 // the operator hears that it settled.
-                if (rejectTold_.remove(ip + QLatin1Char('|') + p->info.table))
-                    host_.Tell(QStringLiteral("The station '%1' using the logfile '%2' at %3 takes your sync "
-                                              "data again: the two logs are paired.")
-                                   .arg(p->info.station, p->info.log, ip));
+                if (const auto text = notices_.TakesAgain(ip, p->info.table, p->info.station, p->info.log))
+                    host_.Tell(*text);
                 Pump(*p);
             }
             ResentTaken(*p);
@@ -300,17 +277,13 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
     facts.lostAsked = syncQuestions_.contains(ip);
     const SyncReply::Result r = StepSyncReply(ip, SyncReply::Event::Request, facts, payload);
     if (r.then == SyncReply::Then::TellRefusedElsewhere) {
-        Report(
-            QStringLiteral("The station at %1 asked to sync as '%2' with the log '%3', which this log syncs "
-                           "with at %4. It was refused.")
-                .arg(ip, station, fw::ShownText(sl.log), held));
+        Report(LanNotices::SyncRefusedText(ip, station, fw::ShownText(sl.log), held));
         return;
     }
     if (r.then != SyncReply::Then::AskOperator)
         return;
     std::weak_ptr<bool> alive = alive_;
-    host_.Ask(QStringLiteral("The station '") + station + QStringLiteral("' at ") + ip +
-                  QStringLiteral(" wants to sync with your log"),
+    host_.Ask(LanNotices::SyncQuestion(station, ip),
               [this, alive, ip, payload](bool ok) {
                   if (alive.expired())
                       return;
@@ -374,14 +347,9 @@ void LanLink::Entry(Member &m, int command, const QString &text) {
     if (command == kAddQso && IsEndMark(text)) {
         m.dl = QStringLiteral("X");
         Changed();
-        if (const Partner *p = FindPartner(m.ip); p && ownLacked_.value(p->info.table) > 0) {
-            const int n = ownLacked_.take(p->info.table);
-            host_.Tell(QStringLiteral("The station '%1' at %2 holds %3 logged at this station that this log "
-                                      "lacked (was it put back from an older copy?); %4 in the log again.")
-                           .arg(p->info.station, m.ip,
-                                n == 1 ? QStringLiteral("1 QSO") : QStringLiteral("%1 QSOs").arg(n),
-                                n == 1 ? QStringLiteral("it is") : QStringLiteral("they are")));
-        }
+        if (const Partner *p = FindPartner(m.ip))
+            if (const auto text = notices_.LackedTold(p->info.table, p->info.station, m.ip))
+                host_.Tell(*text);
         host_.PartnerDrained(m.ip);
         return;
     }
@@ -461,12 +429,7 @@ void LanLink::AskLostPairing(Member &m) {
     const QString ip = m.ip, station = m.station, log = m.log;
     if (!options_.Key.isEmpty()) {
         lostAsked_ << key << ip << table;
-        host_.Tell(
-            QStringLiteral("The station '%1' with the log '%2' at %3 syncs with this log, but this log "
-                           "did not hold it as its partner (was it put back from a copy taken before "
-                           "they paired?). It holds the LAN key: the two sync again, and the QSOs "
-                           "logged here go to it.")
-                .arg(fw::ShownText(station), fw::ShownText(log), ip));
+        host_.Tell(LanNotices::LostPairingText(fw::ShownText(station), fw::ShownText(log), ip));
         PairWith(ip, station, log, true);
         return;
     }
@@ -488,22 +451,18 @@ void LanLink::AskLostPairing(Member &m) {
     lostAskedAt_ = Now();
     syncQuestions_.insert(ip);
     std::weak_ptr<bool> alive = alive_;
-    host_.Ask(
-        QStringLiteral("The station '%1' with the log '%2' at %3 syncs with this log, but this log does not "
-                       "hold it as its partner (was it put back from a copy taken before they paired?). Its "
-                       "changes wait at it. Sync with it again?")
-            .arg(fw::ShownText(station), fw::ShownText(log), ip),
-        [this, alive, ip, station, log](bool ok) {
-            if (alive.expired())
-                return;
-            Turn t(*this);
-            syncQuestions_.remove(ip);
-            lostOpen_ = false;
-            if (ok)
-                PairWith(ip, station, log, true);
-            else // it hears that this log does not take its changes
-                transport_.SendTo(ip, kReject, QString());
-        });
+    host_.Ask(LanNotices::LostPairingQuestion(fw::ShownText(station), fw::ShownText(log), ip),
+              [this, alive, ip, station, log](bool ok) {
+                  if (alive.expired())
+                      return;
+                  Turn t(*this);
+                  syncQuestions_.remove(ip);
+                  lostOpen_ = false;
+                  if (ok)
+                      PairWith(ip, station, log, true);
+                  else // it hears that this log does not take its changes
+                      transport_.SendTo(ip, kReject, QString());
+              });
 }
 
 void LanLink::ProveDue(Member &m, qint64 now) {
@@ -527,7 +486,7 @@ void LanLink::ApplyPending() {
     pendingKeys_.clear();
     fw::Database *db = host_.Log();
     if (!db) {
-        Report(QStringLiteral("A LAN partner's changes wait: no log is open."));
+        Report(LanNotices::NoLogText());
         return;
     }
     std::vector<Applier::Received> burst;
@@ -582,18 +541,12 @@ void LanLink::ApplyPending() {
     for (const QString &notice : applier.Notices())
         Report(notice);
     for (auto it = applier.OwnLacked().constBegin(); it != applier.OwnLacked().constEnd(); ++it)
-        ownLacked_[it.key()] += it.value();
+        notices_.Lacked(it.key(), it.value());
     // This log held them: their rows went without the logger's deletion (another program removed
     // them). Told with the burst that brings them back.
     for (auto it = applier.RemovedHere().constBegin(); it != applier.RemovedHere().constEnd(); ++it)
         if (const Partner *p = PartnerOfTable(it.key()); p && it.value() > 0)
-            host_.Tell(QStringLiteral("The station '%1' at %2 holds %3 logged at this station that another "
-                                      "program removed from this log (a deletion goes to the partners only "
-                                      "when made in the logger); %4 in the log again.")
-                           .arg(p->info.station, p->info.ip,
-                                it.value() == 1 ? QStringLiteral("1 QSO")
-                                                : QStringLiteral("%1 QSOs").arg(it.value()),
-                                it.value() == 1 ? QStringLiteral("it is") : QStringLiteral("they are")));
+            host_.Tell(LanNotices::RemovedHereText(p->info.station, p->info.ip, it.value()));
     // Whether a partner's log is older than what it sent is for its own answer to tell.
     for (const QString &table : applier.Suspects())
         if (const Partner *p = PartnerOfTable(table))
@@ -612,7 +565,7 @@ void LanLink::Answer(const PendingEntry &e, const ApplyOutcome &o) {
     case Applied::Kept:
         transport_.SendTo(ip, kAck, q.id);
         memory_.Put(ip, e.key, now, false);
-        laterTold_.remove(ip); // its next change not taken now is told again
+        notices_.Taken(ip); // its next change not taken now is told again
         break;
     case Applied::Impossible: {
         transport_.SendTo(ip, kReject, q.id);
@@ -622,8 +575,7 @@ void LanLink::Answer(const PendingEntry &e, const ApplyOutcome &o) {
         }
         memory_.Put(ip, e.key, now, true);
         const Member *m = FindMember(ip);
-        Report(QStringLiteral("The change %1 from the station '%2' cannot be applied: %3.")
-                   .arg(DescribeEntry(kind, q.value), m ? m->station : ip, o.reason));
+        Report(LanNotices::NotAppliedText(DescribeEntry(kind, q.value), m ? m->station : ip, o.reason));
         break;
     }
     case Applied::Full: {
@@ -632,20 +584,13 @@ void LanLink::Answer(const PendingEntry &e, const ApplyOutcome &o) {
         const QString who = m && !m->station.isEmpty() ? m->station : ip;
         ++overCap_[who];
         RefusedMore();
-        if (!overCapTold_.contains(who)) {
-            overCapTold_.insert(who);
-            host_.Tell(
-                QStringLiteral("The station '%1' sent more changes of QSOs this log does not hold than it "
-                               "keeps (%2); its further ones wait at that station.")
-                    .arg(who)
-                    .arg(LanMarks::kMaxRows));
-        }
+        if (const auto text = notices_.OverCap(who, LanMarks::kMaxRows))
+            host_.Tell(*text);
         return;
     }
     case Applied::Failed:
         // Not acknowledged: the partner sends it again.
-        Report(QStringLiteral("The change %1 from the LAN was not stored: %2")
-                   .arg(DescribeEntry(kind, q.value), o.reason));
+        Report(LanNotices::NotStoredText(DescribeEntry(kind, q.value), o.reason));
         return;
     }
     if (sweepAt_ < 0)

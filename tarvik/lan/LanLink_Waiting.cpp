@@ -17,14 +17,6 @@ bool IsNumber(const QString &text) {
     return ok;
 }
 
-// "25 hours", "3 days": how far a stamp lies ahead of a clock.
-QString Ahead(qint64 ms) {
-    const qint64 hours = (std::max<qint64>(ms, 0) + 1800 * 1000) / (3600 * 1000); // rounded
-    if (hours < 48)
-        return hours == 1 ? QStringLiteral("1 hour") : QStringLiteral("%1 hours").arg(hours);
-    return QStringLiteral("%1 days").arg(hours / 24);
-}
-
 } // namespace
 
 qint64 LanLink::StampsAhead(const ChangeStamp &s) {
@@ -52,25 +44,10 @@ void LanLink::NotTakenNow(const PendingEntry &e, const ChangeStamp &stamp, qint6
     }
     // Once per partner until one of its changes is taken, and once per change whichever partner
     // brings it (a change goes on from station to station).
-    const QString what = DescribeEntry(e.kind, e.message.value);
-    if (laterTold_.contains(e.ip) || laterChanges_.contains(what))
-        return;
-    laterTold_.insert(e.ip);
-    if (laterChanges_.size() >= kLaterChangesKept)
-        laterChanges_.clear();
-    laterChanges_.insert(what);
-    const qint64 ahead = StampsAhead(stamp);
-    if (passedOn)
-        host_.Tell(QStringLiteral("The station '%1' at %2 passed on %3, a change of the station '%4', with a "
-                                  "stamp %5 ahead of this station's clock, more than a day: it is not taken "
-                                  "now; '%1' keeps it and sends it again. Is a clock of the team a day or "
-                                  "more off?")
-                       .arg(sender, e.ip, what, fw::ShownText(maker), Ahead(ahead - wall)));
-    else
-        host_.Tell(QStringLiteral("The station '%1' at %2 sent %3 with a stamp %4 ahead of this station's "
-                                  "clock, more than a day: it is not taken now; that station keeps it and "
-                                  "sends it again. Is a clock of the team a day or more off?")
-                       .arg(sender, e.ip, what, Ahead(ahead - wall)));
+    if (const auto text = notices_.NotTakenNow(e.ip, sender, DescribeEntry(e.kind, e.message.value),
+                                               passedOn ? std::optional(fw::ShownText(maker)) : std::nullopt,
+                                               StampsAhead(stamp) - wall))
+        host_.Tell(*text);
 }
 
 // A build before stamps refuses every change that carries one but a QSO: from such a build (or one
@@ -98,26 +75,11 @@ void LanLink::PartnerRefused(Partner &p, Member &m, const QString &text) {
     if (e) {
         const auto kind = KindOfText(e->kind);
         const QString what = kind ? DescribeEntry(*kind, e->value) : e->kind;
-        const QString told = p.info.table + QChar(0) + what;
-        if (!waitTold_.contains(told)) {
-            if (waitTold_.size() >= kLaterChangesKept)
-                waitTold_.clear();
-            waitTold_.insert(told);
-            const auto stamp = ParseStamp(SplitStored(e->value).stamp);
-            if (later && stamp)
-                host_.Tell(
-                    QStringLiteral("The station '%1' does not take %2 now: its stamp lies %3 ahead of "
-                                   "that station's clock, more than a day (is a clock of the team a day "
-                                   "or more off?). It stays queued here and is sent again until that "
-                                   "station takes it.")
-                        .arg(p.info.station, what, Ahead(StampsAhead(*stamp) - later->clock)));
-            else
-                host_.Tell(
-                    QStringLiteral("The station '%1' does not take %2: that station cannot apply it. It "
-                                   "stays queued here, set aside (it holds back nothing else), and goes "
-                                   "again, less and less often, until that station takes it.")
-                        .arg(p.info.station, what));
-        }
+        const auto stamp = ParseStamp(SplitStored(e->value).stamp);
+        if (const auto text = notices_.NotTakenThere(
+                p.info.table, p.info.station, what,
+                later && stamp ? std::optional(StampsAhead(*stamp) - later->clock) : std::nullopt))
+            host_.Tell(*text);
     }
     Pump(p);
 }
