@@ -107,7 +107,8 @@ int LanLink::StaleAnswers(const Member *m) const {
 bool LanLink::SyncCheckAnswered(const QString &ip, const StationAndLog &sl) {
     if (sl.outOfBounds || !syncAsks_.contains(ip))
         return false;
-    const SyncAsk::Result r = StepSyncAsk(ip, sl.held ? SyncAsk::Event::CheckHeld : SyncAsk::Event::CheckOther);
+    const SyncAsk::Result r =
+        StepSyncAsk(ip, sl.held ? SyncAsk::Event::CheckHeld : SyncAsk::Event::CheckOther);
     if (r.then != SyncAsk::Then::PairChecked)
         return false;
     // It holds this log as its partner: it took the request, and its answer was lost.

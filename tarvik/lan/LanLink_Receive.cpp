@@ -171,7 +171,8 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         return;
     case kSyncAnswer: {
         // Only the answer to this station's own request pairs, and only once.
-        const SyncAsk::Result r = StepSyncAsk(ip, IsRefusal(text) ? SyncAsk::Event::Refusal : SyncAsk::Event::Answer);
+        const SyncAsk::Result r =
+            StepSyncAsk(ip, IsRefusal(text) ? SyncAsk::Event::Refusal : SyncAsk::Event::Answer);
         switch (r.then) {
         case SyncAsk::Then::CountUnasked:
             ++unaskedAnswers_;
@@ -192,8 +193,8 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         const bool ourQuestion = m.unanswered.contains(kPairingCheck);
         const StationAndLog named = ParseStationLog(text);
         const NameProof::Result proof = m.proof.Step(
-            NameProof::Event::Answer, {Now(), m.askedAt, named.station, named.log, named.held.has_value(), {}},
-            kProofTiming);
+            NameProof::Event::Answer,
+            {Now(), m.askedAt, named.station, named.log, named.held.has_value(), {}}, kProofTiming);
         const bool provenNow = proof.matched && proof.to == NameProof::State::Proven;
         Answered(m, kPairingCheck);
         // It answers in the order it was asked: this one answers the oldest check open (or none).
@@ -283,27 +284,26 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
     if (r.then != SyncReply::Then::AskOperator)
         return;
     std::weak_ptr<bool> alive = alive_;
-    host_.Ask(LanNotices::SyncQuestion(station, ip),
-              [this, alive, ip, payload](bool ok) {
-                  if (alive.expired())
-                      return;
-                  Turn t(*this);
-                  if (!ok) {
-                      StepSyncReply(ip, SyncReply::Event::No, {}, QStringLiteral("???"));
-                      return;
-                  }
-                  if (!host_.Log()) {
-                      StepSyncReply(ip, SyncReply::Event::YesNoLog, {}, NoOpenLogAnswer());
-                      return;
-                  }
-                  const QString answer = StationLog(host_.Station(), host_.LogName());
-                  if (StepSyncReply(ip, SyncReply::Event::Yes, {}, payload).then != SyncReply::Then::Pair)
-                      return;
-                  InitSync(payload, ip, [this, alive, ip, answer] {
-                      if (!alive.expired())
-                          StepSyncReply(ip, SyncReply::Event::Paired, {}, answer);
-                  });
-              });
+    host_.Ask(LanNotices::SyncQuestion(station, ip), [this, alive, ip, payload](bool ok) {
+        if (alive.expired())
+            return;
+        Turn t(*this);
+        if (!ok) {
+            StepSyncReply(ip, SyncReply::Event::No, {}, QStringLiteral("???"));
+            return;
+        }
+        if (!host_.Log()) {
+            StepSyncReply(ip, SyncReply::Event::YesNoLog, {}, NoOpenLogAnswer());
+            return;
+        }
+        const QString answer = StationLog(host_.Station(), host_.LogName());
+        if (StepSyncReply(ip, SyncReply::Event::Yes, {}, payload).then != SyncReply::Then::Pair)
+            return;
+        InitSync(payload, ip, [this, alive, ip, answer] {
+            if (!alive.expired())
+                StepSyncReply(ip, SyncReply::Event::Paired, {}, answer);
+        });
+    });
 }
 
 SyncReply::Result LanLink::StepSyncReply(const QString &ip, SyncReply::Event e, const SyncReply::Facts &facts,
@@ -322,7 +322,8 @@ SyncReply::Result LanLink::StepSyncReply(const QString &ip, SyncReply::Event e, 
         break;
     case SyncReply::Send::Own: // the pairing's answer as it stood when the operator agreed
         transport_.SendTo(ip, kSyncAnswer,
-                          e == SyncReply::Event::Paired ? text : StationLog(host_.Station(), host_.LogName()));
+                          e == SyncReply::Event::Paired ? text
+                                                        : StationLog(host_.Station(), host_.LogName()));
         break;
     }
     if (reply.state() == SyncReply::State::None)
@@ -439,8 +440,8 @@ void LanLink::AskLostPairing(Member &m) {
     const auto random = [this] {
         return settings_.random ? settings_.random() : QRandomGenerator::system()->generate64();
     };
-    if (m.proof.Step(NameProof::Event::Need, {Now(), m.askedAt, station, log, false, random}, kProofTiming).then !=
-        NameProof::Then::AskOperator)
+    if (m.proof.Step(NameProof::Event::Need, {Now(), m.askedAt, station, log, false, random}, kProofTiming)
+            .then != NameProof::Then::AskOperator)
         return;
     // One question at a time, one a minute at most (a host that owns many addresses raises no flood
     // of them): it is asked once that one is answered and the minute is over.

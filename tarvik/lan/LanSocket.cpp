@@ -328,11 +328,12 @@ void LanSocket::Receive(const QByteArray &datagram, const QHostAddress &from, qu
             const qint64 asked = keyed_.AskedAt(source);
             if (asked >= 0 && now - asked >= AnswerWaitMs)
                 Warn(QStringLiteral("before start"),
-                     QStringLiteral("LAN: changes of the log from %1 sealed %2 s before this station started are "
-                                    "refused: its station answers no question that shows them sent now (a "
-                                    "recording sent again, or an earlier build with a clock behind this "
-                                    "station's). They are taken once its station sends them again, sealed after "
-                                    "that start. Set the clocks of both stations.")
+                     QStringLiteral(
+                         "LAN: changes of the log from %1 sealed %2 s before this station started are "
+                         "refused: its station answers no question that shows them sent now (a "
+                         "recording sent again, or an earlier build with a clock behind this "
+                         "station's). They are taken once its station sends them again, sealed after "
+                         "that start. Set the clocks of both stations.")
                          .arg(member)
                          .arg((opened.beforeStartMs + 999) / 1000));
             continue;

@@ -56,14 +56,14 @@ public:
     static std::span<const Row> Table();
 
     struct Timing {
-        int windowMs = 1000;           // how soon the answer must follow the question
+        int windowMs = 1000;                // how soon the answer must follow the question
         int leastMs = 1000, mostMs = 10000; // how far ahead the question goes
     };
     struct Input {
         qint64 now = 0;
-        qint64 askedAt = -1; // when this station's latest pairing check of the member went
-        QString station, log; // what the member names (Need, Answer)
-        bool holds = false;   // and that it holds a sync table of this log (Answer)
+        qint64 askedAt = -1;             // when this station's latest pairing check of the member went
+        QString station, log;            // what the member names (Need, Answer)
+        bool holds = false;              // and that it holds a sync table of this log (Answer)
         std::function<quint64()> random; // Plan: where in the range the question goes
     };
     struct Result {

@@ -74,8 +74,10 @@ constexpr std::array kSyncReplyTable = {
     // address is refused, whatever else waits (the pairing check asks when a partner moves).
     SyncReply::Row{RS::None, RE::Request, RW::Elsewhere, RS::None, RD::Refusal, RT::TellRefusedElsewhere},
     SyncReply::Row{RS::Asking, RE::Request, RW::Elsewhere, RS::Asking, RD::Refusal, RT::TellRefusedElsewhere},
-    SyncReply::Row{RS::Pairing, RE::Request, RW::Elsewhere, RS::Pairing, RD::Refusal, RT::TellRefusedElsewhere},
-    SyncReply::Row{RS::Refused, RE::Request, RW::Elsewhere, RS::Refused, RD::Refusal, RT::TellRefusedElsewhere},
+    SyncReply::Row{RS::Pairing, RE::Request, RW::Elsewhere, RS::Pairing, RD::Refusal,
+                   RT::TellRefusedElsewhere},
+    SyncReply::Row{RS::Refused, RE::Request, RW::Elsewhere, RS::Refused, RD::Refusal,
+                   RT::TellRefusedElsewhere},
     // One question per asking station at a time: its requests meanwhile are answered by that one.
     SyncReply::Row{RS::Asking, RE::Request, RW::Always, RS::Asking, RD::Nothing, RT::Nothing},
     SyncReply::Row{RS::Pairing, RE::Request, RW::Always, RS::Pairing, RD::Nothing, RT::Nothing},
@@ -117,7 +119,8 @@ bool SyncReply::Holds(When w, qint64 now, const Facts &f, const QString &payload
     return false;
 }
 
-SyncReply::Result SyncReply::Step(Event e, qint64 now, const Facts &facts, const QString &text, int answerMs) {
+SyncReply::Result SyncReply::Step(Event e, qint64 now, const Facts &facts, const QString &text,
+                                  int answerMs) {
     Result r;
     r.to = state_;
     const auto row = std::find_if(kSyncReplyTable.begin(), kSyncReplyTable.end(), [&](const Row &x) {

@@ -28,7 +28,7 @@ public:
         Asked,    // the request went; no check since
         Checking, // checks went since the request, asking whether the member took it
         Waiting,  // paired meanwhile by another way: no more repeats, the answer is still taken
-        Taken,    // a check showed the member took it: paired here; its answer, when it comes, is no stranger's
+        Taken, // a check showed the member took it: paired here; its answer, when it comes, is no stranger's
     };
     enum class Event {
         Request,    // the operator asks the member to sync
@@ -134,16 +134,16 @@ public:
     };
     enum class Send {
         Nothing,
-        Refusal,    // "???"
-        NoLog,      // there is no open log
-        Own,        // this station and log: yes
+        Refusal,      // "???"
+        NoLog,        // there is no open log
+        Own,          // this station and log: yes
         RefusedAgain, // the refusal that went before
     };
     enum class Then {
         Nothing,
-        AskOperator, // "... wants to sync with your log"
+        AskOperator,          // "... wants to sync with your log"
         TellRefusedElsewhere, // the operator hears a request in a partner's name was refused
-        Pair,        // the pairing begins
+        Pair,                 // the pairing begins
     };
     struct Row {
         State from;

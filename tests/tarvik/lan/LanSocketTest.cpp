@@ -157,7 +157,8 @@ TEST(LanKey, OnlyAFreshDatagramWithTheRightCodeIsTaken) {
     EXPECT_TRUE(asker.Question("10.0.0.5:9090", 5500).isEmpty()) << "one a second";
     EXPECT_NE(asker.Question("10.0.0.6:9090", 5500), q);
     EXPECT_EQ(asker.AskedAt("10.0.0.5:9090"), 5000);
-    EXPECT_FALSE(asker.Answer(first.run, "10.0.0.5:9090", QByteArray(q).replace(0, 1, q[0] == 'a' ? "b" : "a")));
+    EXPECT_FALSE(
+        asker.Answer(first.run, "10.0.0.5:9090", QByteArray(q).replace(0, 1, q[0] == 'a' ? "b" : "a")));
     EXPECT_FALSE(asker.Answer(first.run, "10.0.0.6:9090", q));
     EXPECT_FALSE(asker.Answer(first.run ^ 1, "10.0.0.5:9090", q));
     const QByteArray again = asker.Question("10.0.0.5:9090", 6000); // the first was lost on the way

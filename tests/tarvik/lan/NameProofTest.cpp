@@ -59,8 +59,12 @@ TEST(NameProof, EachStateAndEventAsAForgerOfAddressesCannotFoolIt) {
          D::Nothing,
          T::Nothing,
          "an answer came unasked since the plan"},
-        {{{E::Need, 0, -1}, {E::Due, 5000, 5000}, {E::Answer, 5100, 5000}, {E::Need, 5200, 5000, "S3"},
-          {E::Answer, 5300, 5000}, {E::Due, 10200, 10200}},
+        {{{E::Need, 0, -1},
+          {E::Due, 5000, 5000},
+          {E::Answer, 5100, 5000},
+          {E::Need, 5200, 5000, "S3"},
+          {E::Answer, 5300, 5000},
+          {E::Due, 10200, 10200}},
          {E::Answer, 10300, 10200, "S3"},
          S::None,
          D::Nothing,
@@ -78,7 +82,8 @@ TEST(NameProof, EachStateAndEventAsAForgerOfAddressesCannotFoolIt) {
         NameProof p;
         for (const Step &s : c.before)
             p.Step(s.on, In(s.now, s.askedAt, s.station, s.holds), kTiming);
-        const auto r = p.Step(c.step.on, In(c.step.now, c.step.askedAt, c.step.station, c.step.holds), kTiming);
+        const auto r =
+            p.Step(c.step.on, In(c.step.now, c.step.askedAt, c.step.station, c.step.holds), kTiming);
         EXPECT_EQ(p.state(), c.to) << c.why;
         EXPECT_EQ(r.send, c.send) << c.why;
         EXPECT_EQ(r.then, c.then) << c.why;

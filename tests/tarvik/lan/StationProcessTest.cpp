@@ -1592,7 +1592,8 @@ TEST_F(Strangers, WithTheKeyAPartnersClockBehindCostsNoQsoAfterAStart) {
     MakeInNamespaces(2, [](int i) {
         QStringList a{"--key", "Team 7"};
         if (i == 1)
-            a << "--clock-offset" << "-50000";
+            a << "--clock-offset"
+              << "-50000";
         return a;
     });
     PairAll();

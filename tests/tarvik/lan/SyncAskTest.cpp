@@ -1,7 +1,7 @@
 // The sync request's table, case by case: each state with each event that changes it, and the
 // ones it ignores, written here as a station's operator and protocol expect them.
-#include "tarvik/lan/NameProof.h"
 #include "tarvik/lan/SyncAsk.h"
+#include "tarvik/lan/NameProof.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +40,16 @@ SyncAsk At(S state, int stale, qint64 &now) {
 
 const char *Name(S s) {
     switch (s) {
-    case S::None: return "None";
-    case S::Asked: return "Asked";
-    case S::Checking: return "Checking";
-    case S::Waiting: return "Waiting";
-    case S::Taken: return "Taken";
+    case S::None:
+        return "None";
+    case S::Asked:
+        return "Asked";
+    case S::Checking:
+        return "Checking";
+    case S::Waiting:
+        return "Waiting";
+    case S::Taken:
+        return "Taken";
     }
     return "?";
 }
@@ -54,11 +59,11 @@ const char *Name(S s) {
 TEST(SyncAsk, EachStateAndEventAsTheOperatorAndTheProtocolExpect) {
     struct Case {
         S from;
-        int stale;          // answers from before the request that may still come
-        qint64 later;       // ms after reaching the state
-        bool member;        // the station asked is a member
+        int stale;    // answers from before the request that may still come
+        qint64 later; // ms after reaching the state
+        bool member;  // the station asked is a member
         E on;
-        bool matched;       // false: the event changes nothing
+        bool matched; // false: the event changes nothing
         S to;
         D send;
         T then;
@@ -84,7 +89,8 @@ TEST(SyncAsk, EachStateAndEventAsTheOperatorAndTheProtocolExpect) {
         {S::Asked, 0, 0, true, E::Request, true, S::Asked, D::Request, T::Nothing, "asked again"},
         {S::Checking, 0, 0, true, E::CheckHeld, true, S::Taken, D::Nothing, T::PairChecked, "it took it"},
         {S::Checking, 0, 0, true, E::CheckOther, true, S::Asked, D::RequestAgain, T::Nothing, "it did not"},
-        {S::Checking, 1, 0, true, E::CheckOther, true, S::Checking, D::Nothing, T::ConsumeStale, "from before"},
+        {S::Checking, 1, 0, true, E::CheckOther, true, S::Checking, D::Nothing, T::ConsumeStale,
+         "from before"},
         {S::Checking, 1, 0, true, E::CheckHeld, true, S::Taken, D::Nothing, T::PairChecked, "held is held"},
         {S::Checking, 0, 1000, true, E::Due, true, S::Checking, D::Check, T::Nothing, "asked again"},
         {S::Checking, 0, 1000, false, E::Due, true, S::Asked, D::RequestAgain, T::Nothing, "it left"},
@@ -194,14 +200,18 @@ TEST(SyncReply, EachStateAndEventAsTheOperatorAndTheProtocolExpect) {
         RT then;
         const char *why;
     };
-    const SyncReply::Facts none, elsewhere{true, false, false}, partner{false, true, false}, lost{false, false, true};
+    const SyncReply::Facts none, elsewhere{true, false, false}, partner{false, true, false},
+        lost{false, false, true};
     const std::vector<Case> cases = {
         {RS::None, none, 2000, RE::Request, request, RS::Asking, RD::Nothing, RT::AskOperator, "asked"},
-        {RS::None, elsewhere, 2000, RE::Request, request, RS::None, RD::Refusal, RT::TellRefusedElsewhere, "moved"},
-        {RS::None, partner, 2000, RE::Request, request, RS::None, RD::Own, RT::Nothing, "its answer was lost"},
+        {RS::None, elsewhere, 2000, RE::Request, request, RS::None, RD::Refusal, RT::TellRefusedElsewhere,
+         "moved"},
+        {RS::None, partner, 2000, RE::Request, request, RS::None, RD::Own, RT::Nothing,
+         "its answer was lost"},
         {RS::None, lost, 2000, RE::Request, request, RS::None, RD::Nothing, RT::Nothing, "one question"},
         {RS::Asking, none, 2000, RE::Request, request, RS::Asking, RD::Nothing, RT::Nothing, "asked already"},
-        {RS::Asking, elsewhere, 2000, RE::Request, request, RS::Asking, RD::Refusal, RT::TellRefusedElsewhere, ""},
+        {RS::Asking, elsewhere, 2000, RE::Request, request, RS::Asking, RD::Refusal, RT::TellRefusedElsewhere,
+         ""},
         {RS::Asking, none, 2000, RE::Yes, request, RS::Pairing, RD::Nothing, RT::Pair, "yes"},
         {RS::Asking, none, 2000, RE::No, "???", RS::Refused, RD::Refusal, RT::Nothing, "no"},
         {RS::Asking, none, 2000, RE::YesNoLog, "no log", RS::Refused, RD::NoLog, RT::Nothing, "no log open"},
@@ -209,12 +219,14 @@ TEST(SyncReply, EachStateAndEventAsTheOperatorAndTheProtocolExpect) {
         {RS::Pairing, none, 2000, RE::Paired, request, RS::None, RD::Own, RT::Nothing, "paired: yes"},
         {RS::Refused, none, 2000, RE::Request, request, RS::Refused, RD::RefusedAgain, RT::Nothing, "lost"},
         {RS::Refused, none, 2000, RE::Request, other, RS::Asking, RD::Nothing, RT::AskOperator, "another"},
-        {RS::Refused, none, 1000 + answerMs + 1, RE::Request, request, RS::Asking, RD::Nothing, RT::AskOperator,
-         "forgotten"},
+        {RS::Refused, none, 1000 + answerMs + 1, RE::Request, request, RS::Asking, RD::Nothing,
+         RT::AskOperator, "forgotten"},
         {RS::Refused, partner, 2000, RE::Request, request, RS::Refused, RD::Own, RT::Nothing, "paired since"},
-        {RS::Refused, lost, 2000, RE::Request, request, RS::Refused, RD::Nothing, RT::Nothing, "one question"},
+        {RS::Refused, lost, 2000, RE::Request, request, RS::Refused, RD::Nothing, RT::Nothing,
+         "one question"},
         {RS::None, none, 2000, RE::Yes, request, RS::None, RD::Nothing, RT::Nothing, "nobody asked"},
-        {RS::Refused, none, 2000, RE::Paired, request, RS::Refused, RD::Nothing, RT::Nothing, "nothing pairs"},
+        {RS::Refused, none, 2000, RE::Paired, request, RS::Refused, RD::Nothing, RT::Nothing,
+         "nothing pairs"},
     };
     for (const Case &c : cases) {
         SyncReply r = at(c.from);
