@@ -13,7 +13,6 @@ using W = NameProof::When;
 using D = NameProof::Send;
 using T = NameProof::Then;
 
-// The first row that matches the state, the event and its condition decides.
 constexpr std::array kNameProofTable = {
     NameProof::Row{S::None, E::Need, W::Always, S::Planned, D::Nothing, T::Plan},
     NameProof::Row{S::Planned, E::Need, W::Always, S::Planned, D::Nothing, T::Nothing},
@@ -61,12 +60,8 @@ NameProof::Result NameProof::Step(Event e, const Input &in, const Timing &t) {
         if (!asked)
             unaskedAt_ = in.now;
     }
-    Result r;
-    r.to = state_;
-    const auto row = std::find_if(kNameProofTable.begin(), kNameProofTable.end(), [&](const Row &x) {
-        return x.from == state_ && x.on == e && Holds(x.when, in, t, asked);
-    });
-    if (row != kNameProofTable.end()) {
+    Result r{state_, Send::Nothing, Then::Nothing, false};
+    if (const Row *row = DecidingRow(Table(), state_, e, [&](When w) { return Holds(w, in, t, asked); })) {
         r = Result{row->to, row->send, row->then, true};
         if (row->then == Then::Plan) {
             since_ = in.now;

@@ -10,6 +10,8 @@
 // answers unasked at the right moment spoils a proof, which is planned again at the next need; a
 // proof that failed forgets what the member was proven to name before (it is proven anew).
 
+#include "tarvik/lan/StateTable.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -45,14 +47,7 @@ public:
         AskOperator, // proven: its lost pairing goes to the operator
         Refuse,      // proven to hold no sync table of this log: its changes are refused
     };
-    struct Row {
-        State from;
-        Event on;
-        When when;
-        State to;
-        Send send;
-        Then then;
-    };
+    using Row = TableRow<State, Event, When, Send, Then>;
     static std::span<const Row> Table();
 
     struct Timing {
@@ -66,12 +61,7 @@ public:
         bool holds = false;              // and that it holds a sync table of this log (Answer)
         std::function<quint64()> random; // Plan: where in the range the question goes
     };
-    struct Result {
-        State to = State::None;
-        Send send = Send::Nothing;
-        Then then = Then::Nothing;
-        bool matched = false;
-    };
+    using Result = TableStep<State, Send, Then>;
     Result Step(Event e, const Input &in, const Timing &t);
 
     State state() const { return state_; }

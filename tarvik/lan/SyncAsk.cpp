@@ -13,7 +13,6 @@ using W = SyncAsk::When;
 using D = SyncAsk::Send;
 using T = SyncAsk::Then;
 
-// The first row that matches the state, the event and its condition decides.
 constexpr std::array kSyncAskTable = {
     // A request of the operator starts anew, whatever was asked before.
     SyncAsk::Row{S::None, E::Request, W::Always, S::Asked, D::Request, T::Nothing},
@@ -121,14 +120,11 @@ bool SyncReply::Holds(When w, qint64 now, const Facts &f, const QString &payload
 
 SyncReply::Result SyncReply::Step(Event e, qint64 now, const Facts &facts, const QString &text,
                                   int answerMs) {
-    Result r;
-    r.to = state_;
-    const auto row = std::find_if(kSyncReplyTable.begin(), kSyncReplyTable.end(), [&](const Row &x) {
-        return x.from == state_ && x.on == e && Holds(x.when, now, facts, text, answerMs);
-    });
-    if (row == kSyncReplyTable.end())
-        return r;
-    r = Result{row->to, row->send, row->then, true};
+    const Row *row =
+        DecidingRow(Table(), state_, e, [&](When w) { return Holds(w, now, facts, text, answerMs); });
+    if (!row)
+        return Result{state_, Send::Nothing, Then::Nothing, false};
+    const Result r{row->to, row->send, row->then, true};
     if (row->then == Then::AskOperator) {
         payload_ = text; // the request the operator answers
         answer_.clear();
@@ -169,14 +165,10 @@ bool SyncAsk::Holds(When w, qint64 now, bool member, const Timing &t) const {
 }
 
 SyncAsk::Result SyncAsk::Step(Event e, qint64 now, bool member, int stale, const Timing &t) {
-    Result r;
-    r.to = state_;
-    const auto row = std::find_if(kSyncAskTable.begin(), kSyncAskTable.end(), [&](const Row &x) {
-        return x.from == state_ && x.on == e && Holds(x.when, now, member, t);
-    });
-    if (row == kSyncAskTable.end())
-        return r;
-    r = Result{row->to, row->send, row->then, true};
+    const Row *row = DecidingRow(Table(), state_, e, [&](When w) { return Holds(w, now, member, t); });
+    if (!row)
+        return Result{state_, Send::Nothing, Then::Nothing, false};
+    const Result r{row->to, row->send, row->then, true};
     state_ = row->to;
     const auto longer = [&] { wait_ = std::min(wait_ * 2, t.retryMaxMs); };
     switch (row->send) {

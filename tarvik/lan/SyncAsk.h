@@ -14,6 +14,8 @@
 // (an earlier build then asks its operator again); a request whose answer comes after answerMs is
 // an answer nobody asked for.
 
+#include "tarvik/lan/StateTable.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -58,14 +60,7 @@ public:
         CountUnasked, // an answer nobody asked for: counted
         ConsumeStale, // one stale answer came
     };
-    struct Row {
-        State from;
-        Event on;
-        When when;
-        State to;
-        Send send;
-        Then then;
-    };
+    using Row = TableRow<State, Event, When, Send, Then>;
     static std::span<const Row> Table();
 
     struct Timing {
@@ -74,12 +69,7 @@ public:
         int keenChecks = 32;    // checks a second apart after a request, then less and less often
         int answerMs = 600000;  // how long the answer is awaited
     };
-    struct Result {
-        State to = State::None;
-        Send send = Send::Nothing;
-        Then then = Then::Nothing;
-        bool matched = false; // a row of the table took the event
-    };
+    using Result = TableStep<State, Send, Then>;
     // The event at time now; member: whether the asked station is a member; stale: the answers it
     // may still send from before the request reaches it, when a request goes now.
     Result Step(Event e, qint64 now, bool member, int stale, const Timing &t);
@@ -145,25 +135,13 @@ public:
         TellRefusedElsewhere, // the operator hears a request in a partner's name was refused
         Pair,                 // the pairing begins
     };
-    struct Row {
-        State from;
-        Event on;
-        When when;
-        State to;
-        Send send;
-        Then then;
-    };
+    using Row = TableRow<State, Event, When, Send, Then>;
     static std::span<const Row> Table();
 
     struct Facts {
         bool elsewhere = false, partner = false, lostAsked = false;
     };
-    struct Result {
-        State to = State::None;
-        Send send = Send::Nothing;
-        Then then = Then::Nothing;
-        bool matched = false;
-    };
+    using Result = TableStep<State, Send, Then>;
     // The event at time now; text: the request's (Request), or the refusal that goes (No, YesNoLog).
     Result Step(Event e, qint64 now, const Facts &facts, const QString &text, int answerMs);
     State state() const { return state_; }
