@@ -145,7 +145,7 @@ KeyedDatagrams::Opened KeyedDatagrams::Open(const QByteArray &sealed, const QStr
     }
     o.verdict = Verdict::Taken;
     o.run = run;
-    o.beforeStart = counter < started_ && !seen_.value(run).alive;
+    o.beforeStart = counter < started_ && !(it != seen_.end() && it->alive); // a new run is not alive yet
     o.beforeStartMs = o.beforeStart ? started_ - counter : 0;
     o.body = sealed.first(sealed.size() - kKeyedExtra);
     return o;

@@ -824,6 +824,8 @@ void LanLink::LookForSilent(qint64 now) {
             notices_.Heard(table);
             continue;
         }
+        if (notices_.SilentTold(table))
+            continue; // told already: nothing of the log is read for it again
         const int waiting = SyncQueries::PendingCount(*db, table);
         if (waiting <= 0)
             continue;

@@ -67,6 +67,7 @@ public:
     std::optional<QString> Silent(const QString &table, const QString &station, const QString &log,
                                   qint64 minutes, int waiting);
     void Heard(const QString &table);
+    bool SilentTold(const QString &table) const { return silentTold_.contains(table); }
     // QSOs logged here that the partner (its table) held and this log lacked: counted, and told
     // with the partner's end of its log (nothing when none were counted since).
     void Lacked(const QString &table, int qsos);

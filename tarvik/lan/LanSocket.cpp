@@ -300,6 +300,12 @@ void LanSocket::Receive(const QByteArray &datagram, const QHostAddress &from, qu
         Refuse(&Refusals::replayed);
         return;
     }
+    const QByteArray *data = &opened.body;
+    const auto known = members_.constFind(member);
+    if (known != members_.constEnd() && *known != port) {
+        Refuse(&Refusals::wrongPort);
+        return;
+    }
     const QString source = member + QLatin1Char(':') + QString::number(port);
     // A run sealed before this station's start asks to show it is alive: its answer comes at once
     // from a station whose clock is behind, never from a recording.
@@ -307,12 +313,6 @@ void LanSocket::Receive(const QByteArray &datagram, const QHostAddress &from, qu
         const QByteArray question = keyed_.Question(source, now);
         if (!question.isEmpty())
             SendBytes(Wire(UdpGroupSocket::kAsk, QString::fromLatin1(question)), from);
-    }
-    const QByteArray *data = &opened.body;
-    const auto known = members_.constFind(member);
-    if (known != members_.constEnd() && *known != port) {
-        Refuse(&Refusals::wrongPort);
-        return;
     }
     if (known != members_.constEnd())
         heard_.insert(member, now);
