@@ -99,7 +99,8 @@ private:
 // alike without asking the operator again.
 //
 // How it fails by itself: a refusal is remembered only for the same request text (a station that
-// renamed itself meanwhile is asked of again), and only answerMs; a restart of the link forgets it.
+// renamed itself meanwhile is asked of again), and only answerMs; a restart of the link
+// keeps it, a new start of the program forgets it.
 class SyncReply {
 public:
     enum class State {

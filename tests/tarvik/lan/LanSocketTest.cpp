@@ -177,6 +177,17 @@ TEST(LanKey, OnlyAFreshDatagramWithTheRightCodeIsTaken) {
         << "another run of the same address";
     asker.SetKey(KeyBytes("Team 7")); // it starts again: nothing is alive yet
     EXPECT_TRUE(asker.Open(slow.Seal(m, 9090, now - 39000), "10.0.0.5", 9090, now + 1000).beforeStart);
+
+    // More sources asked at once than senders remembered: the open questions go, and an answer to
+    // one of them proves nothing (it is asked again).
+    asker.maxSenders = 2;
+    const auto crowded = asker.Open(slow.Seal(m, 9090, now - 38990), "10.0.0.5", 9090, now + 1010);
+    const QByteArray first5 = asker.Question("10.0.0.5:9090", 20000);
+    asker.Question("10.0.0.6:9090", 20000);
+    asker.Question("10.0.0.7:9090", 20000);
+    EXPECT_FALSE(asker.Answer(crowded.run, "10.0.0.5:9090", first5));
+    EXPECT_EQ(asker.AskedAt("10.0.0.5:9090"), -1) << "nothing waits: it is asked anew";
+    EXPECT_FALSE(asker.Question("10.0.0.5:9090", 20001).isEmpty());
 }
 
 // A receiver that starts again and takes a copy of the sender's latest datagram from a
