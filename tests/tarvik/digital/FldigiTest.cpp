@@ -62,7 +62,9 @@ QString Ask(int port, const QString &method, const QVariantList &params = {}) {
 
 // fldigi applies some settings on its own main thread after answering: asks again until
 // the answer is `want` or the time is up, and returns the last answer.
-QString AskUntil(int port, const QString &method, const QString &want, int ms = 10000) {
+// fldigi under Xvfb on a loaded machine can take well over 10 s to switch its modem: this is the
+// wait's end, not a speed.
+QString AskUntil(int port, const QString &method, const QString &want, int ms = 30000) {
     QString got;
     testsupport::PumpUntil([&] { return (got = Ask(port, method)) == want; }, ms);
     return got;
