@@ -8,7 +8,9 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/LogWriter.h"
+#include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logdb/SyncQueries.h"
+#include "tarvik/startup/LogSetup.h"
 
 #include "common/country/ContestTypes.h"
 
@@ -22,11 +24,41 @@ namespace tarvik::lan {
 
 namespace {
 
+// A new log of the contest: its tables, and the rows that name it a log of this program and of
+// that contest (every program that opens it judges it by them).
 bool MakeLog(fw::Database &db, int contestIdx) {
     for (const QString &sql : DBModul::SchemaStatements(contestIdx))
         if (!db.SQLExecute(sql))
             return false;
-    return true;
+    return SetupQueries::StorePrefsRows(db, {{QStringLiteral("AppName"), SetupQueries::kLogMarker},
+                                             {QStringLiteral("ContestNumber"), QString::number(contestIdx)}});
+}
+
+// The log's own station as its prefs rows give it, over the station program's defaults where the
+// log names none; the log's contest where it names one (a log that names none is judged by the
+// contest the program was given).
+ContestContext LogContext(fw::Database &db, int given) {
+    ContestContext ctx;
+    ctx.ContestIdx = given;
+    ctx.MyDXCC = QStringLiteral("DL");
+    ctx.MyCnt = QStringLiteral("EU");
+    ctx.MyITU = 28;
+    const std::map<QString, QString> rows = SetupQueries::PrefsRows(db);
+    if (rows.find(QStringLiteral("ContestNumber")) == rows.end())
+        return ctx;
+    MainState s;
+    ApplyLogPrefs(rows, s);
+    ctx.ContestIdx = s.contest.ContestIdx;
+    if (!s.own.MyDXCC.isEmpty())
+        ctx.MyDXCC = s.own.MyDXCC;
+    if (!s.own.MyCnt.isEmpty())
+        ctx.MyCnt = s.own.MyCnt;
+    if (s.own.MyITU > 0)
+        ctx.MyITU = s.own.MyITU;
+    ctx.DL = s.own.DL;
+    ctx.MyLocator = s.own.MyLocator;
+    ctx.FDMulti = s.own.FDMulti;
+    return ctx;
 }
 
 } // namespace
@@ -59,11 +91,9 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
         if (!left.text.isEmpty())
             Tell(left.text);
         carried_ = std::move(left.carried);
-        ContestContext ctx;
-        ctx.ContestIdx = contestIdx_;
-        ctx.MyDXCC = QStringLiteral("DL");
-        ctx.MyCnt = QStringLiteral("EU");
-        ctx.MyITU = 28;
+        // A log's contest is the log's: the one given counts for a new log alone.
+        const ContestContext ctx = LogContext(db_, config_.contestIdx);
+        contestIdx_ = ctx.ContestIdx;
         // The marks of rows stored before an end that came ahead of their rescoring's commit
         // are written now.
         if (!scoring_.Open(db_, ctx) || scoring_.Rebuild() < 0)

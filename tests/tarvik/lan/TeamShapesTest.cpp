@@ -217,3 +217,53 @@ TEST_F(OtherPrograms, AReplaceAReinsertAndACallInSmallLettersReachThePartnerAsEd
 }
 
 } // namespace teamshapestest
+
+namespace teamshapestest {
+
+// A station program started on an existing log judges the team's QSOs by the log's contest, not by
+// the one it was given (that one counts for a new log alone): on a DX Zaz log, given WPX (the
+// default), it takes the QSOs a DX Zaz partner logs, which carry no serial; a log that names no
+// contest is judged by the one given.
+TEST_F(TeamShapes, AnExistingLogIsJudgedByItsOwnContestNotByTheOneGiven) {
+    Add("S1", 0);
+    Add("S2", 0);
+    Node &n = nodes[1];
+    LanStation::Config c = n.station->Cfg();
+    c.contestIdx = LanStation::kWPXIdx;
+    n.station.reset();
+    n.transport = net.Join(n.ip);
+    n.clock = time.MakeClock();
+    n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, n.settings);
+    ASSERT_TRUE(n.station->Problem().isEmpty()) << n.station->Problem().toStdString();
+    n.station->Link().Init();
+    EXPECT_EQ(At(1).ContestIdx(), 0);
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_TRUE(time.RunUntil([&] { return Drained(); }, 30000)) << Dump().toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Crosses(0, QString("DL%1ABC").arg(i + 1), i + 1, 2000));
+    EXPECT_EQ(Told(1, "cannot be applied"), 0) << AllTold().toStdString();
+    EXPECT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 20000)) << Dump().toStdString();
+
+    // A log without the row that names its contest (made before the station program wrote it).
+    const QString path = dir.filePath("bare.rsd");
+    {
+        LanStation::Config bare;
+        bare.name = "S9";
+        bare.logPath = path;
+        bare.contestIdx = LanStation::kWPXIdx;
+        auto t = net.Join("10.0.0.9");
+        auto k = time.MakeClock();
+        LanStation made(bare, *t, *k);
+        ASSERT_TRUE(made.Db().SQLExecute("DELETE FROM prefs"));
+    }
+    LanStation::Config given;
+    given.name = "S9";
+    given.logPath = path;
+    given.contestIdx = LanStation::kWPXIdx;
+    auto t = net.Join("10.0.0.9");
+    auto k = time.MakeClock();
+    LanStation reopened(given, *t, *k);
+    EXPECT_EQ(reopened.ContestIdx(), LanStation::kWPXIdx) << reopened.Problem().toStdString();
+}
+
+} // namespace teamshapestest
