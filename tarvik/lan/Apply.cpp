@@ -402,10 +402,10 @@ void Applier::PassOn(const Received &r, const ApplyOutcome &o) {
         return;
     }
     const QString &own = ctx_.station;
-    bool mine = !own.isEmpty() && r.stamp->stamp.station == own;
+    bool mine = OwnStamp(r.stamp->stamp);
     if (r.kind == EntryKind::AddQSO)
-        mine = mine || (!own.isEmpty() && (r.stamp->note.station == own ||
-                                           ParseQsoRecord(r.value, ctx_.contestIdx).trcvr == own));
+        mine = mine || OwnStamp(r.stamp->note) ||
+               (!own.isEmpty() && !ctx_.nameShared && ParseQsoRecord(r.value, ctx_.contestIdx).trcvr == own);
     // Another station's change taken here goes on at once to this station's other partners, as its
     // maker's (never back to where it came from, nor to its maker): a team paired in any shape has
     // it within seconds. Only a change that changed this log goes on (once at each station: a
@@ -442,8 +442,13 @@ void Applier::StampedHere(EntryKind kind, const QString &value, const State &s, 
 // since. The row takes the stamp where it holds the change's values; an earlier change changes
 // nothing (the stamp of what the row holds comes after it).
 bool Applier::OwnBack(const QString &maker, const State &s, const Stamp &held) const {
-    return s.row >= 0 && held.IsNull() && !ctx_.station.isEmpty() &&
+    return s.row >= 0 && held.IsNull() && !ctx_.station.isEmpty() && !ctx_.nameShared &&
            maker.compare(ctx_.station, Qt::CaseInsensitive) == 0;
+}
+
+bool Applier::OwnStamp(const Stamp &s) const {
+    return !ctx_.station.isEmpty() && s.station == ctx_.station &&
+           (!ctx_.nameShared || s.run == ctx_.run || ctx_.runsBefore.contains(s.run));
 }
 
 namespace {
@@ -484,6 +489,10 @@ bool Applier::OwnOvertaken(const Stamp &held, const QString &heldMaker, const St
     if (ctx_.station.isEmpty() || held.IsNull() || !(held < came) || !own(held.station) ||
         !heldMaker.isEmpty())
         return false;
+    // Under a shared name only a run this log knows is one of its own (a run it lost, put back from
+    // a copy, is the other station's to it).
+    if (ctx_.nameShared)
+        return held.run == ctx_.run && came.station == ctx_.station && ctx_.runsBefore.contains(came.run);
     return own(maker) || (!ctx_.run.isEmpty() && held.run == ctx_.run && came.station == ctx_.station &&
                           came.run != ctx_.run);
 }
@@ -787,7 +796,8 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         s.source.clear();
         if (o.result == Applied::Done && !PutState(db_, s))
             o = Failed();
-        if (o.result == Applied::Done && !ctx_.station.isEmpty() && n.q.trcvr == ctx_.station)
+        if (o.result == Applied::Done && !ctx_.station.isEmpty() && n.q.trcvr == ctx_.station &&
+            (!ctx_.nameShared || OwnStamp(n.values) || OwnStamp(n.note)))
             ++(n.wasHere ? removedHere_ : ownLacked_)[records[n.at].source];
         out[n.at] = o;
     }

@@ -71,9 +71,14 @@ struct ApplyContext {
     QString myCnt;   // the own continent
     // The rules of a definition-file contest (nullptr: none loaded), for the derived columns.
     const DefinitionRules *definition = nullptr;
-    QString station;                // this station's name
-    QString run;                    // the run of this station's log (LanMarks::RunOf)
-    qint64 runFirst = 0;            // and its first change number
+    QString station;        // this station's name
+    QString run;            // the run of this station's log (LanMarks::RunOf)
+    qint64 runFirst = 0;    // and its first change number
+    QStringList runsBefore; // the runs of this log before that one (LanMarks::RunOfLog)
+    // Another station known here bears this station's name (a name clash): a change under that
+    // name is this station's own only where its stamp names a run of this log, and nothing else
+    // under it is taken for this station's (a QSO this log lacked, a change it made before).
+    bool nameShared = false;
     std::function<qint64()> wallMs; // the wall clock, for the stamps of changes sent without one
     // Queues a change for every partner but the one it came from (its sync table: source), in
     // the burst's transaction; false when it cannot be queued (the burst then stays undone). It
@@ -81,8 +86,9 @@ struct ApplyContext {
     // log was put back from a copy, and the partner gave it back: the change's entries for the
     // others went with the old file), and the stamp this log gave a change that came without one
     // (no source: its maker gets it too, once it runs a build that takes stamps).
-    // notTo: a station that gets nothing of it (another station's change goes on, not to its maker).
-    std::function<bool(EntryKind kind, const QString &stored, const QString &source, const QString &notTo)>
+    // maker: the station that made another station's change (it goes on only to the partners that
+    // cannot have it from its maker, Relay.h); empty for this station's own and what it stamped.
+    std::function<bool(EntryKind kind, const QString &stored, const QString &source, const QString &maker)>
         passOn;
     // The partner (its sync table) runs a build that stamps its changes, as its last answer to a
     // pairing check told: what it sends without a stamp it made before it ran that build.
@@ -267,6 +273,8 @@ private:
     void StampedHere(EntryKind kind, const QString &value, const State &s, bool note, const QString &source);
     // A change this station made with an older build, back with a stamp, at a row without one (held).
     bool OwnBack(const QString &maker, const State &s, const Stamp &held) const;
+    // The stamp is one of this station's (where its name is shared, one of a run of this log).
+    bool OwnStamp(const Stamp &s) const;
     // Such a change's stamp, taken where the row holds what it gave (same), else nothing changes.
     ApplyOutcome StampBack(const ChangeStamp &c, State &s, bool note, bool same);
     // A change this station made before the one of the stamp held (with an older build, or in an

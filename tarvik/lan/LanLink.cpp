@@ -51,7 +51,7 @@ LanLink::LanLink(LanHost &host, Transport &transport, Clock &clock)
 
 LanLink::LanLink(LanHost &host, Transport &transport, Clock &clock, Settings settings)
     : host_(host), transport_(transport), clock_(clock), settings_(settings),
-      notices_(settings.reportQuietMs), alive_(std::make_shared<bool>(true)) {
+      notices_(settings.reportQuietMs, settings.noticeQuietMs), alive_(std::make_shared<bool>(true)) {
     transport_.SetSink(this);
     clock_.Fired = [this] { Tick(); };
     FollowLog();
@@ -281,6 +281,7 @@ void LanLink::Rearm() {
             for (const auto &[at, command] : m.firstAsks)
                 earlier(at);
             earlier(m.retryAt);
+            earlier(m.partnersAskAt);
             earlier(m.proof.DueAt());
         }
         for (const SyncAsk &a : std::as_const(syncAsks_))
@@ -295,6 +296,7 @@ void LanLink::Rearm() {
         }
     }
     earlier(sweepAt_);
+    earlier(notices_.DueAt());
     if (refusedDirty_)
         earlier(refusedShownAt_ < 0 ? now : refusedShownAt_ + 1000);
     clock_.Arm(due < 0 ? -1 : std::max(due, now));
@@ -314,6 +316,8 @@ void LanLink::Tick() {
     if (fw::Database *db = host_.Log())
         DBModul::LogWriter(*db, host_.Events()).TakeUpOutside();
     ApplyPending();
+    for (const QString &text : notices_.Due(now))
+        host_.Tell(text);
     if (refusedDirty_ && (refusedShownAt_ < 0 || now >= refusedShownAt_ + 1000)) {
         refusedDirty_ = false;
         refusedShownAt_ = now;
@@ -482,6 +486,11 @@ void LanLink::Answered(Member &m, int command) {
 }
 
 void LanLink::AskDue(Member &m, qint64 now) {
+    if (m.partnersAskAt >= 0 && now >= m.partnersAskAt) {
+        m.partnersAskAt = -1;
+        m.partnersAskedAt = now;
+        AskPairingAgain(m);
+    }
     while (!m.firstAsks.empty() && m.firstAsks.front().first <= now) {
         const int command = m.firstAsks.front().second;
         m.firstAsks.erase(m.firstAsks.begin());
@@ -553,7 +562,10 @@ LanLink::Partner &LanLink::Register(const QString &ip, const QString &station, c
     if (!peerHistory_.contains(table))
         NotePeer(table, -1); // what this log held of it before
     Partner n;
-    n.info = {ip, station, log, table};
+    n.info.ip = ip;
+    n.info.station = station;
+    n.info.log = log;
+    n.info.table = table;
     n.queue = std::make_unique<SendQueue>(ip, table, settings_.send);
     if (fw::Database *db = host_.Log()) // what waits from before goes after what is logged now
         if (const auto last = SyncQueries::LastId(*db, table))
@@ -581,6 +593,7 @@ std::vector<PartnerInfo> LanLink::Partners() const {
         i.pending = p.queue->Pending();
         i.inFlight = p.queue->InFlight();
         i.refused = p.queue->Refusing();
+        i.partners = p.partners;
         out.push_back(i);
     }
     return out;

@@ -80,6 +80,8 @@ struct Member {
     qint64 askedAt = -1;            // this station's latest pairing check of it
     std::vector<qint64> checksOpen; // when the pairing checks went whose answer may still come
     bool toldState = false;         // it heard this station's answer to a pairing check
+    qint64 partnersAskAt = -1;      // its partners changed: its pairing check is asked then
+    qint64 partnersAskedAt = -1;    // and was asked so last
     // Without a key, that the station at this address names itself (NameProof.h).
     NameProof proof;
     // What this log held of the member's log when it was first asked for a pairing check since
@@ -93,6 +95,8 @@ struct PartnerInfo {
     QString ip, station, log, table;
     int pending = 0, inFlight = 0;
     int refused = 0; // of the pending: refused by the partner, they go again later
+    // The stations its latest answer to a pairing check named as its partners (none: not said).
+    std::optional<QStringList> partners;
 };
 
 // A sync table of the open log, for the unsync dialog.
@@ -111,7 +115,9 @@ public:
         int errorRestarts = 5;         // restarts after errors in a row before the link stays down
         int rememberMs = 120000;       // how long an applied entry is recognised when it comes again
         int reportQuietMs = 10000;     // one report to the operator in this time at most
-        int syncAnswerMs = 600000;     // how long the answer to a sync request is awaited
+        // A count of refused changes is told again, grown, once this long since it was told last.
+        int noticeQuietMs = 300000;
+        int syncAnswerMs = 600000; // how long the answer to a sync request is awaited
         // The longest a datagram is taken to be on its way: a pairing check is judged by what
         // this log held of the partner this long before it asked.
         int quietMs = 2500;
@@ -225,6 +231,8 @@ private:
         std::optional<PeerFormat> format; // of its build, once its pairing check answered
         // Whether its build takes changes passed on, once its pairing check answered (it says so).
         std::optional<bool> takesPassedOn;
+        // The stations its latest answer named as its partners (none: its build says none, Relay.h).
+        std::optional<QStringList> partners;
         qint64 digestAt = -1; // when the log's digest goes to it next
         // The parts of its digest that differed from this log's at the last comparison: this log's
         // and its numbers, and when this log sent what it holds of the part.
@@ -293,6 +301,11 @@ private:
     void AskDue(Member &m, qint64 now);
     // requests and notices
     void AnswerRequest(const QString &ip, int command);
+    // A member at ip names itself station (its status or its answer to a pairing check).
+    void HeardName(const QString &ip, const QString &station);
+    // Another station was heard under this station's name since the link was made.
+    bool NameClashed() const;
+    void PartnersChanged(const QString &ip);
     void Notice(Member &m, int command, const QString &text);
     void SyncRequest(const QString &ip, const QString &payload);
     // A pairing with the station and log at ip: a sync table and the partner, and this station's own
@@ -409,6 +422,12 @@ private:
     void Answer(const PendingEntry &e, const ApplyOutcome &o);
     bool Repeat(const QString &ip, const QueueMessage &q, const AnswerMemory::Key &key);
     ApplyContext ApplyCtx();
+    // The station names borne by more than one station known here (this one, the members, the
+    // partners; lower case): a change made under one of them goes on to every partner (Relay.h).
+    QSet<QString> NamesShared() const;
+    // The partners but the one at ip hear that this log's partners changed: they ask its pairing
+    // check, whose answer names them (Relay.h).
+    void TellPartnersAnew(const QString &ip);
     // The logbook's columns, read again only once the log's schema changed.
     QStringList LogColumns(fw::Database &db);
     // the operator
@@ -431,6 +450,12 @@ private:
     // The partner refused one of this log's entries (text: its id, or a LaterAnswer): the entry
     // stays queued and goes again later (from a build before stamps, until it runs this build).
     void PartnerRefused(Partner &p, Member &m, const QString &text);
+    // What waits for the partner, refused, counted into the operator's notices (LanNotices.h): the
+    // cause and change refused now, if one was.
+    void TellRefusing(Partner &p, std::optional<LanNotices::Cause> cause = std::nullopt,
+                      const QString &latest = {}, std::optional<qint64> aheadMs = std::nullopt);
+    // A partner's change as the notices count it: its kind, values and stamps (not its queue's id).
+    static QString ChangeKey(EntryKind kind, const QueueMessage &q);
     void Rearm();
     qint64 Now() const { return clock_.NowMs(); }
     // What this log holds of the partner's log (its table) changed now (at -1: anew, whatever it
@@ -495,6 +520,7 @@ private:
     qint64 outOfBounds_ = 0;    // stamps, counts and ranges beyond the bounds
     // What the operator is told, and which notices were told (LanNotices.h).
     LanNotices notices_;
+    QString clashName_; // this station's name (lower case) once another station was heard under it
     QHash<QString, qint64> overCap_;  // changes refused for want of room, by partner station
     QHash<QString, int> passedOn_;    // entries of the burst being applied queued for partners (tables)
     QHash<QString, int> queuedLocal_; // entries of the local change being written, by partner (table)

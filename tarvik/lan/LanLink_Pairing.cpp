@@ -159,6 +159,7 @@ void LanLink::PairWith(const QString &ip, const QString &station, const QString 
     Register(ip, station, log, table);
     SyncQueries::SetPartnerAddress(*db, table, ip);
     LanMarks::Undone(*db, kUnsynced + table); // paired again
+    TellPartnersAnew(ip);
     if (Member *m = FindMember(ip)) {
         m->dl = QStringLiteral("X");
         Changed();
@@ -231,6 +232,7 @@ void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::opti
             Changed();
         }
         p.takesPassedOn = answer.takesPassedOn;
+        p.partners = answer.partners;
         // A log an older build kept is not judged by what that build acknowledged.
         if (!Formatted(p, answer.format))
             OlderAnswer(ip, table, answer, asked);
@@ -410,14 +412,21 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, const std::
                                                    bool own, const QSet<int> *parts) {
     const int idx = host_.ContestIdx();
     const QString &station = host_.Station();
+    // This station's own: under a name another station bears too, only what names a run of this log.
+    const bool clashed = own && NameClashed();
+    const auto run = clashed ? RunOf(db) : std::nullopt;
+    const auto ownStamp = [&](const LanMarks::Stamp &s) {
+        return s.station == station &&
+               (!clashed || (run && (s.run == run->id || run->before.contains(s.run))));
+    };
     QStringList records;
     for (const RowTexts &r : rows) {
         const QSO q = DBModul::QsoFromRow(DBModul::RowFromColumns(r.names, r.values), idx);
         const auto found = LanMarks::FindRow(db, q.id);
         if (!found)
             return std::nullopt;
-        if (own && q.trcvr != station &&
-            (!*found || ((*found)->stamp.station != station && (*found)->noteStamp.station != station)))
+        if (own && !((q.trcvr == station && !clashed) ||
+                     (*found && (ownStamp((*found)->stamp) || ownStamp((*found)->noteStamp)))))
             continue;
         LanMarks::State s;
         if (*found) {

@@ -3,6 +3,8 @@
 // acknowledged after their commit.
 #include "tarvik/lan/LanLink.h"
 
+#include "tarvik/lan/Relay.h"
+
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SyncQueries.h"
@@ -34,6 +36,10 @@ void LanLink::Received(const QString &ip, int command, const QString &text) {
 }
 
 void LanLink::AnswerRequest(const QString &ip, int command) {
+    if (command == kPartnersChanged) {
+        PartnersChanged(ip);
+        return;
+    }
     // A flood of requests is answered a few times a second (a member's on its own budget).
     Member *asker = FindMember(ip);
     if (!(asker ? asker->requests : strangerRequests_)
@@ -96,17 +102,58 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
 QString LanLink::OwnPairingAnswer(const QString &ip) {
     fw::Database &db = *host_.Log();
     std::optional<LanMarks::Numbers> held;
-    if (const auto tables = SyncQueries::SyncTables(db))
-        for (const QString &table : *tables)
+    // Its partners pass on to this log only what it cannot have from the change's maker: the
+    // stations of its sync tables (none said when one of them cannot be named).
+    std::optional<QStringList> partners;
+    bool named = true;
+    if (const auto tables = SyncQueries::SyncTables(db)) {
+        partners.emplace();
+        for (const QString &table : *tables) {
             if (SyncQueries::PartnerAddress(db, table) == ip)
                 if (const auto peer = LanMarks::PeerOf(db, table)) {
                     held = held.value_or(LanMarks::Numbers());
                     held->Add(peer->got);
                 }
+            const auto p = named ? SyncQueries::PartnerOf(db, table) : std::nullopt;
+            named = named && p && !p->station.isEmpty();
+            if (named)
+                *partners << p->station;
+        }
+    }
+    if (!held || !named)
+        partners.reset();
     const auto run = RunOf(db);
     const RunState state{LanMarks::Clock(db).value_or(0), run ? run->id : QString(), run ? run->first : 0,
                          run ? run->before : QStringList()};
-    return PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(db).value_or(0), held, state);
+    return PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(db).value_or(0), held, state,
+                         partners);
+}
+
+// A partner paired anew: its answer to a pairing check asked soon (also while one asked before is
+// open) tells which partners it has now. Asked once a second at most, however many such requests
+// come (a flood of them in its name costs a question a second).
+void LanLink::PartnersChanged(const QString &ip) {
+    Member *m = FindMember(ip);
+    if (!m || !FindPartner(ip) || m->partnersAskAt >= 0)
+        return;
+    m->partnersAskAt =
+        m->partnersAskedAt < 0 ? Now() : std::max(Now(), m->partnersAskedAt + settings_.requestRetryMs);
+}
+
+// A member names itself as this station does: the operator hears of it (once per address and
+// name), and from then on nothing under the name is taken for this station's own but what names a
+// run of this log (ApplyContext::nameShared), for the link's life: what the other station made may
+// still come through partners after it left.
+void LanLink::HeardName(const QString &ip, const QString &station) {
+    if (station.isEmpty() || station.compare(host_.Station(), Qt::CaseInsensitive) != 0)
+        return;
+    clashName_ = station.toLower();
+    if (const auto text = notices_.NameInUse(ip, host_.Station()))
+        host_.Tell(*text);
+}
+
+bool LanLink::NameClashed() const {
+    return !clashName_.isEmpty() && clashName_ == host_.Station().toLower();
 }
 
 void LanLink::OutOfBounds(const QString &ip, const QString &what) {
@@ -140,8 +187,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         m.opStation = text;
         Answered(m, kOpStation);
         Changed();
-        if (StationOfOpStation(text).compare(host_.Station(), Qt::CaseInsensitive) == 0)
-            host_.Tell(LanNotices::NameInUseText(host_.Station()));
+        HeardName(ip, StationOfOpStation(text));
         return;
     case kBand:
         m.qrg = text;
@@ -203,6 +249,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         const StationAndLog sl = ParseStationLog(text);
         if (sl.outOfBounds)
             OutOfBounds(ip, QStringLiteral("the answer to a pairing check"));
+        HeardName(ip, sl.station);
         // A station that started again tells each member once what its log holds, unasked.
         if (!m.toldState && host_.Log()) {
             m.toldState = true;
@@ -224,11 +271,14 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         if (Partner *p = FindPartner(ip)) {
             lastHeard_.insert(p->info.table, Now());
             SendContext c = Context();
+            const int refusing = p->queue->Refusing();
             if (p->queue->Acknowledge(c, text)) {
                 // A partner whose refusal the operator heard of takes this log's changes again:
                 // the operator hears that it settled.
                 if (const auto text = notices_.TakesAgain(ip, p->info.table, p->info.station, p->info.log))
                     host_.Tell(*text);
+                if (p->queue->Refusing() != refusing) // one that waited was taken at last
+                    TellRefusing(*p);
                 Pump(*p);
             }
             ResentTaken(*p);
@@ -566,7 +616,7 @@ void LanLink::Answer(const PendingEntry &e, const ApplyOutcome &o) {
     case Applied::Kept:
         transport_.SendTo(ip, kAck, q.id);
         memory_.Put(ip, e.key, now, false);
-        notices_.Taken(ip); // its next change not taken now is told again
+        notices_.Taken(ip, ChangeKey(kind, q)); // it counts no more among those not taken now
         break;
     case Applied::Impossible: {
         transport_.SendTo(ip, kReject, q.id);
@@ -576,7 +626,9 @@ void LanLink::Answer(const PendingEntry &e, const ApplyOutcome &o) {
         }
         memory_.Put(ip, e.key, now, true);
         const Member *m = FindMember(ip);
-        Report(LanNotices::NotAppliedText(DescribeEntry(kind, q.value), m ? m->station : ip, o.reason));
+        // Counted into one notice per member and reason.
+        notices_.NotApplied(ip, m && !m->station.isEmpty() ? m->station : ip, ChangeKey(kind, q),
+                            DescribeEntry(kind, q.value), o.reason, now);
         break;
     }
     case Applied::Full: {
@@ -635,7 +687,10 @@ ApplyContext LanLink::ApplyCtx() {
         if (const auto run = RunOf(*db)) {
             c.run = run->id;
             c.runFirst = run->first;
+            c.runsBefore = run->before;
         }
+    const QSet<QString> shared = NamesShared();
+    c.nameShared = NameClashed() || shared.contains(host_.Station().toLower());
     c.wallMs = [this] { return WallNow(); };
     c.stampsChanges = [this](const QString &source) {
         const Partner *p = PartnerOfTable(source);
@@ -647,26 +702,43 @@ ApplyContext LanLink::ApplyCtx() {
     c.scoring = host_.LogScoring();
     if (fw::Database *db = host_.Log())
         c.logColumns = LogColumns(*db);
-    c.passOn = [this](EntryKind kind, const QString &stored, const QString &source, const QString &notTo) {
+    c.passOn = [this, shared](EntryKind kind, const QString &stored, const QString &source,
+                              const QString &maker) {
         fw::Database *db = host_.Log();
         const auto tables = db ? SyncQueries::SyncTables(*db) : std::nullopt;
         if (!tables)
             return false;
+        // The maker, where it is a partner of this log, and the partner it came from: the partners
+        // their answers named.
+        RelayFrom from;
+        from.maker = maker;
+        from.makerShared = shared.contains(maker.toLower());
+        if (!maker.isEmpty())
+            for (const Partner &p : partners_)
+                if (p.info.station.compare(maker, Qt::CaseInsensitive) == 0)
+                    from.makerPartners = p.partners;
+        if (const Partner *sender = source.isEmpty() ? nullptr : PartnerOfTable(source)) {
+            from.sender = sender->info.station;
+            from.senderPartners = sender->partners;
+            from.senderShared = shared.contains(from.sender.toLower());
+        }
         QStringList to;
         for (const QString &table : *tables) {
             if (table.compare(source, Qt::CaseInsensitive) == 0)
                 continue;
+            const Partner *taker = PartnerOfTable(table);
             // A change taken from another partner goes to no earlier build (its answer does not say
             // it takes them): it counts what comes from a partner as that partner's changes, and
             // this log would look older to it than what it sent.
-            if (!source.isEmpty())
-                if (const Partner *taker = PartnerOfTable(table); taker && taker->takesPassedOn == false)
-                    continue;
-            if (!notTo.isEmpty()) {
-                const Partner *p = PartnerOfTable(table);
-                const auto held = p ? std::nullopt : SyncQueries::PartnerOf(*db, table);
-                const QString station = p ? p->info.station : held ? held->station : QString();
-                if (station.compare(notTo, Qt::CaseInsensitive) == 0)
+            if (!source.isEmpty() && taker && taker->takesPassedOn == false)
+                continue;
+            if (!maker.isEmpty()) {
+                const auto held = taker ? std::nullopt : SyncQueries::PartnerOf(*db, table);
+                const RelayTo relay{taker  ? taker->info.station
+                                    : held ? held->station
+                                           : QString(),
+                                    taker ? taker->partners : std::nullopt};
+                if (!GoesOn(relay, from))
                     continue;
             }
             to << table;
@@ -678,6 +750,36 @@ ApplyContext LanLink::ApplyCtx() {
         return true;
     };
     return c;
+}
+
+} // namespace tarvik::lan
+
+namespace tarvik::lan {
+
+QSet<QString> LanLink::NamesShared() const {
+    QHash<QString, QSet<QString>> by; // name -> the addresses that bear it ("" for this station)
+    const auto add = [&by](const QString &name, const QString &ip) {
+        if (!name.isEmpty())
+            by[name.toLower()].insert(ip.toLower());
+    };
+    add(host_.Station(), QString());
+    for (const Member &m : members_) {
+        add(m.station, m.ip);
+        add(StationOfOpStation(m.opStation), m.ip);
+    }
+    for (const Partner &p : partners_)
+        add(p.info.station, p.info.ip);
+    QSet<QString> shared;
+    for (auto it = by.constBegin(); it != by.constEnd(); ++it)
+        if (it.value().size() > 1)
+            shared.insert(it.key());
+    return shared;
+}
+
+void LanLink::TellPartnersAnew(const QString &ip) {
+    for (const Partner &p : partners_)
+        if (p.info.ip.compare(ip, Qt::CaseInsensitive) != 0)
+            transport_.SendTo(p.info.ip, kPartnersChanged, QString());
 }
 
 } // namespace tarvik::lan

@@ -42,12 +42,33 @@ void LanLink::NotTakenNow(const PendingEntry &e, const ChangeStamp &stamp, qint6
         ++outOfBounds_;
         RefusedMore();
     }
-    // Once per partner until one of its changes is taken, and once per change whichever partner
-    // brings it (a change goes on from station to station).
-    if (const auto text = notices_.NotTakenNow(e.ip, sender, DescribeEntry(e.kind, e.message.value),
-                                               passedOn ? std::optional(fw::ShownText(maker)) : std::nullopt,
-                                               StampsAhead(stamp) - wall))
-        host_.Tell(*text);
+    // Counted into one notice per member, with the count of its changes not taken now.
+    notices_.NotTakenNow(e.ip, sender, ChangeKey(e.kind, e.message), DescribeEntry(e.kind, e.message.value),
+                         passedOn ? std::optional(fw::ShownText(maker)) : std::nullopt,
+                         StampsAhead(stamp) - wall, Now());
+}
+
+QString LanLink::ChangeKey(EntryKind kind, const QueueMessage &q) {
+    QStringList f{KindText(kind), q.value};
+    if (const auto c = ParseStamp(q.stamp)) {
+        f << c->uid;
+        for (const LanMarks::Stamp *t : {&c->stamp, &c->base, &c->note, &c->noteBase})
+            f << QString::number(t->clock) << t->station << t->run;
+    }
+    return f.join(QChar(0));
+}
+
+void LanLink::TellRefusing(Partner &p, std::optional<LanNotices::Cause> cause, const QString &latest,
+                           std::optional<qint64> aheadMs) {
+    using C = LanNotices::Cause;
+    const int apart = p.queue->SetAsideCount();
+    const int now = std::max(0, p.queue->Refusing() - apart);
+    const qint64 at = Now();
+    notices_.NotTakenThere(p.info.table, p.info.station, C::CannotApply, apart,
+                           cause == C::CannotApply ? latest : QString(), std::nullopt, at);
+    notices_.NotTakenThere(p.info.table, p.info.station, C::NotNow, now,
+                           cause == C::NotNow ? latest : QString(),
+                           cause == C::NotNow ? aheadMs : std::nullopt, at);
 }
 
 // A build before stamps refuses every change that carries one but a QSO: from such a build (or one
@@ -76,10 +97,12 @@ void LanLink::PartnerRefused(Partner &p, Member &m, const QString &text) {
         const auto kind = KindOfText(e->kind);
         const QString what = kind ? DescribeEntry(*kind, e->value) : e->kind;
         const auto stamp = ParseStamp(SplitStored(e->value).stamp);
-        if (const auto text = notices_.NotTakenThere(
-                p.info.table, p.info.station, what,
-                later && stamp ? std::optional(StampsAhead(*stamp) - later->clock) : std::nullopt))
-            host_.Tell(*text);
+        // Counted into one notice per partner and cause, with the count of what waits for it.
+        if (later)
+            TellRefusing(p, LanNotices::Cause::NotNow, what,
+                         stamp ? std::optional(StampsAhead(*stamp) - later->clock) : std::nullopt);
+        else
+            TellRefusing(p, LanNotices::Cause::CannotApply, what);
     }
     Pump(p);
 }

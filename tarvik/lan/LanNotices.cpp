@@ -54,31 +54,151 @@ std::optional<QString> LanNotices::OutOfBounds(const QString &ip, const QString 
     return OutOfBoundsText(sender, ip, what);
 }
 
-std::optional<QString> LanNotices::NotTakenNow(const QString &ip, const QString &sender, const QString &what,
-                                               const std::optional<QString> &maker, qint64 aheadMs) {
-    // A change goes on from station to station: each is told of once, whichever member brings it.
-    if (laterTold_.contains(ip) || laterChanges_.contains(what))
-        return std::nullopt;
-    laterTold_.insert(ip);
-    if (laterChanges_.size() >= kChangesKept)
-        laterChanges_.clear();
-    laterChanges_.insert(what);
-    return NotTakenNowText(sender, ip, what, maker, aheadMs);
+// ---- counted -----------------------------------------------------------------------------
+
+void LanNotices::Count(const QString &key, Counted &c, qint64 now) {
+    if (c.count <= 0) {
+        counted_.erase(key); // all taken: told anew when one is refused again
+        return;
+    }
+    if (c.dueAt >= 0)
+        return;
+    if (c.told == 0)
+        c.dueAt = now + gatherMs_;
+    else if (c.count > c.told)
+        c.dueAt = std::max(now, c.toldAt + quietMs_);
 }
 
-void LanNotices::Taken(const QString &ip) {
-    laterTold_.remove(ip);
+void LanNotices::NotTakenThere(const QString &table, const QString &station, Cause cause, int count,
+                               const QString &latest, std::optional<qint64> aheadMs, qint64 now) {
+    const QString key = QStringLiteral("there") + QChar(0) + table + QChar(0) +
+                        (cause == Cause::NotNow ? QStringLiteral("now") : QStringLiteral("apply"));
+    auto it = counted_.find(key);
+    if (it == counted_.end()) {
+        if (count <= 0)
+            return;
+        it = counted_.emplace(key, Counted{}).first;
+        it->second.order = ++counts_;
+    }
+    Counted &c = it->second;
+    c.kind = Counted::Kind::There;
+    c.station = station;
+    c.count = count;
+    if (!latest.isEmpty())
+        c.latest = latest;
+    if (cause == Cause::NotNow)
+        c.aheadMs = aheadMs.value_or(c.aheadMs.value_or(0));
+    Count(key, c, now);
 }
 
-std::optional<QString> LanNotices::NotTakenThere(const QString &table, const QString &station,
-                                                 const QString &what, std::optional<qint64> aheadMs) {
-    const QString told = table + QChar(0) + what;
-    if (thereTold_.contains(told))
+void LanNotices::NotTakenNow(const QString &ip, const QString &sender, const QString &key,
+                             const QString &what, const std::optional<QString> &maker, qint64 aheadMs,
+                             qint64 now) {
+    const QString k = QStringLiteral("now") + QChar(0) + ip;
+    auto it = counted_.find(k);
+    if (it == counted_.end()) {
+        it = counted_.emplace(k, Counted{}).first;
+        it->second.order = ++counts_;
+    }
+    Counted &c = it->second;
+    c.kind = Counted::Kind::Now;
+    c.station = sender;
+    c.ip = ip;
+    c.latest = what;
+    c.maker = maker;
+    c.aheadMs = std::max(c.aheadMs.value_or(0), aheadMs);
+    if (!c.keys.contains(key)) {
+        if (c.keys.size() < kChangesKept)
+            c.keys.insert(key);
+        else
+            c.more = true;
+    }
+    c.count = int(c.keys.size());
+    Count(k, c, now);
+}
+
+void LanNotices::Taken(const QString &ip, const QString &key) {
+    const QString k = QStringLiteral("now") + QChar(0) + ip;
+    const auto it = counted_.find(k);
+    if (it == counted_.end() || !it->second.keys.remove(key))
+        return;
+    it->second.count = int(it->second.keys.size());
+    if (it->second.count == 0 && !it->second.more)
+        counted_.erase(it);
+}
+
+void LanNotices::NotApplied(const QString &ip, const QString &sender, const QString &key, const QString &what,
+                            const QString &reason, qint64 now) {
+    const QString k = QStringLiteral("applied") + QChar(0) + ip + QChar(0) + reason;
+    auto it = counted_.find(k);
+    if (it == counted_.end()) {
+        it = counted_.emplace(k, Counted{}).first;
+        it->second.order = ++counts_;
+    }
+    Counted &c = it->second;
+    c.kind = Counted::Kind::Applied;
+    c.station = sender;
+    c.ip = ip;
+    c.latest = what;
+    c.reason = reason;
+    if (!c.keys.contains(key)) {
+        if (c.keys.size() < kChangesKept)
+            c.keys.insert(key);
+        else
+            c.more = true;
+    }
+    c.count = int(c.keys.size());
+    Count(k, c, now);
+}
+
+std::vector<QString> LanNotices::Due(qint64 now) {
+    std::vector<std::pair<qint64, QString>> due;
+    for (auto &[key, c] : counted_) {
+        if (c.dueAt < 0 || now < c.dueAt)
+            continue;
+        c.dueAt = -1;
+        if (c.count <= c.told)
+            continue; // it shrank meanwhile
+        c.told = c.count;
+        c.toldAt = now;
+        due.push_back({c.order, TextOf(c)});
+    }
+    std::sort(due.begin(), due.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<QString> out;
+    for (auto &d : due)
+        out.push_back(std::move(d.second));
+    return out;
+}
+
+qint64 LanNotices::DueAt() const {
+    qint64 at = -1;
+    for (const auto &[key, c] : counted_)
+        if (c.dueAt >= 0 && (at < 0 || c.dueAt < at))
+            at = c.dueAt;
+    return at;
+}
+
+QString LanNotices::TextOf(const Counted &c) const {
+    switch (c.kind) {
+    case Counted::Kind::There:
+        return c.count == 1 ? NotTakenThereText(c.station, c.latest, c.aheadMs)
+                            : NotTakenThereCountText(c.station, c.count, c.latest, c.aheadMs);
+    case Counted::Kind::Now:
+        return c.count == 1 && !c.more
+                   ? NotTakenNowText(c.station, c.ip, c.latest, c.maker, c.aheadMs.value_or(0))
+                   : NotTakenNowCountText(c.station, c.ip, c.count, c.more, c.latest, c.maker,
+                                          c.aheadMs.value_or(0));
+    case Counted::Kind::Applied:
+        return c.count == 1 && !c.more ? NotAppliedText(c.latest, c.station, c.reason)
+                                       : NotAppliedCountText(c.station, c.count, c.more, c.latest, c.reason);
+    }
+    return {};
+}
+
+std::optional<QString> LanNotices::NameInUse(const QString &ip, const QString &station) {
+    if (!Once(nameTold_, ip + QChar(0) + station.toLower()))
         return std::nullopt;
-    if (thereTold_.size() >= kChangesKept)
-        thereTold_.clear();
-    thereTold_.insert(told);
-    return NotTakenThereText(station, what, aheadMs);
+    return NameInUseText(station);
 }
 
 std::optional<QString> LanNotices::OverCap(const QString &who, int most) {
@@ -208,6 +328,25 @@ QString LanNotices::SilentText(const QString &station, const QString &log, qint6
         .arg(station, log)
         .arg(minutes)
         .arg(waiting == 1 ? QStringLiteral("1 change is") : QStringLiteral("%1 changes are").arg(waiting));
+}
+
+QString LanNotices::NotTakenThereCountText(const QString &station, int count, const QString &latest,
+                                           std::optional<qint64> aheadMs) {
+    if (aheadMs)
+        return QStringLiteral("The station '%1' does not take %2 changes of this log now: its clock lies %3 "
+                              "behind their stamps, more than a day (is a clock of the team a day or more "
+                              "off?). They stay queued here and are sent again until that station takes "
+                              "them; the LAN window lists them (the latest: %4).")
+            .arg(station)
+            .arg(count)
+            .arg(Ahead(*aheadMs), latest);
+    return QStringLiteral("The station '%1' does not take %2 changes of this log: that station cannot apply "
+                          "them. They stay queued here, set aside (they hold back nothing else), and go "
+                          "again, less and less often, until that station takes them; the LAN window "
+                          "lists them (the latest: %3).")
+        .arg(station)
+        .arg(count)
+        .arg(latest);
 }
 
 QString LanNotices::NotTakenThereText(const QString &station, const QString &what,
@@ -357,6 +496,27 @@ QString LanNotices::OverCapText(const QString &who, int most) {
                           "keeps (%2); its further ones wait at that station.")
         .arg(who)
         .arg(most);
+}
+
+QString LanNotices::NotTakenNowCountText(const QString &sender, const QString &ip, int count, bool more,
+                                         const QString &latest, const std::optional<QString> &maker,
+                                         qint64 aheadMs) {
+    const QString changes =
+        more ? QStringLiteral("%1 or more changes").arg(count) : QStringLiteral("%1 changes").arg(count);
+    const QString of = maker ? QStringLiteral(", a change of the station '%1'").arg(*maker) : QString();
+    return QStringLiteral(
+               "The station '%1' at %2 sent %3 with stamps up to %4 ahead of this station's clock, "
+               "more than a day: they are not taken now; that station keeps them and sends them "
+               "again (the latest: %5%6). Is a clock of the team a day or more off?")
+        .arg(sender, ip, changes, Ahead(aheadMs), latest, of);
+}
+
+QString LanNotices::NotAppliedCountText(const QString &station, int count, bool more, const QString &latest,
+                                        const QString &reason) {
+    const QString changes =
+        more ? QStringLiteral("%1 or more changes").arg(count) : QStringLiteral("%1 changes").arg(count);
+    return QStringLiteral("%1 from the station '%2' cannot be applied: %3. The latest: %4.")
+        .arg(changes, station, reason, latest);
 }
 
 QString LanNotices::NotTakenNowText(const QString &sender, const QString &ip, const QString &what,

@@ -2,36 +2,62 @@
 // What the LAN link tells its operator and asks of them: the text of every notice and question,
 // built from plain values (the station, log and address as they are shown, counts, times), and
 // the memory of what was told, which decides whether a notice is told now. A notice told once
-// (per partner, per change) returns its text the first time and nothing after; one that settled
+// (per partner, per member) returns its text the first time and nothing after; one that settled
 // (the partner takes this log's changes again, runs this build, was heard from) is forgotten and
 // told again when it comes back. Reports come at most one in a quiet time: one held is counted
 // and the count told with the next report. The link decides what happened and passes the text
 // on to its host; nothing here shows anything or reads a clock (times come as values).
 //
-// How it fails by itself: the changes told of (a change a partner sent ahead of this clock, one
-// a partner refused) are kept a few thousand at most, and once that many are kept all of them
-// are forgotten at once, so a change told of before may be told of again. The addresses,
-// stations and tables told of are kept without a bound (a member or partner each). A count of
-// held reports is told only with the next report: when none comes, the held ones are never
-// told. The memory is the link's, not the log's: a partner told of in one log is not told of
-// again in another log opened later that names it alike. A restart of the link (LAN.Init)
-// keeps it; nothing is stored, so a new link (the program started again) tells each notice
-// once more and loses a count of reports held.
+// Changes refused are counted, not told one by one: one notice per partner (or sender) and cause
+// (this log's changes a partner cannot apply, or does not take now as their stamps lie more than a
+// day ahead of its clock; a partner's changes this log does not take now, or cannot apply for one
+// reason), with the count of the changes. The first of a key is told gatherMs after it came (a
+// burst is told as one), and again only once the count grew past the one told and a quiet time
+// (quietMs) since the last telling is over; the notices due come from Due (the link asks at
+// DueAt). A change refused again (it goes again and again) is no new one; a key whose changes were
+// all taken at last is forgotten, and told anew when one is refused again.
+//
+// How it fails by itself (its failure table):
+// - a flood per change, per QSO, per partner: every refused change of a key counts into one notice
+//   (the partner's changes by what the link remembers of them, kChangesKept a key at most: past that
+//   many the count says "or more" and stops); one key a partner and cause, so a team of n stations
+//   tells each operator of n - 1 partners and two or three causes at most;
+// - a notice that grows without end: a count that grows is told at most once in quietMs, the growth
+//   in between with it; a count of this log's changes is the partner's queue's (what waits there now:
+//   a change the digests queue again for it is one change), so it never counts one change twice; one
+//   that shrinks is not told (the LAN window lists what waits);
+// - a notice false after a clash: a member that names itself as this station is told once per
+//   address and name, and the link takes nothing under a shared name for this station's own (no QSO
+//   "this log lacked" from the other station's log: ApplyContext::nameShared);
+// - what it misses: a growth not yet told when the program ends is never told; a partner's changes
+//   this log cannot apply are counted by reason, so one change refused for two reasons counts twice;
+//   the count of a partner's changes not taken now goes down only as they are taken here (a sender
+//   that gives them up leaves them counted until the link starts again).
+// The other memories: the addresses, stations and tables told of are kept without a bound (a member
+// or partner each). A count of held reports is told only with the next report: when none comes, the
+// held ones are never told. The memory is the link's, not the log's: a partner told of in one log
+// is not told of again in another log opened later that names it alike. A restart of the link
+// (LAN.Init) keeps it; nothing is stored, so a new link (the program started again) tells each
+// notice once more and loses a count of reports held.
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace tarvik::lan {
 
 class LanNotices {
 public:
-    // Reports are told one in reportQuietMs at most.
-    explicit LanNotices(qint64 reportQuietMs) : reportQuietMs_(reportQuietMs) {}
+    // Reports are told one in reportQuietMs at most; a count of refused changes is told gatherMs
+    // after its first came and again, grown, once quietMs since the last telling are over.
+    explicit LanNotices(qint64 reportQuietMs, qint64 quietMs = 300000, qint64 gatherMs = 1000)
+        : reportQuietMs_(reportQuietMs), quietMs_(quietMs), gatherMs_(gatherMs) {}
 
-    // The changes of which as many are kept before all of them are forgotten.
+    // The partner's (or sender's) changes of which as many are counted by what they are.
     static constexpr int kChangesKept = 4096;
 
     // ---- told now, or not (nullopt)
@@ -40,16 +66,30 @@ public:
     std::optional<QString> Report(const QString &text, qint64 now);
     // A member (ip) sent a number no log holds in `what`: once per member.
     std::optional<QString> OutOfBounds(const QString &ip, const QString &sender, const QString &what);
-    // A member's change `what` whose stamp lies aheadMs ahead of this clock is not taken now: once
-    // per member until one of its changes is taken (Taken), and once per change whichever member
-    // brings it. maker: the station that made the stamp when the member passed the change on.
-    std::optional<QString> NotTakenNow(const QString &ip, const QString &sender, const QString &what,
-                                       const std::optional<QString> &maker, qint64 aheadMs);
-    void Taken(const QString &ip);
-    // The partner (its table) did not take this log's change `what`: now, its stamp aheadMs ahead of
-    // its clock, or (no aheadMs) at all, as it cannot apply it. Once per partner and change.
-    std::optional<QString> NotTakenThere(const QString &table, const QString &station, const QString &what,
-                                         std::optional<qint64> aheadMs);
+
+    // ---- counted (told by Due)
+    // The partner (its table) refused this log's changes: `count` of them wait now for the cause
+    // (it cannot apply them, or not now: its clock lies behind their stamps, aheadMs the latest's);
+    // latest: the change refused last (empty: as before). A count of 0 settles the key.
+    enum class Cause { CannotApply, NotNow };
+    void NotTakenThere(const QString &table, const QString &station, Cause cause, int count,
+                       const QString &latest, std::optional<qint64> aheadMs, qint64 now);
+    // A member's change (key: what the link remembers it by) whose stamp lies aheadMs ahead of this
+    // clock is not taken now. maker: the station that made the stamp when the member passed the
+    // change on.
+    void NotTakenNow(const QString &ip, const QString &sender, const QString &key, const QString &what,
+                     const std::optional<QString> &maker, qint64 aheadMs, qint64 now);
+    // The member's change (its key) was taken: it counts no more among those not taken now.
+    void Taken(const QString &ip, const QString &key);
+    // A member's change cannot be applied here, for the reason.
+    void NotApplied(const QString &ip, const QString &sender, const QString &key, const QString &what,
+                    const QString &reason, qint64 now);
+    // The counted notices due at `now`, in the order their keys came; when the next is due (-1: none).
+    std::vector<QString> Due(qint64 now);
+    qint64 DueAt() const;
+
+    // A member (ip) names itself as this station does: once per address and name.
+    std::optional<QString> NameInUse(const QString &ip, const QString &station);
     // Changes of a station (who) refused for want of room, the most a log keeps: once per station.
     std::optional<QString> OverCap(const QString &who, int most);
     // The partner at ip (its table) does not hold this log as its partner: once, until it takes
@@ -115,23 +155,46 @@ public:
                                    const std::optional<QString> &maker, qint64 aheadMs);
     static QString NotTakenThereText(const QString &station, const QString &what,
                                      std::optional<qint64> aheadMs);
+    // The counted ones (count > 1: "27 changes", "4096 or more changes" when `more`).
+    static QString NotTakenNowCountText(const QString &sender, const QString &ip, int count, bool more,
+                                        const QString &latest, const std::optional<QString> &maker,
+                                        qint64 aheadMs);
+    static QString NotTakenThereCountText(const QString &station, int count, const QString &latest,
+                                          std::optional<qint64> aheadMs);
+    static QString NotAppliedCountText(const QString &station, int count, bool more, const QString &latest,
+                                       const QString &reason);
 
 private:
     // A key told of once; false when it was told before.
     static bool Once(QSet<QString> &told, const QString &key);
+    // One counted notice: what it counts, what its text says, and when it was and is told.
+    struct Counted {
+        enum class Kind { There, Now, Applied } kind = Kind::There;
+        QString station, ip, latest, reason;
+        std::optional<QString> maker;
+        std::optional<qint64> aheadMs;
+        int count = 0;      // the changes now
+        bool more = false;  // more than kChangesKept came (the count stops)
+        QSet<QString> keys; // the member's changes counted (Now, Applied)
+        int told = 0;       // the count last told (0: not told yet)
+        qint64 toldAt = -1, dueAt = -1;
+        qint64 order = 0; // when its key first came
+    };
+    void Count(const QString &key, Counted &c, qint64 now);
+    QString TextOf(const Counted &c) const;
 
-    qint64 reportQuietMs_;
+    qint64 reportQuietMs_, quietMs_, gatherMs_;
     qint64 lastReportAt_ = -1;
     int reportsHeld_ = 0;
-    QSet<QString> boundsTold_;     // members (ip) whose values out of bounds were told
-    QSet<QString> laterTold_;      // members (ip) whose change not taken now was told
-    QSet<QString> laterChanges_;   // and the changes, kChangesKept at most
-    QSet<QString> thereTold_;      // changes a partner did not take (table and change), kChangesKept at most
-    QSet<QString> overCapTold_;    // stations whose changes beyond the room were told
-    QSet<QString> rejectTold_;     // partners (ip + table) whose rejection was told
-    QSet<QString> olderBuildTold_; // partners (tables) told to run an older build
-    QSet<QString> silentTold_;     // partners (tables) told to be silent
-    QHash<QString, int> lacked_;   // QSOs logged here a partner (its table) held that this log lacked
+    qint64 counts_ = 0;                  // keys made so far (their order)
+    std::map<QString, Counted> counted_; // by key: the kind, partner or sender and cause
+    QSet<QString> boundsTold_;           // members (ip) whose values out of bounds were told
+    QSet<QString> overCapTold_;          // stations whose changes beyond the room were told
+    QSet<QString> nameTold_;             // members (ip and name) told to bear this station's name
+    QSet<QString> rejectTold_;           // partners (ip + table) whose rejection was told
+    QSet<QString> olderBuildTold_;       // partners (tables) told to run an older build
+    QSet<QString> silentTold_;           // partners (tables) told to be silent
+    QHash<QString, int> lacked_;         // QSOs logged here a partner (its table) held that this log lacked
 };
 
 } // namespace tarvik::lan

@@ -235,6 +235,12 @@ StationAndLog ParseStationLog(const QString &payload) {
         out.first = f[6].toLongLong(&firstOk);
     out.runsBefore = f.value(7).split(QLatin1Char(','), Qt::SkipEmptyParts);
     out.takesPassedOn = f.value(8) == kPassesOn;
+    if (f.size() > 9) {
+        bool countOk = false;
+        const int count = f[9].toInt(&countOk);
+        if (countOk && count >= 0 && count <= kMostPartnersSaid && f.size() >= 10 + count)
+            out.partners = f.mid(10, count);
+    }
     const bool runsOk = out.runsBefore.size() <= LanMarks::kMaxRunsBefore &&
                         std::all_of(out.runsBefore.begin(), out.runsBefore.end(), LanMarks::IsRunId);
     // A count, range or clock no log holds: the answer's numbers say nothing.
@@ -254,7 +260,8 @@ StationAndLog ParseStationLog(const QString &payload) {
 }
 
 QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
-                      const std::optional<LanMarks::Numbers> &held, const RunState &state) {
+                      const std::optional<LanMarks::Numbers> &held, const RunState &state,
+                      const std::optional<QStringList> &partners) {
     QStringList f{station, log, QString::number(changes)};
     if (held) {
         QString text = held->Text();
@@ -262,9 +269,12 @@ QString PairingAnswer(const QString &station, const QString &log, qint64 changes
             text += QLatin1Char('-') + text; // never one bare number: that is a build before ranges
         f << text;
     }
-    if (held && !state.run.isEmpty())
+    if (held && !state.run.isEmpty()) {
         f << QString::number(state.clock) << state.run << QString::number(state.first)
           << state.before.join(QLatin1Char(',')) << kPassesOn;
+        if (partners && partners->size() <= kMostPartnersSaid)
+            f << QString::number(partners->size()) << *partners;
+    }
     return logging::JoinFields(f);
 }
 

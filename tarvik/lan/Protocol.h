@@ -39,6 +39,9 @@ enum Command : int {
     kAddNote = 18,
     kDigest = 19,    // what the log holds (Digest.h); a build before it reads no such command
     kPartTerms = 20, // what the log holds of one part of its digest, QSO by QSO (Digest.h)
+    // A request: the sender's partners changed; its answer to a pairing check names them (Relay.h).
+    // A build before it answers no such request.
+    kPartnersChanged = 21,
     kReject = 99,
 };
 
@@ -132,6 +135,8 @@ struct StationAndLog {
     QStringList runsBefore;     // the log's runs before this one, the latest last (LanMarks::RunOfLog)
     bool outOfBounds = false;   // it carried a count, range or clock no log holds (none is taken)
     bool takesPassedOn = false; // its build takes a change passed on by a partner (kPassesOn)
+    // The stations whose sync tables its log holds (its partners), where its build says them.
+    std::optional<QStringList> partners;
     PeerFormat format = PeerFormat::Ranges;
     // A build before ranges and the release that wrote one number n for {n} both write a bare
     // number: the one it gave (held reads it as every number up to it).
@@ -143,8 +148,13 @@ struct RunState {
     qint64 first = 0;
     QStringList before;
 };
+// partners: the stations whose sync tables the log holds, said after kPassesOn (with a run) as their
+// number and the names, each a field of its own (a build before it reads nothing past kPassesOn).
+// A log with more than kMostPartnersSaid says none: its partners pass every change on to it.
+inline constexpr int kMostPartnersSaid = 64;
 QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
-                      const std::optional<LanMarks::Numbers> &held, const RunState &state = {});
+                      const std::optional<LanMarks::Numbers> &held, const RunState &state = {},
+                      const std::optional<QStringList> &partners = std::nullopt);
 StationAndLog ParseStationLog(const QString &payload);
 // The answer that stands for "no": it begins with "???".
 bool IsRefusal(const QString &payload);

@@ -158,9 +158,9 @@ void SendQueue::Pump(SendContext &c) {
         const bool fresh = ahead == Read::Some;
         std::deque<SyncQueries::Entry> &lane = fresh ? fresh_ : ready_;
         const SyncQueries::Entry e = lane.front();
-        if (!setAsideContent_.isEmpty() && !setAside_.count(e.id) &&
-            setAsideContent_.contains(ContentOf(e))) {
-            lane.pop_front(); // the partner refused it as it is: the one set aside stands for it
+        if (!refusedKeys_.isEmpty() && !refusedOf_.count(e.id) &&
+            (refusedKeys_.contains(ContentOf(e)) || refusedKeys_.contains(ChangeOf(e)))) {
+            lane.pop_front(); // the partner refused it as it is: the one refused stands for it
             done_.push_back(e.id);
             if (pending_ > 0)
                 --pending_;
@@ -260,8 +260,25 @@ std::optional<SyncQueries::Entry> SendQueue::Refused(SendContext &c, const QStri
     const int ms = wait == parkWait_.end() ? settings_.parkMs : std::min(wait->second * 2, maxMs);
     parkWait_[e.id] = ms;
     parked_[e.id] = {e, c.now + ms, fresh};
+    Refusing(e.id, ChangeOf(e));
     Heard();
     return e;
+}
+
+void SendQueue::Refusing(std::int64_t id, const QString &key) {
+    Unrefused(id);
+    if (key.isEmpty())
+        return;
+    refusedOf_[id] = key;
+    ++refusedKeys_[key];
+}
+
+void SendQueue::Unrefused(std::int64_t id) {
+    if (const auto it = refusedOf_.find(id); it != refusedOf_.end()) {
+        if (const auto n = refusedKeys_.find(it->second); n != refusedKeys_.end() && --n.value() <= 0)
+            refusedKeys_.erase(n);
+        refusedOf_.erase(it);
+    }
 }
 
 std::optional<SyncQueries::Entry> SendQueue::Park(SendContext &c, const QString &id) {
@@ -269,15 +286,26 @@ std::optional<SyncQueries::Entry> SendQueue::Park(SendContext &c, const QString 
 }
 
 QString SendQueue::ContentOf(const SyncQueries::Entry &e) {
-    return e.kind.toLower() + QChar(0) + SplitStored(e.value).value;
+    return QStringLiteral("a") + e.kind.toLower() + QChar(0) + SplitStored(e.value).value;
+}
+
+QString SendQueue::ChangeOf(const SyncQueries::Entry &e) {
+    const StoredEntry stored = SplitStored(e.value);
+    const auto c = ParseStamp(stored.stamp);
+    if (!c)
+        return {}; // a change without a stamp is its own, whatever else is queued
+    // The change as its stamps give it, without the numbers that each queuing gives it anew.
+    QStringList f{c->uid};
+    for (const LanMarks::Stamp *t : {&c->stamp, &c->base, &c->note, &c->noteBase})
+        f << QString::number(t->clock) << t->station << t->run;
+    return QStringLiteral("c") + e.kind.toLower() + QChar(0) + stored.value + QChar(0) + f.join(QChar(0));
 }
 
 std::optional<SyncQueries::Entry> SendQueue::SetAside(SendContext &c, const QString &id) {
     const auto e = Refused(c, id, settings_.maxSetAsideMs);
     if (e) {
-        const QString content = ContentOf(*e);
-        setAside_[e->id] = content;
-        setAsideContent_.insert(content);
+        setAside_.insert(e->id);
+        Refusing(e->id, ContentOf(*e));
     }
     return e;
 }
@@ -285,10 +313,8 @@ std::optional<SyncQueries::Entry> SendQueue::SetAside(SendContext &c, const QStr
 // The entry left the table (acknowledged or dropped): what it stood for goes alone again.
 void SendQueue::Settled(std::int64_t id) {
     parkWait_.erase(id);
-    if (const auto it = setAside_.find(id); it != setAside_.end()) {
-        setAsideContent_.remove(it->second);
-        setAside_.erase(it);
-    }
+    setAside_.erase(id);
+    Unrefused(id);
 }
 
 void SendQueue::SetKeepsNoNumbers(bool none) {
@@ -316,7 +342,8 @@ void SendQueue::Restart(SendContext &c) {
     parked_.clear();
     parkWait_.clear();
     setAside_.clear();
-    setAsideContent_.clear();
+    refusedOf_.clear();
+    refusedKeys_.clear();
     fetchedUpTo_ = 0;
     // Everything in the table goes again in the table's order.
     if (const auto last = c.db ? SyncQueries::LastId(*c.db, table_) : std::nullopt)

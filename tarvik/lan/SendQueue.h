@@ -20,13 +20,17 @@
 // maxParkMs for one the partner cannot take now (its clock behind the stamp), up to
 // maxSetAsideMs for one it cannot apply (set aside: what no partner will take is not sent again
 // and again). An entry of the same content as one set aside, queued later (the digests' repair
-// sends the row again), leaves the table unsent while that one waits. Refused entries count
-// as settled: the digests go while only they wait.
-//   Set aside, failures: content is the value without its stamp (the partner refuses by the
-//   values), so a later change back to the same values goes with the one set aside, not alone;
-//   a refusal that no longer holds (forged, or the partner changed) costs up to maxSetAsideMs
-//   before the entry goes again; the contents are kept in memory only (a restart of the queue
-//   sends each once more).
+// sends the row again), leaves the table unsent while that one waits, and so does one of the very
+// change (content and stamps, whatever numbers the queuing gave them) of an entry the partner cannot
+// take now (that one goes again by itself): what waits at a partner is queued once however often the
+// digests ask for it. Refused entries count as settled: the digests go while only they wait.
+//   Refused, failures: a set aside entry's content is the value without its stamp (the partner
+//   refuses by the values), so a later change back to the same values goes with the one set aside,
+//   not alone; one not taken now stands only for the very same change (a change back to its values
+//   carries a later stamp and goes on its own; one without a stamp stands for nothing else); a
+//   refusal that no longer holds (forged, or the partner changed) costs up to maxSetAsideMs
+//   (maxParkMs for one not taken now) before the entry goes again; what stands for them is kept in
+//   memory only (a restart of the queue sends each once more).
 //
 // A partner that runs a build of the logger from before the changes' stamps keeps no change
 // numbers: its acknowledgements say nothing of what its log will hold. Such a build may take
@@ -38,6 +42,7 @@
 #include "tarvik/lan/Transport.h"
 #include "tarvik/logdb/SyncQueries.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -45,6 +50,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tarvik::lan {
@@ -177,9 +183,15 @@ private:
     };
     std::map<std::int64_t, ParkedEntry> parked_; // refused, by id: they go again when due
     std::map<std::int64_t, int> parkWait_;       // the latest wait of a refused entry, until acknowledged
-    std::map<std::int64_t, QString> setAside_;   // refused as not to apply: id -> content
-    QSet<QString> setAsideContent_;              // their kinds and values without stamps
+    std::set<std::int64_t> setAside_;            // refused as not to apply
+    // Every refused entry until it leaves, by what stands for it: one set aside by its content (its
+    // kind and value without the stamp), one not taken now by its change (content and stamps); counted.
+    std::map<std::int64_t, QString> refusedOf_;
+    QHash<QString, int> refusedKeys_;
     static QString ContentOf(const SyncQueries::Entry &e);
+    static QString ChangeOf(const SyncQueries::Entry &e);
+    void Refusing(std::int64_t id, const QString &key);
+    void Unrefused(std::int64_t id);
     std::optional<SyncQueries::Entry> Refused(SendContext &c, const QString &id, int maxMs);
     void Settled(std::int64_t id);
 };

@@ -65,9 +65,9 @@ protected:
 
 // A stranger sends both stations an edit in the other's name whose stamp no clock of the team
 // can have: neither takes it, each counts it and tells its operator once (a number no log holds,
-// and apart a stamp more than a day ahead, which is not taken now), and the correction the
-// operator then makes reaches both. A stamp hours ahead is taken, as a team with clocks
-// hours apart needs, and the operator's later correction still wins.
+// and apart a stamp more than a day ahead, which is not taken now, a moment after it came), and the
+// correction the operator then makes reaches both. A stamp hours ahead is taken, as a team with clocks hours
+// apart needs, and the operator's later correction still wins.
 TEST_F(Bounds, AStampNoClockOfTheTeamHasIsRefusedAndTheNextCorrectionReachesEveryone) {
     TwoWithQsos();
     const QString uid = UidOf(At(0), "DL1XXX");
@@ -91,6 +91,7 @@ TEST_F(Bounds, AStampNoClockOfTheTeamHasIsRefusedAndTheNextCorrectionReachesEver
         EXPECT_EQ(CallOf(At(0), Time(1)), "DL1XXX");
         EXPECT_EQ(CallOf(At(1), Time(1)), "DL1XXX");
     }
+    time.Advance(2000); // the changes not taken now are told a moment after they came, as one
     for (int s = 0; s < 2; ++s) {
         SCOPED_TRACE(s);
         EXPECT_EQ(At(s).Link().Refused().bounds, 4);

@@ -16,6 +16,7 @@ QString RowOf(LanStation &s, const QString &time) {
 TEST_F(FakeLan, APartnersQsoOrEditTheContestCannotHoldIsRefusedAndTold) {
     LanLink::Settings everyReport;
     everyReport.reportQuietMs = 0; // each refusal told as it comes
+    everyReport.noticeQuietMs = 0; // and each growth of a count of them
     LanStation &a = Add("A", 1);   // CQ WW
     LanStation &b = Add("B", 1, everyReport);
     ASSERT_TRUE(Pair(0, 1));

@@ -26,8 +26,9 @@ constexpr qint64 kHour = 3600 * 1000;
 
 class FarStamps : public FakeLan {
 protected:
-    // Stations S1, S2, ... with their wall clocks at the offsets, every one paired with every other.
-    void Team(const std::vector<qint64> &offsets) {
+    // Stations S1, S2, ... with their wall clocks at the offsets, every one paired with every other
+    // (or S1 with every other alone: a star, S1 in its middle).
+    void Team(const std::vector<qint64> &offsets, bool star = false) {
         this->offsets = offsets;
         for (size_t i = 0; i < offsets.size(); ++i) {
             LanLink::Settings settings;
@@ -35,13 +36,23 @@ protected:
             Add(QString("S%1").arg(i + 1), 6, settings);
         }
         for (int a = 0; a < int(offsets.size()); ++a)
-            for (int b = a + 1; b < int(offsets.size()); ++b)
-                ASSERT_TRUE(Pair(a, b)) << a << " with " << b;
+            for (int b = a + 1; b < int(offsets.size()); ++b) {
+                if (!star || a == 0) {
+                    ASSERT_TRUE(Pair(a, b)) << a << " with " << b;
+                }
+            }
         ASSERT_TRUE(time.RunUntil([&] { return Drained(); }, 30000));
         time.Advance(3000); // the pairing checks after the pairings are answered
     }
     qint64 Wall(int i) const { return kEpoch + time.Now() + offsets[size_t(i)]; }
     std::optional<qint64> ClockOf(int i) { return LanMarks::Clock(At(i).Db()); }
+    // The entries of station i its partners refused (they wait).
+    int Waiting(int i) {
+        int n = 0;
+        for (const PartnerInfo &p : At(i).Link().Partners())
+            n += p.refused;
+        return n;
+    }
     int Has(int s, const QString &call) {
         return int(
             At(s).Db().SQLScalar("SELECT count(*) FROM logbook WHERE callsign = ?1", {call}).IntegerValue());
@@ -93,12 +104,13 @@ TEST_F(FarStamps, AStampAStationTookNeverMakesItsPartnersRefuseItsQsos) {
     NothingDropped();
 }
 
-// S2's clock is 3 hours behind S1's. A deletion forged in S3's name, 23 hours ahead of S1's clock,
-// reaches S1, which takes it and passes it on: S2 does not take it now (26 hours ahead of its
-// clock) and tells that S1 passed on S3's change; the refusal counts against neither (S1 made no
-// stamp out of bounds). S1's next QSOs reach S2, and once S2's clock is right it takes the deletion.
+// S2's clock is 3 hours behind S1's; S1 is paired with S2 and S3, which are not paired with each
+// other. A deletion forged in S3's name, 23 hours ahead of S1's clock, reaches S1, which takes it and
+// passes it on: S2 does not take it now (26 hours ahead of its clock) and tells that S1 passed on
+// S3's change; the refusal counts against neither (S1 made no stamp out of bounds). S1's next QSOs
+// reach S2, and once S2's clock is right it takes the deletion.
 TEST_F(FarStamps, AChangePassedOnFarAheadKeepsItsMakerAndBlamesNotTheStationThatPassedItOn) {
-    Team({0, -3 * kHour, 0});
+    Team({0, -3 * kHour, 0}, true);
     net.Inject(Ip(2), Ip(0), ForgedDeletion(902, "S3", Wall(0) + 23 * kHour));
     ASSERT_TRUE(time.RunUntil([&] { return Told(1, "passed on DeleteQSO") == 1; }, 10000))
         << AllTold().toStdString();
@@ -219,11 +231,13 @@ TEST_F(FarStamps, DigestsThatComeCostNoReadingOfALogThatStaysAsItWas) {
     NothingDropped();
 }
 
-// No forgery: S1's clock 20 hours ahead, S2's right, S3's 5 hours behind. S1 logs a QSO: S2 takes
-// it, its clock only 11 hours ahead, and passes it on; S3 does not take it now (25 hours ahead of
-// its clock) and it waits at S1 and S2, both operators told, S3's once whoever brought it. S2's 5 QSOs reach
-// S3. S2's edit of S1's QSO carries a stamp past S1's, so S1 takes it; it waits at S2 for S3. Once S3's clock
-// is set right, S3 gets both.
+// No forgery: S1's clock 20 hours ahead, S2's right, S3's 5 hours behind, every one paired with every
+// other. S1 logs a QSO: S2 takes it, its clock only 11 hours ahead, and leaves it to S1 to send to
+// S3 (S3's partner); S3 does not take it now (25 hours ahead of its clock) and it waits at S1, both
+// operators told, S3's once whoever brought it. S2's 5 QSOs reach S3. S2's edit of S1's QSO carries a
+// stamp past S1's, so S1 takes it; it waits at S2 for S3. What waits is queued once, however often
+// the digests ask for it (S2's digest may queue S1's QSO for S3 once too). Once S3's clock is set
+// right, S3 gets both.
 TEST_F(FarStamps, ClocksHoursApartEndAlikeAndWhatWaitsGoesOnceItIsTaken) {
     Team({20 * kHour, 0, -5 * kHour});
     ASSERT_GT(At(0).LogQso("DL1FAR", Time(1), "20m", "CW", "1"), 0);
@@ -242,7 +256,8 @@ TEST_F(FarStamps, ClocksHoursApartEndAlikeAndWhatWaitsGoesOnceItIsTaken) {
 
     for (int i = 0; i < 5; ++i)
         ASSERT_GT(At(1).LogQso(QString("DL2A%1").arg(QChar('A' + i)), Time(10 + i), "20m", "CW", "1"), 0);
-    ASSERT_TRUE(time.RunUntil([&] { return At(1).Queued() == 1; }, 30000)) << AllTold().toStdString();
+    ASSERT_TRUE(time.RunUntil([&] { return At(1).Queued() <= 1 && At(1).Queued() == Waiting(1); }, 30000))
+        << AllTold().toStdString();
     for (int s = 0; s < 3; ++s)
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(Has(s, QString("DL2A%1").arg(QChar('A' + i))), 1) << s << " " << i;
@@ -252,8 +267,16 @@ TEST_F(FarStamps, ClocksHoursApartEndAlikeAndWhatWaitsGoesOnceItIsTaken) {
     ASSERT_TRUE(At(1).EditQso(IdOf(At(1), "DL1FAR"), r));
     ASSERT_TRUE(time.RunUntil([&] { return Has(0, "DL1FAS") == 1; }, 10000)) << AllTold().toStdString();
     time.Advance(5000);
-    EXPECT_EQ(At(0).Queued(), 2) << "the QSO and S2's edit, passed on, wait for S3";
-    EXPECT_EQ(At(1).Queued(), 2) << "S1's QSO, passed on, and the edit wait for S3";
+    EXPECT_EQ(At(0).Queued(), 1) << "the QSO waits for S3";
+    EXPECT_EQ(At(1).Queued(), 1) << "the edit waits for S3";
+    // However often the digests ask: the QSO as it was and as it is now (S1 and S2 may each have
+    // queued it so once), and the edit.
+    time.Advance(10 * 60 * 1000);
+    const int queued[] = {At(0).Queued(), At(1).Queued()};
+    EXPECT_LE(queued[0] + queued[1], 4);
+    time.Advance(10 * 60 * 1000);
+    EXPECT_EQ(At(0).Queued(), queued[0]);
+    EXPECT_EQ(At(1).Queued(), queued[1]);
     EXPECT_EQ(Told(1, "The station 'S3' does not take EditQSO"), 1) << AllTold().toStdString();
 
     offsets[2] = 0; // S3's clock is set right

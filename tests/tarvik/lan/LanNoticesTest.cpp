@@ -32,12 +32,8 @@ TEST(LanNotices, ToldOnceUntilSettled) {
     const auto bounds = [](const char *ip) {
         return [ip](LanNotices &n) { return n.OutOfBounds(ip, "S2", "an entry"); };
     };
-    const auto later = [](const char *ip, const char *change) {
-        return
-            [ip, change](LanNotices &n) { return n.NotTakenNow(ip, "S2", change, std::nullopt, 30 * kHour); };
-    };
-    const auto there = [](const char *table, const char *change) {
-        return [table, change](LanNotices &n) { return n.NotTakenThere(table, "S2", change, std::nullopt); };
+    const auto name = [](const char *ip, const char *station) {
+        return [ip, station](LanNotices &n) { return n.NameInUse(ip, station); };
     };
     const auto rejected = [](const char *ip, const char *table) {
         return [ip, table](LanNotices &n) { return n.Rejected(ip, table, "S2", "log"); };
@@ -63,20 +59,11 @@ TEST(LanNotices, ToldOnceUntilSettled) {
          {{"first", bounds("10.0.0.2"), S::kTold},
           {"same member", bounds("10.0.0.2"), S::kNotTold},
           {"another member", bounds("10.0.0.3"), S::kTold}}},
-        {"a change not taken now: once per member until one of its changes is taken, once per change",
-         {{"first", later("10.0.0.2", "QSO A"), S::kTold},
-          {"same member, another change", later("10.0.0.2", "QSO B"), S::kNotTold},
-          {"another member, same change", later("10.0.0.3", "QSO A"), S::kNotTold},
-          {"another member, another change", later("10.0.0.3", "QSO C"), S::kTold},
-          {"a change of the first is taken", Forget([](LanNotices &n) { n.Taken("10.0.0.2"); }), S::kNoCheck},
-          {"the change told before", later("10.0.0.2", "QSO A"), S::kNotTold},
-          {"a new change", later("10.0.0.2", "QSO D"), S::kTold},
-          {"and the next", later("10.0.0.2", "QSO E"), S::kNotTold}}},
-        {"a change the partner did not take: once per partner and change",
-         {{"first", there("t2", "QSO A"), S::kTold},
-          {"same", there("t2", "QSO A"), S::kNotTold},
-          {"another change", there("t2", "QSO B"), S::kTold},
-          {"another partner", there("t3", "QSO A"), S::kTold}}},
+        {"a member under this station's name: once per address and name",
+         {{"first", name("10.0.0.2", "Main"), S::kTold},
+          {"same, in other letters", name("10.0.0.2", "MAIN"), S::kNotTold},
+          {"another address", name("10.0.0.3", "Main"), S::kTold},
+          {"the station renamed, the same clash", name("10.0.0.2", "Other"), S::kTold}}},
         {"changes beyond the room: once per station",
          {{"first", [](LanNotices &n) { return n.OverCap("S2", 20000); }, S::kTold},
           {"same station", [](LanNotices &n) { return n.OverCap("S2", 20000); }, S::kNotTold},
@@ -125,15 +112,99 @@ TEST(LanNotices, ToldOnceUntilSettled) {
     }
 }
 
-// Changes told of are kept a few thousand: once that many are, all of them are forgotten.
-TEST(LanNotices, ChangesToldAreForgottenWhenTooMany) {
-    LanNotices notices(0);
-    ASSERT_TRUE(notices.NotTakenThere("t2", "S2", "QSO 0", std::nullopt));
-    for (int i = 1; i < LanNotices::kChangesKept; ++i)
-        ASSERT_TRUE(notices.NotTakenThere("t2", "S2", QString("QSO %1").arg(i), std::nullopt));
-    EXPECT_FALSE(notices.NotTakenThere("t2", "S2", "QSO 0", std::nullopt));
-    EXPECT_TRUE(notices.NotTakenThere("t2", "S2", "one more", std::nullopt));
-    EXPECT_TRUE(notices.NotTakenThere("t2", "S2", "QSO 0", std::nullopt)); // forgotten
+// Changes refused are counted into one notice per partner (or sender) and cause: the first told a
+// gathering time after it came (a burst as one), again only once the count grew and the quiet time
+// since the last telling is over; a change refused again is no new one; all taken, the key is
+// forgotten and told anew; a partner's changes counted by what they are, a few thousand at most.
+TEST(LanNotices, RefusedChangesAreCountedIntoOneNoticePerPartnerAndCause) {
+    using C = LanNotices::Cause;
+    constexpr qint64 kQuiet = 60000, kGather = 1000;
+    LanNotices n(10000, kQuiet, kGather);
+    // A burst from one partner that cannot apply them: one notice, its count the burst's.
+    n.NotTakenThere("t2", "S2", C::CannotApply, 1, "QSO A", std::nullopt, 0);
+    EXPECT_EQ(n.DueAt(), kGather);
+    n.NotTakenThere("t2", "S2", C::CannotApply, 5, "QSO E", std::nullopt, 200);
+    EXPECT_TRUE(n.Due(500).empty());
+    std::vector<QString> told = n.Due(kGather);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], LanNotices::NotTakenThereCountText("S2", 5, "QSO E", std::nullopt));
+    EXPECT_TRUE(told[0].contains("does not take 5 changes of this log: that station cannot apply them"));
+    // Refused again as they go again: nothing new.
+    n.NotTakenThere("t2", "S2", C::CannotApply, 5, "QSO E", std::nullopt, 2000);
+    EXPECT_EQ(n.DueAt(), -1);
+    // It grows: told once the quiet time since the last telling is over, with the count then.
+    n.NotTakenThere("t2", "S2", C::CannotApply, 7, "QSO G", std::nullopt, 3000);
+    n.NotTakenThere("t2", "S2", C::CannotApply, 9, "QSO I", std::nullopt, 4000);
+    EXPECT_EQ(n.DueAt(), kGather + kQuiet);
+    EXPECT_TRUE(n.Due(30000).empty());
+    told = n.Due(kGather + kQuiet);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains("does not take 9 changes")) << told[0].toStdString();
+    // Another cause of the same partner, and another partner: notices of their own.
+    n.NotTakenThere("t2", "S2", C::NotNow, 27, "QSO N", 25 * kHour, 70000);
+    n.NotTakenThere("t3", "S3", C::CannotApply, 1, "QSO X", std::nullopt, 70000);
+    told = n.Due(70000 + kGather);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], LanNotices::NotTakenThereCountText("S2", 27, "QSO N", 25 * kHour));
+    EXPECT_TRUE(told[0].contains("does not take 27 changes of this log now: its clock lies 25 hours behind"));
+    EXPECT_EQ(told[1], LanNotices::NotTakenThereText("S3", "QSO X", std::nullopt));
+    // All taken: forgotten, and a change refused later is told anew, alone.
+    n.NotTakenThere("t2", "S2", C::CannotApply, 0, {}, std::nullopt, 80000);
+    n.NotTakenThere("t2", "S2", C::CannotApply, 1, "QSO Z", std::nullopt, 90000);
+    told = n.Due(90000 + kGather);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], LanNotices::NotTakenThereText("S2", "QSO Z", std::nullopt));
+
+    // A member's changes not taken now, counted by what they are: a repeat is none, a change taken
+    // leaves the count, all taken forget the notice.
+    LanNotices r(10000, kQuiet, kGather);
+    r.NotTakenNow("10.0.0.2", "S2", "a", "QSO A", std::nullopt, 25 * kHour, 0);
+    r.NotTakenNow("10.0.0.2", "S2", "b", "QSO B", QString("S1"), 25 * kHour, 10);
+    r.NotTakenNow("10.0.0.2", "S2", "a", "QSO A", std::nullopt, 25 * kHour, 20);
+    r.NotTakenNow("10.0.0.2", "S2", "c", "QSO C", QString("S1"), 25 * kHour, 30);
+    told = r.Due(kGather);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], LanNotices::NotTakenNowCountText("S2", "10.0.0.2", 3, false, "QSO C", QString("S1"),
+                                                        25 * kHour));
+    r.Taken("10.0.0.2", "a");
+    r.NotTakenNow("10.0.0.2", "S2", "d", "QSO D", std::nullopt, 25 * kHour, 2000);
+    EXPECT_EQ(r.DueAt(), -1) << "back at the count told";
+    for (const char *k : {"b", "c", "d"})
+        r.Taken("10.0.0.2", k);
+    r.NotTakenNow("10.0.0.2", "S2", "e", "QSO E", std::nullopt, 25 * kHour, 3000);
+    told = r.Due(3000 + kGather);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], LanNotices::NotTakenNowText("S2", "10.0.0.2", "QSO E", std::nullopt, 25 * kHour));
+    // Not applied here: one notice per member and reason.
+    r.NotApplied("10.0.0.2", "S2", "x", "QSO X", "Band missing", 10000);
+    r.NotApplied("10.0.0.2", "S2", "y", "QSO Y", "Band missing", 10000);
+    r.NotApplied("10.0.0.2", "S2", "z", "QSO Z", "Call missing", 10000);
+    told = r.Due(10000 + kGather);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], LanNotices::NotAppliedCountText("S2", 2, false, "QSO Y", "Band missing"));
+    EXPECT_EQ(told[1], LanNotices::NotAppliedText("QSO Z", "S2", "Call missing"));
+    // A few thousand counted: past that many the count stops and says so.
+    for (int i = 0; i < LanNotices::kChangesKept + 10; ++i)
+        r.NotApplied("10.0.0.3", "S3", QString::number(i), "QSO", "Band missing", 20000);
+    told = r.Due(20000 + kGather);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].startsWith(QString("%1 or more changes").arg(LanNotices::kChangesKept)))
+        << told[0].toStdString();
+}
+
+// A count that grows all the time is told once in a quiet time, not once a change.
+TEST(LanNotices, ACountThatGrowsAllTheTimeIsToldOnceInAQuietTime) {
+    constexpr qint64 kQuiet = 300000, kHourMs = 3600 * 1000;
+    LanNotices n(10000, kQuiet, 1000);
+    int told = 0;
+    for (qint64 t = 0; t < kHourMs; t += 2000) {
+        n.NotTakenThere("t2", "S2", LanNotices::Cause::CannotApply, int(t / 2000) + 1, "QSO", std::nullopt,
+                        t);
+        n.NotTakenNow("10.0.0.2", "S2", QString::number(t), "QSO", std::nullopt, 25 * kHour, t);
+        told += int(n.Due(t).size());
+    }
+    EXPECT_LE(told, 2 * (1 + kHourMs / kQuiet));
+    EXPECT_GE(told, 2 * (kHourMs / kQuiet));
 }
 
 // One report in the quiet time: the reports held meanwhile are counted into the next one told.

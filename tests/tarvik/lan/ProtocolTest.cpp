@@ -254,6 +254,32 @@ TEST(Protocol, APairingAnswerSaysWhatItHoldsOfTheAsker) {
     EXPECT_FALSE(ParseStationLog(QString("S2") + S1 + "s2.rsd" + S1 + "7" + S1 + "1-4" + S1 + "1" + S1 +
                                  "r1f" + S1 + "5" + S1 + "a0")
                      .takesPassedOn);
+    // Behind that, the stations whose sync tables its log holds (names of any characters); an
+    // answer without them says none, and so does one that says more than it carries or too many.
+    const QString odd = QString("S") + S1 + "3,x";
+    const StationAndLog partners =
+        ParseStationLog(PairingAnswer("S2", "s2.rsd", 7, LanMarks::Numbers::Parse("1-4"),
+                                      {1710583200000, "r1f", 5, {}}, QStringList{"S1", odd}));
+    ASSERT_TRUE(partners.partners);
+    EXPECT_EQ(*partners.partners, QStringList({"S1", odd}));
+    EXPECT_EQ(partners.run, "r1f");
+    EXPECT_TRUE(partners.takesPassedOn);
+    EXPECT_FALSE(partners.outOfBounds);
+    EXPECT_FALSE(run.partners);
+    const StationAndLog none = ParseStationLog(PairingAnswer(
+        "S2", "s2.rsd", 7, LanMarks::Numbers::Parse("1-4"), {1710583200000, "r1f", 5, {}}, QStringList()));
+    ASSERT_TRUE(none.partners);
+    EXPECT_TRUE(none.partners->isEmpty());
+    const QString tail =
+        PairingAnswer("S2", "s2.rsd", 7, LanMarks::Numbers::Parse("1-4"), {1710583200000, "r1f", 5, {}});
+    EXPECT_FALSE(ParseStationLog(tail + S1 + "3" + S1 + "S1").partners);
+    EXPECT_FALSE(ParseStationLog(tail + S1 + "65" + S1 + "S1").partners);
+    QStringList many;
+    for (int i = 0; i < kMostPartnersSaid + 1; ++i)
+        many << QString("S%1").arg(i);
+    EXPECT_FALSE(ParseStationLog(PairingAnswer("S2", "s2.rsd", 7, LanMarks::Numbers::Parse("1-4"),
+                                               {1710583200000, "r1f", 5, {}}, many))
+                     .partners);
     // Without a sync table of the asker it says nothing of them (a station of the release before
     // reads the fourth field as what it holds).
     EXPECT_EQ(PairingAnswer("S2", "s2.rsd", 7, std::nullopt, {1710583200000, "r1f", 5, {}}).count(S1), 2);

@@ -7,6 +7,7 @@
 #include "tests/tarvik/lan/LanTestSupport.h"
 
 #include "tarvik/lan/Protocol.h"
+#include "tarvik/logdb/SyncQueries.h"
 
 #include <QtEndian>
 
@@ -264,6 +265,122 @@ TEST_F(TeamShapes, AnExistingLogIsJudgedByItsOwnContestNotByTheOneGiven) {
     auto k = time.MakeClock();
     LanStation reopened(given, *t, *k);
     EXPECT_EQ(reopened.ContestIdx(), LanStation::kWPXIdx) << reopened.Problem().toStdString();
+}
+
+} // namespace teamshapestest
+
+namespace teamshapestest {
+
+// The entries every station queued for its partners so far (the ids their queues gave).
+qint64 EntriesQueued(LanStation &s) {
+    qint64 n = 0;
+    for (const QString &table : SyncQueries::SyncTables(s.Db()).value_or(QStringList()))
+        n += s.Db()
+                 .SQLScalar("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?1", {table})
+                 .IntegerValue();
+    return n;
+}
+
+// Teams of every shape: each QSO reaches every station within two seconds of its Return (lossless),
+// and the stations queue no more entries for it than one for each other station (a ring of five one
+// more: its two far stations each pass it to the other; at a loss, one more for what the digests
+// mend): a change goes on only to a partner that cannot have it from its maker or its sender.
+TEST_F(TeamShapes, AQsoCostsAnEntryForEachOtherStationInEveryShape) {
+    std::vector<std::pair<int, int>> mesh;
+    for (int a = 0; a < 6; ++a)
+        for (int b = a + 1; b < 6; ++b)
+            mesh.push_back({a, b});
+    const struct {
+        const char *shape;
+        int stations;
+        std::vector<std::pair<int, int>> pairs;
+        double most; // entries per QSO
+        double loss = 0;
+    } cases[] = {
+        {"mesh of 6", 6, mesh, 6},
+        {"ring of 4", 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 4},
+        // The two stations farthest from the maker each pass it on to the other.
+        {"ring of 5", 5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}}, 6},
+        {"star of 5", 5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}, 4},
+        {"chain of 4", 4, {{0, 1}, {1, 2}, {2, 3}}, 3},
+        {"mesh of 4 and one paired with one", 5, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}, {4, 2}}, 4},
+        {"mesh of 6 at 20 % loss", 6, mesh, 6, 0.2},
+        {"ring of 4 at 20 % loss", 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 5, 0.2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shape);
+        nodes.clear();
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        net.rates = {};
+        ASSERT_NO_FATAL_FAILURE(Team(c.stations, c.pairs));
+        time.Advance(10000); // the digests went and were compared
+        qint64 before = 0;
+        for (size_t s = 0; s < nodes.size(); ++s)
+            before += EntriesQueued(At(int(s)));
+        net.rates.loss = c.loss;
+        int qsos = 0;
+        for (int i = 0; i < 3 * c.stations; ++i) {
+            const int at = i % c.stations;
+            EXPECT_TRUE(Crosses(at, QString("K%1S%2").arg(at).arg(QChar('A' + i)), 100 + i,
+                                c.loss > 0 ? 20000 : 2000));
+            ++qsos;
+            time.Advance(1000 + 500 * (i % 5));
+        }
+        ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 60000)) << Dump().toStdString();
+        time.Advance(30000);
+        qint64 after = 0;
+        for (size_t s = 0; s < nodes.size(); ++s)
+            after += EntriesQueued(At(int(s)));
+        const double perQso = double(after - before) / qsos;
+        EXPECT_LE(perQso, c.most) << AllTold().toStdString();
+    }
+}
+
+} // namespace teamshapestest
+
+namespace teamshapestest {
+
+// A chain whose two ends both keep the name "Main" (each with its own log): each end is told of the
+// clash once and of nothing else, neither takes the other's QSOs for its own (no QSO "this log
+// lacked"), and the middle passes each end's QSOs on to the other within seconds.
+TEST_F(TeamShapes, TwoStationsUnderOneNameAreToldTheClashOnceAndTakeNoQsoForTheirOwn) {
+    const auto add = [&](const QString &name, const QString &file) {
+        Node n;
+        n.ip = QStringLiteral("10.0.0.%1").arg(nodes.size() + 1);
+        n.transport = net.Join(n.ip);
+        n.clock = time.MakeClock();
+        LanStation::Config c;
+        c.name = name;
+        c.logPath = dir.filePath(file);
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, n.settings);
+        n.station->Link().Init();
+        nodes.push_back(std::move(n));
+    };
+    add("Main", "a.rsd");
+    add("B", "b.rsd");
+    add("Main", "c.rsd");
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_TRUE(Pair(2, 1));
+    ASSERT_TRUE(time.RunUntil([&] { return Drained(); }, 30000)) << Dump().toStdString();
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_TRUE(Crosses(0, QString("K1A%1").arg(QChar('A' + i)), 10 * i + 1, 2000));
+        EXPECT_TRUE(Crosses(2, QString("K3C%1").arg(QChar('A' + i)), 10 * i + 2, 2000));
+        if (i % 4 == 0) {
+            EXPECT_TRUE(Crosses(1, QString("K2B%1").arg(QChar('A' + i)), 10 * i + 3, 2000));
+        }
+        time.Advance(700);
+    }
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 60000)) << Dump().toStdString();
+    time.Advance(60000);
+    for (const int s : {0, 2}) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(Told(s, "is already used in the network"), 1) << AllTold().toStdString();
+        EXPECT_EQ(int(At(s).told.size()), 1) << "the clash is the one thing told" << AllTold().toStdString();
+    }
+    EXPECT_TRUE(At(1).told.isEmpty()) << AllTold().toStdString();
+    for (size_t s = 0; s < nodes.size(); ++s)
+        EXPECT_EQ(LogRows(At(int(s)).Db()).size(), 27u);
 }
 
 } // namespace teamshapestest
