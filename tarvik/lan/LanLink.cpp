@@ -599,6 +599,18 @@ std::vector<PartnerInfo> LanLink::Partners() const {
     return out;
 }
 
+std::vector<WaitingChange> LanLink::WaitingChanges() const {
+    std::vector<WaitingChange> out;
+    for (const Partner &p : partners_)
+        for (const SendQueue::RefusedEntry &r : p.queue->RefusedEntries()) {
+            const auto kind = KindOfText(r.entry.kind);
+            out.push_back({p.info.station, kind ? DescribeEntry(*kind, r.entry.value) : r.entry.kind,
+                           r.setAside ? QStringLiteral("cannot apply it")
+                                      : QStringLiteral("its clock lies behind its stamp")});
+        }
+    return out;
+}
+
 bool LanLink::IsSynced(const QString &station, const QString &log) const {
     return std::any_of(partners_.begin(), partners_.end(), [&](const Partner &p) {
         return p.info.station.compare(station, Qt::CaseInsensitive) == 0 &&

@@ -99,6 +99,13 @@ struct PartnerInfo {
     std::optional<QStringList> partners;
 };
 
+// A change of this log a partner refused, which waits for it (the LAN window lists them).
+struct WaitingChange {
+    QString station; // the partner's
+    QString what;    // the change, as the notices name it
+    QString why;     // "cannot apply it", or "its clock lies behind its stamp"
+};
+
 // A sync table of the open log, for the unsync dialog.
 struct SyncTableInfo {
     QString station, log, table;
@@ -207,6 +214,8 @@ public:
     // LAN.GetRowNumber: the member's row, -1 when it has none.
     int GetRowNumber(const QString &ip) const;
     std::vector<PartnerInfo> Partners() const;
+    // This log's changes the partners refused that wait for them, partner by partner, oldest first.
+    std::vector<WaitingChange> WaitingChanges() const;
 
     // ---- the transport's events (the main window's AutoLAN handlers pass them on)
     void MemberJoined(const QString &member) override;

@@ -69,6 +69,7 @@ void LanLink::TellRefusing(Partner &p, std::optional<LanNotices::Cause> cause, c
     notices_.NotTakenThere(p.info.table, p.info.station, C::NotNow, now,
                            cause == C::NotNow ? latest : QString(),
                            cause == C::NotNow ? aheadMs : std::nullopt, at);
+    RefusedMore(); // the LAN window lists what waits
 }
 
 // A build before stamps refuses every change that carries one but a QSO: from such a build (or one

@@ -159,7 +159,9 @@ void SendQueue::Pump(SendContext &c) {
         std::deque<SyncQueries::Entry> &lane = fresh ? fresh_ : ready_;
         const SyncQueries::Entry e = lane.front();
         if (!refusedKeys_.isEmpty() && !refusedOf_.count(e.id) &&
-            (refusedKeys_.contains(ContentOf(e)) || refusedKeys_.contains(ChangeOf(e)))) {
+            (refusedKeys_.contains(ContentOf(e)) || refusedKeys_.contains(ChangeOf(e)) ||
+             (e.kind.compare(KindText(EntryKind::AddQSO), Qt::CaseInsensitive) == 0 &&
+              refusedKeys_.contains(StateOf(e))))) {
             lane.pop_front(); // the partner refused it as it is: the one refused stands for it
             done_.push_back(e.id);
             if (pending_ > 0)
@@ -260,25 +262,46 @@ std::optional<SyncQueries::Entry> SendQueue::Refused(SendContext &c, const QStri
     const int ms = wait == parkWait_.end() ? settings_.parkMs : std::min(wait->second * 2, maxMs);
     parkWait_[e.id] = ms;
     parked_[e.id] = {e, c.now + ms, fresh};
-    Refusing(e.id, ChangeOf(e));
+    Refusing(e, ChangeOf(e));
     Heard();
     return e;
 }
 
-void SendQueue::Refusing(std::int64_t id, const QString &key) {
-    Unrefused(id);
-    if (key.isEmpty())
-        return;
-    refusedOf_[id] = key;
-    ++refusedKeys_[key];
+void SendQueue::Refusing(const SyncQueries::Entry &e, const QString &key) {
+    Unrefused(e.id);
+    refusedOf_[e.id] = {key, e};
+    for (const QString &k : {key, StateOf(e)})
+        if (!k.isEmpty())
+            ++refusedKeys_[k];
 }
 
 void SendQueue::Unrefused(std::int64_t id) {
     if (const auto it = refusedOf_.find(id); it != refusedOf_.end()) {
-        if (const auto n = refusedKeys_.find(it->second); n != refusedKeys_.end() && --n.value() <= 0)
-            refusedKeys_.erase(n);
+        for (const QString &k : {it->second.first, StateOf(it->second.second)})
+            if (const auto n = refusedKeys_.find(k);
+                !k.isEmpty() && n != refusedKeys_.end() && --n.value() <= 0)
+                refusedKeys_.erase(n);
         refusedOf_.erase(it);
     }
+}
+
+QString SendQueue::StateOf(const SyncQueries::Entry &e) {
+    const bool add = e.kind.compare(KindText(EntryKind::AddQSO), Qt::CaseInsensitive) == 0;
+    if (!add && e.kind.compare(KindText(EntryKind::EditQSO), Qt::CaseInsensitive) != 0)
+        return {};
+    const auto c = ParseStamp(SplitStored(e.value).stamp);
+    if (!c || c->stamp.IsNull())
+        return {};
+    return QStringLiteral("s") + c->uid + QChar(0) + QString::number(c->stamp.clock) + QChar(0) +
+           c->stamp.station + QChar(0) + c->stamp.run;
+}
+
+std::vector<SendQueue::RefusedEntry> SendQueue::RefusedEntries() const {
+    std::vector<RefusedEntry> out;
+    out.reserve(refusedOf_.size());
+    for (const auto &[id, r] : refusedOf_)
+        out.push_back({r.second, setAside_.count(id) > 0});
+    return out;
 }
 
 std::optional<SyncQueries::Entry> SendQueue::Park(SendContext &c, const QString &id) {
@@ -305,7 +328,7 @@ std::optional<SyncQueries::Entry> SendQueue::SetAside(SendContext &c, const QStr
     const auto e = Refused(c, id, settings_.maxSetAsideMs);
     if (e) {
         setAside_.insert(e->id);
-        Refusing(e->id, ContentOf(*e));
+        Refusing(*e, ContentOf(*e));
     }
     return e;
 }

@@ -23,11 +23,15 @@
 // sends the row again), leaves the table unsent while that one waits, and so does one of the very
 // change (content and stamps, whatever numbers the queuing gave them) of an entry the partner cannot
 // take now (that one goes again by itself): what waits at a partner is queued once however often the
-// digests ask for it. Refused entries count as settled: the digests go while only they wait.
+// digests ask for it; a QSO queued later as it stands (the digests' repair) whose values carry the
+// stamp of a change refused leaves the table unsent too (the partner refuses those values). Refused
+// entries count as settled: the digests go while only they wait.
 //   Refused, failures: a set aside entry's content is the value without its stamp (the partner
 //   refuses by the values), so a later change back to the same values goes with the one set aside,
 //   not alone; one not taken now stands only for the very same change (a change back to its values
 //   carries a later stamp and goes on its own; one without a stamp stands for nothing else); a
+//   QSO queued as it stands stands for nothing of its note while its values are those refused (a
+//   note goes as a change of its own); a
 //   refusal that no longer holds (forged, or the partner changed) costs up to maxSetAsideMs
 //   (maxParkMs for one not taken now) before the entry goes again; what stands for them is kept in
 //   memory only (a restart of the queue sends each once more).
@@ -104,6 +108,12 @@ public:
     // for the report (nothing when id was not on its way).
     std::optional<SyncQueries::Entry> SetAside(SendContext &c, const QString &id);
     int SetAsideCount() const { return int(setAside_.size()); }
+    // The entries refused and not acknowledged since, oldest first, and whether each was set aside.
+    struct RefusedEntry {
+        SyncQueries::Entry entry;
+        bool setAside = false;
+    };
+    std::vector<RefusedEntry> RefusedEntries() const;
     // Pending entries the partner did not refuse.
     int Unsettled() const { return std::max(0, Pending() - int(parked_.size())); }
     // The partner cannot take id in this format: the entry stays in the table, unsent.
@@ -186,11 +196,12 @@ private:
     std::set<std::int64_t> setAside_;            // refused as not to apply
     // Every refused entry until it leaves, by what stands for it: one set aside by its content (its
     // kind and value without the stamp), one not taken now by its change (content and stamps); counted.
-    std::map<std::int64_t, QString> refusedOf_;
+    std::map<std::int64_t, std::pair<QString, SyncQueries::Entry>> refusedOf_;
     QHash<QString, int> refusedKeys_;
     static QString ContentOf(const SyncQueries::Entry &e);
     static QString ChangeOf(const SyncQueries::Entry &e);
-    void Refusing(std::int64_t id, const QString &key);
+    static QString StateOf(const SyncQueries::Entry &e);
+    void Refusing(const SyncQueries::Entry &e, const QString &key);
     void Unrefused(std::int64_t id);
     std::optional<SyncQueries::Entry> Refused(SendContext &c, const QString &id, int maxMs);
     void Settled(std::int64_t id);

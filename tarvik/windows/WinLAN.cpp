@@ -65,6 +65,18 @@ WinLAN::WinLAN() : fw::Window(Frame::Document) {
     ListLAN->Open = [this] { ListLAN_Open(); };
     Anchor(ListLAN, true, true, true, true);
 
+    ListWaiting = new fw::ListBox(this, 0, 60, 350, 60, 3);
+    ListWaiting->SetName(QStringLiteral("ListWaiting"));
+    ListWaiting->setAccessibleName(QStringLiteral("Changes that wait for a partner"));
+    ListWaiting->SetTextSize(11);
+    ListWaiting->SetHeadings({QStringLiteral("Waits for"), QStringLiteral("Change"), QStringLiteral("Why")});
+    ListWaiting->SetColumnWidths(QStringLiteral("70,*,150"));
+    ListWaiting->SetHasHeading(true);
+    ListWaiting->SetColumnsResizable(false);
+    ListWaiting->SetSelectionType(fw::ListBox::SelectSingle);
+    ListWaiting->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListWaiting->SetVisible(false);
+
     StaticDropped = new fw::Label(this, 4, 120, 342, 17);
     StaticDropped->SetName(QStringLiteral("StaticDropped"));
     StaticDropped->SetTextSize(10);
@@ -90,8 +102,38 @@ bool WinLAN::ListLAN_CellBackgroundPaint(fw::Graphics &g, int row, int) {
     return false;
 }
 
+void WinLAN::LayOut() {
+    const int bottom = StaticDropped->Top();
+    const int waitHeight = ListWaiting->Visible() ? std::max(40, bottom / 2) : 0;
+    ListLAN->SetBounds(0, 0, Width(), std::max(0, bottom - waitHeight));
+    if (waitHeight > 0)
+        ListWaiting->SetBounds(0, bottom - waitHeight, Width(), waitHeight);
+}
+
+void WinLAN::Event_Resized() {
+    LayOut();
+}
+
 void WinLAN::Refresh() {
     const lan::LanLink *link = lan::CurrentLink();
+    const std::vector<lan::WaitingChange> waiting =
+        link ? link->WaitingChanges() : std::vector<lan::WaitingChange>();
+    while (ListWaiting->ListCount() > int(waiting.size()))
+        ListWaiting->RemoveRow(ListWaiting->ListCount() - 1);
+    for (size_t r = 0; r < waiting.size(); ++r) {
+        const QStringList cells{waiting[r].station, waiting[r].what, waiting[r].why};
+        if (int(r) >= ListWaiting->ListCount()) {
+            ListWaiting->AddRow(cells);
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+            if (ListWaiting->Cell(int(r), c) != cells[c])
+                ListWaiting->SetCell(int(r), c, cells[c]);
+    }
+    if (ListWaiting->Visible() != !waiting.empty()) {
+        ListWaiting->SetVisible(!waiting.empty());
+        LayOut();
+    }
     const QString dropped = link ? lan::RefusedText(link->Refused()) : QString();
     if (StaticDropped->Text() != dropped) {
         StaticDropped->SetText(dropped);

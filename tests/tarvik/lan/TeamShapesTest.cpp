@@ -18,9 +18,16 @@ using namespace lantest;
 class TeamShapes : public FakeLan {
 protected:
     // Stations S1..Sn; pairs: the pairs of their indexes.
-    void Team(int n, const std::vector<std::pair<int, int>> &pairs) {
-        for (int i = 0; i < n; ++i)
-            Add(QString("S%1").arg(i + 1));
+    // offsets: the stations' wall clocks against the others' (none: the system's clock).
+    void Team(int n, const std::vector<std::pair<int, int>> &pairs, const std::vector<qint64> &offsets = {}) {
+        for (int i = 0; i < n; ++i) {
+            LanLink::Settings settings;
+            if (!offsets.empty())
+                settings.wallClock = [this, offset = offsets[size_t(i)]] {
+                    return qint64(1710583200000) + time.Now() + offset;
+                };
+            Add(QString("S%1").arg(i + 1), 6, settings);
+        }
         for (const auto &[a, b] : pairs)
             ASSERT_TRUE(Pair(a, b)) << a << " with " << b;
         ASSERT_TRUE(time.RunUntil([&] { return Drained(); }, 30000)) << Dump().toStdString();
@@ -37,6 +44,13 @@ protected:
             .StringValue();
     }
     int Told(int s, const QString &text) { return int(At(s).told.filter(text).size()); }
+    // The station's entries its partners refused (they wait).
+    int Waiting(int s) {
+        int n = 0;
+        for (const PartnerInfo &p : At(s).Link().Partners())
+            n += p.refused;
+        return n;
+    }
     QString AllTold() {
         QString out;
         for (size_t i = 0; i < nodes.size(); ++i)
@@ -381,6 +395,87 @@ TEST_F(TeamShapes, TwoStationsUnderOneNameAreToldTheClashOnceAndTakeNoQsoForThei
     EXPECT_TRUE(At(1).told.isEmpty()) << AllTold().toStdString();
     for (size_t s = 0; s < nodes.size(); ++s)
         EXPECT_EQ(LogRows(At(int(s)).Db()).size(), 27u);
+}
+
+} // namespace teamshapestest
+
+namespace teamshapestest {
+
+// A chain S1-S2-S3 of 30 QSOs each. Another program writes into S2's log a band neither partner
+// takes into 20 rows, a call without a digit into 5 and a time no clock shows into 5: S2 sends them
+// as its edits and both partners refuse every one; S1 and S3 log 10 QSOs each meanwhile. S2's
+// operator hears one notice per partner, with the count of the changes, and each partner's one per
+// reason: not a notice per change, QSO or partner; the LAN window lists what waits.
+TEST_F(TeamShapes, RefusedChangesAreToldOncePerPartnerAndCauseWithTheirCount) {
+    ASSERT_NO_FATAL_FAILURE(Team(3, {{0, 1}, {1, 2}}));
+    for (int s = 0; s < 3; ++s)
+        for (int i = 0; i < 30; ++i)
+            ASSERT_GT(
+                At(s).LogQso(QString("K%1A%2").arg(s + 1).arg(i), Time(100 * s + i + 1), "20m", "CW", "1"),
+                0);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 60000)) << Dump().toStdString();
+    for (int s = 0; s < 3; ++s)
+        At(s).told.clear();
+    Outside(1, "UPDATE logbook SET band = '7m' WHERE id IN (SELECT id FROM logbook ORDER BY id LIMIT 20)");
+    Outside(1, "UPDATE logbook SET callsign = 'KAAA' || substr('ABCDEFGHIJ', id % 10 + 1, 1) WHERE id IN "
+               "(SELECT id FROM logbook ORDER BY id LIMIT 5 OFFSET 20)");
+    Outside(1, "UPDATE logbook SET datetime = '2024-03-16 25:61:00' WHERE id IN (SELECT id FROM logbook "
+               "ORDER BY id LIMIT 5 OFFSET 25)");
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(Crosses(0, QString("K1B%1").arg(QChar('A' + i)), 500 + i, 2000));
+        EXPECT_TRUE(Crosses(2, QString("K3B%1").arg(QChar('A' + i)), 600 + i, 2000));
+        time.Advance(3000);
+    }
+    ASSERT_TRUE(time.RunUntil([&] { return At(1).Queued() == 60 && Waiting(1) == 60; }, 60000))
+        << At(1).Queued() << " " << Waiting(1) << AllTold().toStdString();
+    time.Advance(20 * 60 * 1000);
+    EXPECT_LE(Told(1, "does not take"), 4) << AllTold().toStdString();
+    EXPECT_GE(
+        Told(1, "The station 'S1' does not take 30 changes of this log: that station cannot apply them"), 1)
+        << AllTold().toStdString();
+    EXPECT_GE(
+        Told(1, "The station 'S3' does not take 30 changes of this log: that station cannot apply them"), 1)
+        << AllTold().toStdString();
+    EXPECT_EQ(int(At(1).told.size()), Told(1, "does not take")) << AllTold().toStdString();
+    for (const int s : {0, 2}) {
+        SCOPED_TRACE(s);
+        EXPECT_LE(int(At(s).told.size()), 6)
+            << "a notice per reason, and its growth" << AllTold().toStdString();
+        EXPECT_EQ(Told(s, "cannot be applied"), int(At(s).told.size())) << AllTold().toStdString();
+    }
+    // The LAN window's list: every change that waits, for which station and why.
+    const std::vector<WaitingChange> waiting = At(1).Link().WaitingChanges();
+    EXPECT_EQ(waiting.size(), 60u);
+    EXPECT_EQ(std::count_if(waiting.begin(), waiting.end(),
+                            [](const WaitingChange &w) { return w.station == "S3"; }),
+              30);
+    EXPECT_TRUE(std::all_of(waiting.begin(), waiting.end(), [](const WaitingChange &w) {
+        return w.what.startsWith("EditQSO") && w.why == "cannot apply it";
+    }));
+}
+
+// A chain S1-S2-S3 whose S3 runs its LAN clock 25 hours behind: S1 and S2 log 27 QSOs; S2 passes
+// S1's on. S2 hears once that S3 does not take them now (and again only grown after a quiet time),
+// S3 once that S2 sent changes it does not take now: not a notice per QSO.
+TEST_F(TeamShapes, ChangesAClockADayOffDoesNotTakeAreToldOncePerPartner) {
+    ASSERT_NO_FATAL_FAILURE(Team(3, {{0, 1}, {1, 2}}, {0, 0, -25 * 3600 * qint64(1000)}));
+    for (int i = 0; i < 27; ++i) {
+        ASSERT_GT(At(i % 2).LogQso(QString("K%1C%2").arg(i % 2 + 1).arg(i), Time(i + 1), "20m", "CW", "1"),
+                  0);
+        time.Advance(1000 + 500 * (i % 3));
+    }
+    ASSERT_TRUE(time.RunUntil([&] { return Has(1, "K1C26") == 1 && Waiting(1) == 27; }, 60000))
+        << Waiting(1) << AllTold().toStdString();
+    time.Advance(20 * 60 * 1000);
+    EXPECT_LE(int(At(1).told.size()), 2) << AllTold().toStdString();
+    EXPECT_GE(
+        Told(1, "The station 'S3' does not take 27 changes of this log now: its clock lies 25 hours behind"),
+        1)
+        << AllTold().toStdString();
+    EXPECT_LE(int(At(2).told.size()), 2) << AllTold().toStdString();
+    EXPECT_GE(Told(2, "The station 'S2' at 10.0.0.2 sent 27 changes with stamps up to 25 hours ahead"), 1)
+        << AllTold().toStdString();
+    EXPECT_TRUE(At(0).told.isEmpty()) << AllTold().toStdString();
 }
 
 } // namespace teamshapestest

@@ -113,6 +113,49 @@ TEST_F(LanWindow, APeerIsListedPairedAndGetsTheLoggedQso) {
     ASSERT_TRUE(Pump([&] { return list.ListCount() == 0; }));
 }
 
+// The partner refuses the QSO logged here as one it cannot apply: the status window lists it below
+// the stations (the partner, the change and why) and the operator is told once; the partner takes
+// it when it goes again, and the list is gone.
+TEST_F(LanWindow, AChangeThePartnerRefusesIsListedWhileItWaits) {
+    pairingAnswer = tarvik::lan::PairingAnswer("Partner", "partner.rsd", 0, LanMarks::Numbers(),
+                                               {1710583200000, "r1", 1, {}}, QStringList{"Run"});
+    w->State().LAN.LANOn = true;
+    w->State().LAN.LanMode = 1;
+    w->State().LAN.Port = port;
+    w->RestartLan();
+    ASSERT_TRUE(peer.Bind(port));
+    ASSERT_TRUE(peer.Register("Tarvik"));
+    ASSERT_TRUE(Pump([&] { return w->Lan()->Partners().size() == 1; }));
+    tarvik::WinLAN &lan = *tarvik::WinLAN::IfOpen();
+    EXPECT_FALSE(lan.ListWaiting->Visible());
+    const int fullHeight = lan.ListLAN->Height();
+
+    fw::DialogScript::ClearShown();
+    fw::DialogScript::Push("OK"); // the operator is told once
+    Enter("W1AW", "7");
+    ASSERT_TRUE(Pump([&] { return Find(tarvik::lan::kAddQso, true) != nullptr; }));
+    const QString id = tarvik::lan::ParseQueueMessage(Find(tarvik::lan::kAddQso, true)->text).id;
+    heard.clear();
+    peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kReject, id);
+    ASSERT_TRUE(Pump([&] { return lan.ListWaiting->Visible() && lan.ListWaiting->ListCount() == 1; }));
+    EXPECT_EQ(lan.ListWaiting->Cell(0, 0), "Partner");
+    EXPECT_TRUE(lan.ListWaiting->Cell(0, 1).startsWith("AddQSO W1AW"))
+        << lan.ListWaiting->Cell(0, 1).toStdString();
+    EXPECT_EQ(lan.ListWaiting->Cell(0, 2), "cannot apply it");
+    EXPECT_LT(lan.ListLAN->Height(), fullHeight) << "the stations' list makes room";
+    ASSERT_TRUE(Pump([] { return !fw::DialogScript::Shown().empty(); }, 10000));
+    EXPECT_TRUE(fw::DialogScript::Last().text.contains("The station 'Partner' does not take AddQSO W1AW"))
+        << fw::DialogScript::Last().text.toStdString();
+
+    // It goes again a while later, and the partner takes it now.
+    ASSERT_TRUE(Pump([&] { return Find(tarvik::lan::kAddQso, true) != nullptr; }, 10000));
+    peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kAck, id);
+    ASSERT_TRUE(Pump([&] { return !lan.ListWaiting->Visible(); }));
+    EXPECT_EQ(lan.ListWaiting->ListCount(), 0);
+    EXPECT_EQ(lan.ListLAN->Height(), fullHeight);
+    EXPECT_EQ(fw::DialogScript::Shown().size(), 1u);
+}
+
 // A burst of the partner's QSOs (one of them a dupe) is stored and scored in one commit: each is
 // acknowledged, the list shows every row as stored, marks included, and the score line the score
 // the log's rows give.
