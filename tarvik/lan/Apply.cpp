@@ -340,7 +340,7 @@ void Applier::Numbered(const Received &r) {
     const QString &run = r.stamp->run;
     // The runs of one log give numbers one after the other: a run other than the one of the
     // highest number that began at a number this log holds from another run is one of a log put
-    // back (or one that came late); what it claims counts once an answer shows it (OlderAnswer).
+    // back (or one that came late); what it claims counts once an answer shows it (LanLink::JudgeAnswer).
     // Between changes of runs this log knows, the runs tell: a change's clock may lie past its
     // later ones' (a QSO's far stamp goes on with that QSO alone), so only where no run is named
     // does a lower number with a later clock have the partner asked.

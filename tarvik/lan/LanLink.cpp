@@ -278,10 +278,7 @@ void LanLink::Rearm() {
         earlier(announceAt_);
         earlier(silentCheckAt_);
         for (const Member &m : members_) {
-            for (const auto &[at, command] : m.firstAsks)
-                earlier(at);
-            earlier(m.retryAt);
-            earlier(m.partnersAskAt);
+            earlier(m.join.DueAt());
             earlier(m.proof.DueAt());
         }
         for (const SyncAsk &a : std::as_const(syncAsks_))
@@ -402,12 +399,7 @@ void LanLink::MemberJoined(const QString &ip) {
         return;
     Member m;
     m.ip = ip;
-    m.unanswered = {kOpStation, kBand, kMode, kPairingCheck};
-    const qint64 now = Now();
-    for (int i = 0; i < m.unanswered.size(); ++i)
-        m.firstAsks.push_back({now + 30 * (i + 1), m.unanswered[i]});
-    m.retryMs = settings_.requestRetryMs;
-    m.retryAt = now + 30 * 4 + m.retryMs;
+    m.join.Step(JoinAsks::Event::Join, {Now()}, JoinTiming());
     members_.push_back(std::move(m));
     Changed();
 }
@@ -421,18 +413,19 @@ void LanLink::MemberLeft(const QString &ip) {
     Changed();
 }
 
+JoinAsks::Timing LanLink::JoinTiming() const {
+    return {settings_.requestRetryMs, settings_.requestRetryMaxMs, settings_.reportQuietMs};
+}
+
 void LanLink::Ask(Member &m, int command) {
-    fw::Database *db = host_.Log();
     if (command == kPairingCheck) {
-        m.askedAt = Now();
-        // An answer lost leaves its check counted: no more than a few are taken to be on their way.
-        m.checksOpen.push_back(m.askedAt);
-        if (m.checksOpen.size() > size_t(2 * kSyncChecks))
-            m.checksOpen.erase(m.checksOpen.begin());
-        if (!m.asked && !m.station.isEmpty() && db)
+        // What this log held of the member's log a while before: the answer is judged by it.
+        std::optional<PairingAsk> held;
+        if (fw::Database *db = host_.Log(); db && !m.join.HasAsked() && !m.station.isEmpty())
             if (const auto peer =
                     PeerBefore(*db, DBModul::SyncTableName(m.station, m.log), Now() - settings_.quietMs))
-                m.asked = PairingAsk{*peer, Now()};
+                held = PairingAsk{*peer, Now()};
+        m.join.CheckSent(Now(), std::move(held));
     }
     transport_.SendTo(m.ip, command, QString());
 }
@@ -465,45 +458,21 @@ std::optional<LanMarks::Peer> LanLink::PeerBefore(fw::Database &db, const QStrin
 
 // The member is asked for a pairing check (now, or at the time `at`) until it answers.
 void LanLink::AskPairingAgain(Member &m, qint64 at) {
-    if (!m.unanswered.contains(kPairingCheck))
-        m.unanswered << kPairingCheck;
-    if (at >= 0) {
-        m.retryMs = settings_.requestRetryMs;
-        m.retryAt = at;
-        return;
-    }
-    Ask(m, kPairingCheck);
-    if (m.retryAt < 0) {
-        m.retryMs = settings_.requestRetryMs;
-        m.retryAt = Now() + m.retryMs;
-    }
+    const JoinAsks::Result r = m.join.Step(at >= 0 ? JoinAsks::Event::CheckAt : JoinAsks::Event::Check,
+                                           {Now(), 0, at}, JoinTiming());
+    for (const int command : r.commands)
+        Ask(m, command);
 }
 
 void LanLink::Answered(Member &m, int command) {
-    m.unanswered.removeAll(command);
-    if (m.unanswered.isEmpty())
-        m.retryAt = -1;
+    m.join.Step(JoinAsks::Event::Answer, {Now(), command}, JoinTiming());
 }
 
 void LanLink::AskDue(Member &m, qint64 now) {
-    if (m.partnersAskAt >= 0 && now >= m.partnersAskAt) {
-        m.partnersAskAt = -1;
-        m.partnersAskedAt = now;
-        AskPairingAgain(m);
-    }
-    while (!m.firstAsks.empty() && m.firstAsks.front().first <= now) {
-        const int command = m.firstAsks.front().second;
-        m.firstAsks.erase(m.firstAsks.begin());
-        if (m.unanswered.contains(command))
-            Ask(m, command);
-    }
-    if (m.retryAt < 0 || now < m.retryAt || !m.firstAsks.empty())
-        return;
-    // Requests whose answer was lost are asked again, less and less often.
-    for (int command : std::as_const(m.unanswered))
+    // The join's requests, those whose answer was lost again (less and less often), and the check of
+    // a partner that paired anew.
+    for (const int command : m.join.Due(now, JoinTiming()))
         Ask(m, command);
-    m.retryMs = std::min(m.retryMs * 2, settings_.requestRetryMaxMs);
-    m.retryAt = m.unanswered.isEmpty() ? -1 : now + m.retryMs;
 }
 
 // ---- status messages -----------------------------------------------------------------------

@@ -21,8 +21,11 @@
 #include "tarvik/lan/Apply.h"
 #include "tarvik/lan/Digest.h"
 #include "tarvik/lan/Host.h"
+#include "tarvik/lan/JoinAsks.h"
 #include "tarvik/lan/LanNotices.h"
+#include "tarvik/lan/LostAsk.h"
 #include "tarvik/lan/NameProof.h"
+#include "tarvik/lan/OlderAnswer.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/lan/SendQueue.h"
 #include "tarvik/lan/SyncAsk.h"
@@ -37,14 +40,6 @@
 #include <vector>
 
 namespace tarvik::lan {
-
-// What this log held of a member's log a while before it asked the member for a pairing check
-// (the longest a datagram is taken to be on its way): an answer that comes after the question
-// left the member after that, with all that had come from it by then.
-struct PairingAsk {
-    LanMarks::Peer peer;
-    qint64 at = -1;
-};
 
 // Requests answered at most `rate` a second after a first `burst` (a flood of questions from one
 // address costs no more).
@@ -70,23 +65,10 @@ struct Member {
     QString opStation, qrg, mode, lastQso, dl, ul, station, log;
     QString Cell(int column) const;
 
-    // The requests of the join (1, 2, 3, 13) not answered yet, and when to ask again.
-    QList<int> unanswered;
-    std::vector<std::pair<qint64, int>> firstAsks; // the join's requests, 30 ms apart
-    qint64 retryAt = -1;
-    int retryMs = 0;
-    qint64 lastNudge = -1;          // a request 13 sent because the member sent entries unpaired
-    qint64 lastRejected = -1;       // a rejection (99) sent to it
-    qint64 askedAt = -1;            // this station's latest pairing check of it
-    std::vector<qint64> checksOpen; // when the pairing checks went whose answer may still come
-    bool toldState = false;         // it heard this station's answer to a pairing check
-    qint64 partnersAskAt = -1;      // its partners changed: its pairing check is asked then
-    qint64 partnersAskedAt = -1;    // and was asked so last
+    // What this station asks it, and asks again, with its pairing checks (JoinAsks.h).
+    JoinAsks join;
     // Without a key, that the station at this address names itself (NameProof.h).
     NameProof proof;
-    // What this log held of the member's log when it was first asked for a pairing check since
-    // its latest answer: an answer is judged by it, not by what came in the meantime.
-    std::optional<PairingAsk> asked;
     RequestBudget requests; // its requests answered lately
 };
 
@@ -302,12 +284,13 @@ private:
     void Changed();
     void Ask(Member &m, int command);
     void AskPairingAgain(Member &m, qint64 at = -1);
-    void OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
+    void JudgeAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
                      const std::optional<PairingAsk> &asked);
     // The clock a partner's answer to this station's question carries.
     void PartnersView(const StationAndLog &answer);
     void Answered(Member &m, int command);
     void AskDue(Member &m, qint64 now);
+    JoinAsks::Timing JoinTiming() const;
     // requests and notices
     void AnswerRequest(const QString &ip, int command);
     // A member at ip names itself station (its status or its answer to a pairing check).
@@ -536,18 +519,13 @@ private:
     // The QSOs (LAN ids) whose latest change came from their maker within kOnItsWayMs: when, and the maker.
     QHash<QString, std::pair<qint64, QString>> fromMaker_;
     RequestBudget strangerRequests_; // requests from addresses that are no members, together
-    QSet<QString> syncQuestions_;    // stations (ip) whose lost pairing the operator is asked of now
-    // Members (ip + table) whose lost pairing the operator was asked of or told of, and their
-    // addresses and tables alone: each is asked of once.
-    QSet<QString> lostAsked_;
-    bool lostOpen_ = false;   // a question of a lost pairing waits for the operator
-    qint64 lostAskedAt_ = -1; // when the latest went: one a minute at most
-    static constexpr int kLostQuestionMs = 60000;
+    // Members whose lost pairing the operator was asked of or told of (LostAsk.h).
+    LostAsk lost_;
     qint64 startedAt_ = -1;     // the link's start
     qint64 silentCheckAt_ = -1; // the next look for partners silent with changes waiting
-    // Partners (their tables) whose answer said their log is older, since when: each is asked
-    // again until an answer shows it or not.
-    QHash<QString, qint64> olderSince_;
+    // Partners (their tables) whose answer said their log is older, doubted (OlderAnswer.h): each
+    // is asked again until an answer shows it or not.
+    QHash<QString, OlderAnswer> olderAnswers_;
     // When the whole log went to a partner (its table) again within resendWhileMs, and to which run
     // of its log, oldest first.
     struct Resent {
@@ -560,7 +538,7 @@ private:
     // its time (-1: since before), the last one before quietMs ago and every one since.
     QHash<QString, std::vector<std::pair<qint64, LanMarks::Peer>>> peerHistory_;
     // The runs of each partner's log (its table) that it named answering this log's questions, each
-    // once that answer was judged (OlderAnswer), the latest last (a few).
+    // once that answer was judged (JudgeAnswer), the latest last (a few).
     QHash<QString, QStringList> knownRuns_;
 
     bool refusedDirty_ = false;  // the views have not seen the latest refusals

@@ -235,7 +235,7 @@ void LanLink::CompareTerms(Member &m, const QString &text) {
     p->takesTerms = true;
     // What is on its way goes first (the digests tell what differs then); a log that may be older
     // than what it acknowledged is judged by its answer first (it gets all of this log then).
-    if (!QuietWith(*p) || olderSince_.contains(p->info.table))
+    if (!QuietWith(*p) || olderAnswers_.contains(p->info.table))
         return;
     const auto rows = LanMarks::RowsOfPart(*db, theirs->part);
     if (!rows)

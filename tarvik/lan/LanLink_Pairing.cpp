@@ -98,9 +98,7 @@ void LanLink::RepeatSyncRequest(const QString &ip) {
 // takes for unasked is answered with one of its own).
 int LanLink::StaleAnswers(const Member *m) const {
     const qint64 now = Now();
-    const int open = m ? int(std::count_if(m->checksOpen.begin(), m->checksOpen.end(),
-                                           [now](qint64 at) { return now - at <= kAnswerMayComeMs; }))
-                       : 0;
+    const int open = m ? m->join.OpenChecks(now, kAnswerMayComeMs) : 0;
     return open + kSyncChecks;
 }
 
@@ -235,7 +233,7 @@ void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::opti
         p.partners = answer.partners;
         // A log an older build kept is not judged by what that build acknowledged.
         if (!Formatted(p, answer.format))
-            OlderAnswer(ip, table, answer, asked);
+            JudgeAnswer(ip, table, answer, asked);
         if (ourQuestion) // an answer nobody asked for moves no clock
             PartnersView(answer);
     };
@@ -260,19 +258,11 @@ void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::opti
               });
 }
 
-// The partner's log holds fewer of its own changes than came from it, or lacks some of this
-// log's that it acknowledged: it is older than what it sent and acknowledged, and gets all this
-// log holds again. Only the partner's own answer to this log's question tells so, judged by what
-// this log held a while before it asked: an answer that left earlier (late, or a copy) may hold
-// less than what this log took since. Otherwise, and for an answer nobody asked for, the partner is
-// asked again. An answer to this log's question that shows nothing older names the run of the
-// partner's log whose numbers count from then on (Applier::Numbered), once that run vouches for the
-// highest number held here: until then the run that gave that number stays, so that a run of a log
-// put back that reused its numbers still shows itself when its changes come later.
-void LanLink::OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
+// What the partner's answer to a pairing check tells of its log: the table of OlderAnswer decides
+// (older than what it sent and acknowledged: all of this log goes to it again), judged by what this
+// log holds of it now and held when it asked.
+void LanLink::JudgeAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
                           const std::optional<PairingAsk> &asked) {
-    const std::optional<qint64> &changes = answer.changes;
-    const std::optional<LanMarks::Numbers> &held = answer.held;
     fw::Database *d = host_.Log();
     Member *m = FindMember(ip);
     if (d) // acknowledgements kept under another name of this station are none of its changes
@@ -280,32 +270,26 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
     const auto peer = d ? LanMarks::PeerOf(*d, table) : std::nullopt;
     if (!peer || !m)
         return;
-    // Older: it counts fewer of its own changes than came from it, lacks some of this log's it
-    // acknowledged, or its log's run began at a number this log holds from another run of it.
-    // Or its changes of a run claimed that the run began so (Applier::Numbered), and its answer
-    // shows that run ran on its log: its run now began past that run's numbers and counts past
-    // them (a claim of numbers its log never gave is none).
-    // Or a run its answer names as one before its own gave a number at or past its run's first: its
-    // log went on from before that number (a copy), whenever this log heard of it.
-    const auto before = [&](const QString &run) { return answer.runsBefore.contains(run); };
-    const bool lost =
-        changes && answer.first > 0 &&
-        ((before(peer->run) && peer->changes >= answer.first) ||
-         std::any_of(peer->seen.begin(), peer->seen.end(),
-                     [&](const LanMarks::RunClaim &c) { return before(c.run) && c.top >= answer.first; }) ||
-         std::any_of(peer->claims.begin(), peer->claims.end(),
-                     [&](const LanMarks::RunClaim &c) { return before(c.run) && c.top >= answer.first; }));
-    const auto older = [&](const LanMarks::Peer &was) {
-        const bool claimed =
-            changes && answer.first > 0 &&
-            std::any_of(was.claims.begin(), was.claims.end(), [&](const LanMarks::RunClaim &c) {
-                return c.run != answer.run && c.top < answer.first && c.top <= *changes;
-            });
-        return (changes && *changes < was.changes) || (held && !was.acked.Without(*held).IsEmpty()) ||
-               (!answer.run.isEmpty() && !was.run.isEmpty() && answer.run != was.run && answer.first > 0 &&
-                answer.first <= was.changes) ||
-               claimed || lost;
-    };
+    OlderAnswer::Facts f;
+    f.older = OlderThan(*peer, *peer, answer);
+    f.asked = asked.has_value();
+    f.olderWhenAsked = asked && OlderThan(asked->peer, *peer, answer);
+    f.held = answer.held.has_value();
+    // The whole log goes to one partner once a while for each run of its log (a log put back again
+    // soon after the last time gets it at once), a few times a while at most, whatever arrives:
+    // within the while its log is judged again when the oldest of those times ends.
+    std::vector<Resent> &resent = resentAt_[table];
+    std::erase_if(resent, [&](const Resent &r) { return Now() - r.at >= settings_.resendWhileMs; });
+    f.resentLately = !resent.empty() && (resent.size() >= kResendsWhile || answer.run.isEmpty() ||
+                                         std::any_of(resent.begin(), resent.end(),
+                                                     [&](const Resent &r) { return r.run == answer.run; }));
+    Partner *p = PartnerOfTable(table);
+    // What goes to it again comes out of one budget with the parts its digests ask for.
+    f.budget = f.resentLately || !f.older || !f.olderWhenAsked || !p || MayResend(*p, Now());
+    OlderAnswer &judge = olderAnswers_[table];
+    const OlderAnswer::Result r = judge.Step(f, Now(), settings_.quietMs);
+    if (judge.state() == OlderAnswer::State::Trusted)
+        olderAnswers_.remove(table);
     // The run its answer names counts from now on (Applier::Numbered).
     const auto known = [&] {
         if (answer.run.isEmpty())
@@ -316,85 +300,34 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
         while (runs.size() > 8)
             runs.removeFirst();
     };
-    // The numbers of its changes held here that its answer vouches for: those of the run it names
-    // (of every run, from a build that names none) up to the count it gives. An answer without a
-    // run from a log whose runs are known (one that holds nothing of this log's) vouches for none.
-    const auto vouched = [&](const LanMarks::Peer &p) {
-        if (answer.run.isEmpty() && !p.run.isEmpty())
-            return p.changes;
-        return changes
-                   ? p.got.HighestIn(answer.run.isEmpty() ? 1 : std::max<qint64>(answer.first, 1), *changes)
-                   : 0;
-    };
-    const qint64 since = olderSince_.value(table, -1);
-    if (!older(*peer)) {
-        if (asked) { // an answer of a run before is older: this is the run it runs
-            LanMarks::Peer now = *peer;
-            const qint64 top = vouched(now);
-            if (!answer.run.isEmpty() && answer.run != now.run && (now.run.isEmpty() || top >= now.changes)) {
-                now.run = answer.run;
-                now.runFirst = answer.first;
-            }
-            now.changes = std::max(now.changes, top);
-            std::erase_if(now.claims, [&](const LanMarks::RunClaim &c) { return c.run == answer.run; });
-            if ((now.run != peer->run || now.changes != peer->changes || now.claims != peer->claims) &&
-                LanMarks::SetPeer(*d, table, now))
-                NotePeer(table, Now());
-            known();
-        }
-        // Only an answer to this log's question ends a decision put off.
-        if (held && asked)
-            olderSince_.remove(table);
-        else if (since >= 0 && Now() - since < 60 * settings_.quietMs)
-            AskPairingAgain(*m, Now() + settings_.quietMs);
-        return;
+    switch (r.then) {
+    case OlderAnswer::Then::Nothing:
+        break;
+    case OlderAnswer::Then::TakeRun:
+        if (const auto now = RunTaken(*peer, answer); now && LanMarks::SetPeer(*d, table, *now))
+            NotePeer(table, Now());
+        known();
+        break;
+    case OlderAnswer::Then::SendAll:
+        known();
+        if (LanMarks::SetPeer(*d, table, AfterSendAll(*peer, answer, *asked)))
+            NotePeer(table, -1); // what it held before is no longer what it holds
+        SendAllAgain(table, answer.run);
+        break;
     }
-    if (!asked || !older(asked->peer)) {
-        if (since < 0)
-            olderSince_.insert(table, Now());
+    switch (r.send) {
+    case OlderAnswer::Send::Nothing:
+        break;
+    case OlderAnswer::Send::CheckSoon:
         AskPairingAgain(*m, Now() + settings_.quietMs);
-        return;
-    }
-    olderSince_.remove(table);
-    // The whole log goes to one partner once a while for each run of its log (a log put back again
-    // soon after the last time gets it at once), a few times a while at most, whatever arrives:
-    // within the while its log is judged again when the oldest of those times ends.
-    std::vector<Resent> &resent = resentAt_[table];
-    std::erase_if(resent, [&](const Resent &r) { return Now() - r.at >= settings_.resendWhileMs; });
-    if (!resent.empty() &&
-        (resent.size() >= kResendsWhile || answer.run.isEmpty() ||
-         std::any_of(resent.begin(), resent.end(), [&](const Resent &r) { return r.run == answer.run; }))) {
+        break;
+    case OlderAnswer::Send::CheckAtResendEnd:
         AskPairingAgain(*m, resent.front().at + settings_.resendWhileMs);
-        return;
+        break;
+    case OlderAnswer::Send::CheckAtBudget:
+        AskPairingAgain(*m, std::max(p ? ResendAgainAt(*p) : Now(), Now() + settings_.quietMs));
+        break;
     }
-    // What goes to it again comes out of one budget with the parts its digests ask for.
-    if (Partner *p = PartnerOfTable(table); p && !MayResend(*p, Now())) {
-        AskPairingAgain(*m, std::max(ResendAgainAt(*p), Now() + settings_.quietMs));
-        return;
-    }
-    // Its numbers from here on are new ones: its count is what its answer vouches for, and the
-    // run it names counts. This log's own changes it holds are what it says. The numbers of its
-    // changes held here stay: a forged answer takes nothing from what this log holds.
-    LanMarks::Peer now = *peer;
-    if (!answer.run.isEmpty()) {
-        now.run = answer.run;
-        now.runFirst = answer.first;
-    }
-    if (changes)
-        now.changes = vouched(now);
-    now.claims.clear();
-    now.seen.clear();
-    known();
-    if (held) {
-        // Of the acknowledged it holds those it says; what it says adds none (a station never
-        // records acknowledgements of changes it never made).
-        const LanMarks::Numbers later = now.acked.Without(asked->peer.acked);
-        now.acked = asked->peer.acked.Without(asked->peer.acked.Without(*held));
-        now.acked.Add(later);
-    }
-    if (LanMarks::SetPeer(*d, table, now))
-        NotePeer(table, -1); // what it held before is no longer what it holds
-    SendAllAgain(table, answer.run);
 }
 
 // The log's clock goes past the partner's, past every stamp the partner holds (the stamps this log
@@ -699,7 +632,7 @@ bool LanLink::DropSyncTable(const QString &table) {
     if (!db)
         return false;
     if (Partner *p = PartnerOfTable(table)) {
-        lostAsked_.insert(p->info.ip + QLatin1Char('|') + table); // dropped: its changes no longer ask
+        lost_.Step(LostAsk::Event::Dropped, {Now(), p->info.ip, table, false, false}); // they ask no more
         if (const auto r = syncReplies_.constFind(p->info.ip);
             r != syncReplies_.constEnd() && r->state() == SyncReply::State::Refused)
             syncReplies_.erase(r); // its refusal is remembered no more

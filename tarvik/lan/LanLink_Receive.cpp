@@ -47,17 +47,15 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
         return;
     // A member that asks is there: what it has not answered yet is asked again soon, not after
     // the long waits of a member that was silent.
-    if (Member *m = FindMember(ip); m && !m->unanswered.isEmpty() && m->retryMs > settings_.requestRetryMs) {
-        m->retryMs = settings_.requestRetryMs;
-        m->retryAt = m->retryAt < 0 ? Now() + m->retryMs : std::min(m->retryAt, Now() + m->retryMs);
-    }
+    if (Member *m = FindMember(ip))
+        m->join.Step(JoinAsks::Event::Asks, {Now()}, JoinTiming());
     QString answer;
     const bool log = host_.Log() != nullptr;
     switch (command) {
     case kOpStation:
         answer = OpStation(host_.Op(), host_.Station());
         // Asked who this is, a member known before has started again: its log is checked too.
-        if (Member *m = FindMember(ip); m && !m->station.isEmpty() && !m->unanswered.contains(kPairingCheck))
+        if (Member *m = FindMember(ip); m && !m->station.isEmpty() && !m->join.Unanswered(kPairingCheck))
             AskPairingAgain(*m);
         break;
     case kBand:
@@ -77,9 +75,9 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
             // than what it sent and acknowledged.
             Member *m = FindMember(ip);
             if (m)
-                m->toldState = true;
-            if (m && !m->unanswered.contains(kPairingCheck) &&
-                (m->askedAt < 0 || Now() - m->askedAt >= 2000)) {
+                m->join.SetTold();
+            if (m && !m->join.Unanswered(kPairingCheck) &&
+                (m->join.AskedAt() < 0 || Now() - m->join.AskedAt() >= 2000)) {
                 transport_.SendTo(ip, kPairingCheck, answer);
                 AskPairingAgain(*m);
                 return;
@@ -133,11 +131,8 @@ QString LanLink::OwnPairingAnswer(const QString &ip) {
 // open) tells which partners it has now. Asked once a second at most, however many such requests
 // come (a flood of them in its name costs a question a second).
 void LanLink::PartnersChanged(const QString &ip) {
-    Member *m = FindMember(ip);
-    if (!m || !FindPartner(ip) || m->partnersAskAt >= 0)
-        return;
-    m->partnersAskAt =
-        m->partnersAskedAt < 0 ? Now() : std::max(Now(), m->partnersAskedAt + settings_.requestRetryMs);
+    if (Member *m = FindMember(ip); m && FindPartner(ip))
+        m->join.Step(JoinAsks::Event::PartnersChanged, {Now()}, JoinTiming());
 }
 
 // A member names itself as this station does: the operator hears of it (once per address and
@@ -171,11 +166,8 @@ void LanLink::Rejected(const QString &ip) {
     Partner *p = FindPartner(ip);
     if (!m || !p)
         return;
-    const qint64 now = Now();
-    if (m->lastNudge < 0 || now - m->lastNudge >= settings_.requestRetryMs) {
-        m->lastNudge = now;
-        Ask(*m, kPairingCheck);
-    }
+    for (const int command : m->join.Step(JoinAsks::Event::Unpaired, {Now()}, JoinTiming()).commands)
+        Ask(*m, command);
     if (const auto text = notices_.Rejected(ip, p->info.table, p->info.station, p->info.log))
         host_.Tell(*text);
 }
@@ -236,27 +228,24 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         return;
     }
     case kPairingCheck: {
-        const bool ourQuestion = m.unanswered.contains(kPairingCheck);
+        const bool ourQuestion = m.join.Unanswered(kPairingCheck);
         const StationAndLog named = ParseStationLog(text);
         const NameProof::Result proof = m.proof.Step(
             NameProof::Event::Answer,
-            {Now(), m.askedAt, named.station, named.log, named.held.has_value(), {}}, kProofTiming);
+            {Now(), m.join.AskedAt(), named.station, named.log, named.held.has_value(), {}}, kProofTiming);
         const bool provenNow = proof.matched && proof.to == NameProof::State::Proven;
         Answered(m, kPairingCheck);
-        // It answers in the order it was asked: this one answers the oldest check open (or none).
-        if (!m.checksOpen.empty())
-            m.checksOpen.erase(m.checksOpen.begin());
+        // What this log held when it asked counts only for the log it asked about.
+        std::optional<PairingAsk> held = m.join.CheckAnswered();
         const StationAndLog sl = ParseStationLog(text);
         if (sl.outOfBounds)
             OutOfBounds(ip, QStringLiteral("the answer to a pairing check"));
         HeardName(ip, sl.station);
         // A station that started again tells each member once what its log holds, unasked.
-        if (!m.toldState && host_.Log()) {
-            m.toldState = true;
+        if (!m.join.Told() && host_.Log()) {
+            m.join.SetTold();
             transport_.SendTo(ip, kPairingCheck, OwnPairingAnswer(ip));
         }
-        // What this log held when it asked counts only for the log it asked about.
-        std::optional<PairingAsk> held = std::exchange(m.asked, std::nullopt);
         if (m.station.compare(sl.station, Qt::CaseInsensitive) != 0 ||
             m.log.compare(sl.log, Qt::CaseInsensitive) != 0)
             held.reset();
@@ -325,7 +314,7 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
     SyncReply::Facts facts;
     facts.elsewhere = !held.isEmpty();
     facts.partner = p && host_.Log() && p->info.table == DBModul::SyncTableName(sl.station, sl.log);
-    facts.lostAsked = syncQuestions_.contains(ip);
+    facts.lostAsked = lost_.AskingIp() == ip;
     const SyncReply::Result r = StepSyncReply(ip, SyncReply::Event::Request, facts, payload);
     if (r.then == SyncReply::Then::TellRefusedElsewhere) {
         Report(LanNotices::SyncRefusedText(ip, station, fw::ShownText(sl.log), held));
@@ -383,7 +372,7 @@ SyncReply::Result LanLink::StepSyncReply(const QString &ip, SyncReply::Event e, 
 
 bool LanLink::SyncQuestionUp(const QString &ip) const {
     const auto r = syncReplies_.constFind(ip);
-    return syncQuestions_.contains(ip) ||
+    return lost_.AskingIp() == ip ||
            (r != syncReplies_.constEnd() &&
             (r->state() == SyncReply::State::Asking || r->state() == SyncReply::State::Pairing));
 }
@@ -439,10 +428,8 @@ void LanLink::Entry(Member &m, int command, const QString &text) {
 void LanLink::NotPartner(Member &m) {
     const qint64 now = Now();
     if (m.station.isEmpty() && m.log.isEmpty()) {
-        if (m.lastNudge < 0 || now - m.lastNudge >= settings_.requestRetryMs) {
-            m.lastNudge = now;
-            Ask(m, kPairingCheck);
-        }
+        for (const int command : m.join.Step(JoinAsks::Event::Unpaired, {now}, JoinTiming()).commands)
+            Ask(m, command);
         return;
     }
     // This station asked it to sync: it said yes, and the answer was lost on the way.
@@ -451,10 +438,8 @@ void LanLink::NotPartner(Member &m) {
         return;
     }
     AskLostPairing(m);
-    if (m.lastRejected >= 0 && now - m.lastRejected < settings_.reportQuietMs)
-        return;
-    m.lastRejected = now;
-    transport_.SendTo(m.ip, kReject, QString());
+    if (m.join.Step(JoinAsks::Event::Refuse, {now}, JoinTiming()).send == JoinAsks::Send::Reject)
+        transport_.SendTo(m.ip, kReject, QString());
 }
 
 // A member sends this log its changes or its digest as its partner, and this log holds no sync table
@@ -472,43 +457,40 @@ void LanLink::AskLostPairing(Member &m) {
     if (!db || m.station.isEmpty() || m.log.isEmpty())
         return;
     const QString table = DBModul::SyncTableName(m.station, m.log);
-    const QString key = m.ip + QLatin1Char('|') + table;
-    if (SyncQueries::HasTable(*db, table) || lostAsked_.contains(key) || lostAsked_.contains(m.ip) ||
-        lostAsked_.contains(table) || SyncQuestionUp(m.ip) ||
+    if (SyncQueries::HasTable(*db, table) || SyncQuestionUp(m.ip) ||
         LanMarks::IsDone(*db, kUnsynced + table).value_or(true))
         return;
     const QString ip = m.ip, station = m.station, log = m.log;
-    if (!options_.Key.isEmpty()) {
-        lostAsked_ << key << ip << table;
-        host_.Tell(LanNotices::LostPairingText(fw::ShownText(station), fw::ShownText(log), ip));
-        PairWith(ip, station, log, true);
-        return;
-    }
+    LostAsk::Input in{Now(), ip, table, !options_.Key.isEmpty(), false};
     // A station whose answer said no sync table of this log never paired with it: nobody is asked,
     // its changes are refused (it hears so), and what it says later is proven anew. Nothing shows
     // yet that the station at that address said so: it is asked at a time nobody can foresee.
-    const auto random = [this] {
-        return settings_.random ? settings_.random() : QRandomGenerator::system()->generate64();
-    };
-    if (m.proof.Step(NameProof::Event::Need, {Now(), m.askedAt, station, log, false, random}, kProofTiming)
-            .then != NameProof::Then::AskOperator)
+    if (!in.keyed && !lost_.Knows(ip, table)) {
+        const auto random = [this] {
+            return settings_.random ? settings_.random() : QRandomGenerator::system()->generate64();
+        };
+        in.proven = m.proof
+                        .Step(NameProof::Event::Need, {Now(), m.join.AskedAt(), station, log, false, random},
+                              kProofTiming)
+                        .then == NameProof::Then::AskOperator;
+    }
+    switch (lost_.Step(LostAsk::Event::Need, in).send) {
+    case LostAsk::Send::Nothing:
         return;
-    // One question at a time, one a minute at most (a host that owns many addresses raises no flood
-    // of them): it is asked once that one is answered and the minute is over.
-    if (lostOpen_ || (lostAskedAt_ >= 0 && Now() - lostAskedAt_ < kLostQuestionMs))
+    case LostAsk::Send::Tell:
+        host_.Tell(LanNotices::LostPairingText(fw::ShownText(station), fw::ShownText(log), ip));
+        PairWith(ip, station, log, true);
         return;
-    lostAsked_ << key << ip << table;
-    lostOpen_ = true;
-    lostAskedAt_ = Now();
-    syncQuestions_.insert(ip);
+    case LostAsk::Send::Question:
+        break;
+    }
     std::weak_ptr<bool> alive = alive_;
     host_.Ask(LanNotices::LostPairingQuestion(fw::ShownText(station), fw::ShownText(log), ip),
               [this, alive, ip, station, log](bool ok) {
                   if (alive.expired())
                       return;
                   Turn t(*this);
-                  syncQuestions_.remove(ip);
-                  lostOpen_ = false;
+                  lost_.Step(LostAsk::Event::Answered, {Now(), ip, {}, false, false});
                   if (ok)
                       PairWith(ip, station, log, true);
                   else // it hears that this log does not take its changes
@@ -520,7 +502,7 @@ void LanLink::ProveDue(Member &m, qint64 now) {
     if (m.proof.DueAt() < 0 || now < m.proof.DueAt())
         return;
     Ask(m, kPairingCheck);
-    m.proof.Step(NameProof::Event::Due, {now, m.askedAt, {}, {}, false, {}}, kProofTiming);
+    m.proof.Step(NameProof::Event::Due, {now, m.join.AskedAt(), {}, {}, false, {}}, kProofTiming);
 }
 
 // The entries received since the last tick, in the order they came, in one transaction; each
@@ -601,7 +583,7 @@ void LanLink::ApplyPending() {
     // Whether a partner's log is older than what it sent is for its own answer to tell.
     for (const QString &table : applier.Suspects())
         if (const Partner *p = PartnerOfTable(table))
-            if (Member *m = FindMember(p->info.ip); m && !m->unanswered.contains(kPairingCheck))
+            if (Member *m = FindMember(p->info.ip); m && !m->join.Unanswered(kPairingCheck))
                 AskPairingAgain(*m);
 }
 

@@ -87,7 +87,7 @@ void LanLink::PartnerRefused(Partner &p, Member &m, const QString &text) {
         if (p.queue->Hold(c, id)) {
             if (p.format)
                 RefusesStamps(p);
-            else if (!m.unanswered.contains(kPairingCheck))
+            else if (!m.join.Unanswered(kPairingCheck))
                 AskPairingAgain(m);
         }
         Pump(p);
