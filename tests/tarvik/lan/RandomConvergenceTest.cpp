@@ -12,7 +12,10 @@
 // clocks of a third of them run hours apart, and one station's may run a day or more ahead for a
 // while (what it sends then waits at its partners until their clocks are set alike at the end).
 // No station is ever told that a change was dropped from a queue. Apart, a team whose fourth station
-// pairs through one partner only while all log (48 seeds, a twentieth of LAN_SEEDS) ends alike too.
+// pairs through one partner only while all log (48 seeds, a twentieth of LAN_SEEDS) ends alike too;
+// teams of four to six in a chain, a star, a ring or a full mesh queue no more entries per QSO than
+// the shape needs (24 seeds); and teams of three or four with refused changes, a clock a day off and
+// a name clash tell each operator once per partner and cause (24 seeds).
 //
 // LAN_SEEDS=N runs N seeds (default 1000) from LAN_FIRST (default 1), LAN_SEED=S the one seed S,
 // LAN_STEPS the changes of each (default 24), LAN_PART=k/n the k-th of n shares of the seeds;
@@ -114,11 +117,12 @@ public:
     int PickMore(int n) { return std::uniform_int_distribution<int>(0, n - 1)(more); }
     double Chance() { return std::uniform_real_distribution<double>(0, 1)(rnd); }
 
-    void Add(const QString &name) {
+    // A station of the name, with the log <file>.rsd (the name's when none is given).
+    void Add(const QString &name, const QString &file = {}) {
         Node n;
         n.name = name;
         n.ip = QStringLiteral("10.0.0.%1").arg(nodes.size() + 1);
-        n.path = dir.filePath(name + ".rsd");
+        n.path = dir.filePath((file.isEmpty() ? name : file) + ".rsd");
         nodes.push_back(std::move(n));
         Start(int(nodes.size()) - 1);
     }
@@ -1078,6 +1082,251 @@ void RunSeeds(int defaultCount, double share, QString (*run)(unsigned seed, int 
         }
     }
     EXPECT_EQ(failed, 0) << failed << " of " << to - from << " seeds failed";
+}
+
+// The shapes teams pair in: the pairs of station indexes of a chain, a star (station 0 in its
+// middle), a ring or a full mesh of n.
+enum class Shape { Chain, Star, Ring, Mesh };
+const char *ShapeName(Shape s) {
+    switch (s) {
+    case Shape::Chain:
+        return "chain";
+    case Shape::Star:
+        return "star";
+    case Shape::Ring:
+        return "ring";
+    case Shape::Mesh:
+        return "mesh";
+    }
+    return "?";
+}
+std::set<std::pair<int, int>> PairsOf(Shape shape, int n) {
+    std::set<std::pair<int, int>> pairs;
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b)
+            if (shape == Shape::Mesh || (shape == Shape::Star && a == 0) ||
+                (shape != Shape::Star && b == a + 1) || (shape == Shape::Ring && a == 0 && b == n - 1))
+                pairs.insert({a, b});
+    return pairs;
+}
+// The most entries a QSO costs in the shape, lossless: one for each other station (a ring two more:
+// the far station gets it from both sides, and passes it on to one of them).
+double EntriesPerQsoAtMost(Shape shape, int n) {
+    return shape == Shape::Ring ? n + 1 : n - 1;
+}
+
+// The ids of the entries every station queued to its partners so far.
+qint64 EntriesQueued(World &w) {
+    qint64 n = 0;
+    for (int i = 0; i < w.Count(); ++i)
+        for (const QString &table : SyncQueries::SyncTables(w.At(i).Db()).value_or(QStringList()))
+            n += w.At(i)
+                     .Db()
+                     .SQLScalar("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?1", {table})
+                     .IntegerValue();
+    return n;
+}
+
+// The LAN ids of the QSOs a station holds, sorted.
+QStringList UidsHeld(LanStation &s) {
+    QStringList out;
+    fw::RecordSet rs = s.Db().SQLSelect("SELECT uid FROM lanqso WHERE row >= 0 ORDER BY uid");
+    for (; !rs.AtEOF(); rs.MoveNext())
+        out << rs.Field(0).StringValue();
+    return out;
+}
+
+// One seed of a team of 4 to 6 stations in a shape drawn at random (a chain, a star, a ring, a full
+// mesh), on a network that loses, doubles and reorders: the stations log QSOs at a contest's rate
+// and a station is killed and started again now and then. Every log ends alike, and the entries the
+// team queued per QSO stay within what the shape needs, one more where a loss made the digests mend.
+QString RunShapes(unsigned seed, int steps) {
+    World w(seed);
+    const int stations = 4 + int(seed % 3);
+    const Shape shape = Shape(seed / 3 % 4);
+    const auto pairs = PairsOf(shape, stations);
+    for (int i = 0; i < stations; ++i)
+        w.Add(QString("S%1").arg(i + 1));
+    w.paired = pairs;
+    for (const auto &[a, b] : pairs)
+        if (!w.Pair(a, b))
+            return QString("%1: S%2 and S%3 did not pair").arg(ShapeName(shape)).arg(a + 1).arg(b + 1);
+    if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained(); }, 120000))
+        return QString("%1: the pairings did not settle").arg(ShapeName(shape));
+    w.time.Advance(10000);
+    const double loss = seed % 4 == 0 ? 0 : 0.2 * w.Chance();
+    w.net.rates.loss = loss;
+    w.net.rates.duplicate = loss > 0 ? 0.05 : 0;
+    w.net.rates.reorder = loss > 0 ? 0.2 : 0;
+    w.net.rates.maxExtraMs = 400;
+    const qint64 before = EntriesQueued(w);
+    int qsos = 0;
+    for (int step = 0; step < 2 * steps; ++step) {
+        const int s = w.Pick(stations);
+        if (w.Pick(20) == 0 && step < steps) {
+            w.Kill(s);
+            w.time.Advance(500 + w.Pick(3000));
+            w.Start(s);
+        } else if (w.Log(s, QString("K%1S%2").arg(seed % 10).arg(step), step + 1) > 0) {
+            ++qsos;
+        }
+        w.time.Advance(1000 + w.Pick(4000));
+    }
+    w.net.rates.loss = std::min(loss, 0.1);
+    if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained() && w.SameLogs(); }, 400000))
+        return QString("%1 of %2 at %3 %% loss: the logs did not become the same:%4")
+            .arg(ShapeName(shape))
+            .arg(stations)
+            .arg(int(loss * 100))
+            .arg(w.Differences());
+    const double perQso = double(EntriesQueued(w) - before) / std::max(1, qsos);
+    const double most = EntriesPerQsoAtMost(shape, stations) + (loss > 0 ? 1 : 0);
+    if (perQso > most)
+        return QString("%1 of %2 at %3 %% loss: %4 entries per QSO, %5 at most")
+            .arg(ShapeName(shape))
+            .arg(stations)
+            .arg(int(loss * 100))
+            .arg(perQso, 0, 'f', 2)
+            .arg(most);
+    return {};
+}
+
+// The notices of one station, by what each counts (its kind and the partner, sender or reason it
+// names): how often each was told.
+std::map<QString, int> NoticesByKey(const QStringList &told) {
+    static const QRegularExpression there("^The station '([^']*)' does not take .* (now|cannot apply)");
+    static const QRegularExpression applied("from the station '([^']*)' cannot be applied: ([^.]*)\\.");
+    static const QRegularExpression now("^The station '([^']*)' at (\\S+) (sent|passed on) .* ahead of this");
+    static const QRegularExpression clash("^Your station name '([^']*)' is already used");
+    std::map<QString, int> out;
+    for (const QString &t : told) {
+        QRegularExpressionMatch m;
+        if ((m = there.match(t)).hasMatch())
+            ++out["there " + m.captured(1) + " " + m.captured(2)];
+        else if ((m = applied.match(t)).hasMatch())
+            ++out["applied " + m.captured(1) + " " + m.captured(2)];
+        else if ((m = now.match(t)).hasMatch())
+            ++out["now " + m.captured(2)];
+        else if ((m = clash.match(t)).hasMatch())
+            ++out["clash"];
+        else
+            ++out["other: " + t.left(80)];
+    }
+    return out;
+}
+
+// One seed of a team of 3 or 4 stations in a shape drawn at random: another program writes values
+// the partners refuse into 10 to 30 rows of one station's log (a band no log holds, a call without a
+// digit, a time no clock shows), another station's LAN clock runs 25 hours behind for a while, and
+// in a third of the seeds two stations bear the name "Main". Each operator is told one notice per
+// partner (or sender) and cause, again only grown after a quiet time: each kind of notice of a
+// station is told at most once per quiet time of the run; nobody hears of a QSO of its own its log
+// lacked, a log put back or a change dropped, and a name clash is told once per station and address.
+// Every QSO ends at every station (the refused values stay where they were written).
+QString RunNotices(unsigned seed, int steps) {
+    World w(seed);
+    const int stations = 3 + int(seed % 2);
+    const Shape shape = Shape(seed / 2 % 4);
+    const bool clash = seed % 3 == 0;
+    for (int i = 0; i < stations; ++i)
+        w.Add(clash && (i == 0 || i == stations - 1) ? QString("Main") : QString("S%1").arg(i + 1),
+              QString("s%1").arg(i + 1));
+    const auto pairs = PairsOf(shape, stations);
+    w.paired = pairs;
+    for (const auto &[a, b] : pairs)
+        if (!w.Pair(a, b))
+            return QString("%1: S%2 and S%3 did not pair").arg(ShapeName(shape)).arg(a + 1).arg(b + 1);
+    const double loss = 0.2 * w.Chance();
+    w.net.rates.loss = loss;
+    w.net.rates.duplicate = 0.05;
+    w.net.rates.reorder = 0.2;
+    w.net.rates.maxExtraMs = 400;
+    const qint64 start = w.time.Now();
+    int second = 0;
+    for (int i = 0; i < 4 * stations; ++i)
+        w.Log(i % stations, QString("K%1N%2").arg(seed % 10).arg(i), ++second);
+    const int writer = w.Pick(stations), far = (writer + 1 + w.Pick(stations - 1)) % stations;
+    const int farFrom = w.Pick(steps), farUntil = farFrom + 2 + w.Pick(steps);
+    for (int step = 0; step < steps; ++step) {
+        if (step == farFrom)
+            w.nodes[size_t(far)].offset = -25 * kHour;
+        if (step == farUntil)
+            w.nodes[size_t(far)].offset = 0;
+        if (step == steps / 3) {
+            // Another program on the writer's log (a connection of its own).
+            fw::Database other(w.nodes[size_t(writer)].path);
+            if (!other.Connect())
+                return "the other program cannot open the log";
+            const int rows = 10 + w.Pick(21);
+            const char *const sets[] = {"band = '7m'",
+                                        "callsign = 'KAAA' || substr('ABCDEFGHIJ', id % 10 + 1, 1)",
+                                        "datetime = '2024-03-16 25:61:00'"};
+            for (int r = 0; r < rows; ++r)
+                if (!other.SQLExecute(
+                        QString("UPDATE logbook SET %1 WHERE id = (SELECT id FROM logbook ORDER BY "
+                                "id LIMIT 1 OFFSET %2)")
+                            .arg(sets[w.Pick(3)])
+                            .arg(r)))
+                    return "the other program's write failed: " + other.ErrorMessage();
+            other.Close();
+        }
+        w.Log(w.Pick(stations), QString("K%1M%2").arg(seed % 10).arg(step), ++second);
+        w.time.Advance(2000 + w.Pick(20000));
+    }
+    w.nodes[size_t(far)].offset = 0;
+    w.Heal();
+    w.net.rates.loss = std::min(loss, 0.1);
+    const auto delivered = [&] {
+        if (!w.AllRegistered())
+            return false;
+        for (int i = 0; i < w.Count(); ++i)
+            if (!w.Delivered(i) || UidsHeld(w.At(i)) != UidsHeld(w.At(0)))
+                return false;
+        return true;
+    };
+    if (!w.time.RunUntil(delivered, 400000))
+        return QString("%1 of %2: not every QSO reached every station:%3")
+            .arg(ShapeName(shape))
+            .arg(stations)
+            .arg(w.Differences());
+    w.time.Advance(60000);
+    const qint64 quiet = LanLink::Settings().noticeQuietMs;
+    const int tellings = 1 + int((w.time.Now() - start) / quiet) + 1;
+    if (qEnvironmentVariableIsSet("LAN_TRACE"))
+        for (const Node &n : w.nodes)
+            for (const auto &[key, count] : NoticesByKey(n.told + n.station->told))
+                qInfo("%s told %s: %d (of %d tellings)", qPrintable(n.name), qPrintable(key), count,
+                      tellings);
+    QString out;
+    for (const Node &n : w.nodes) {
+        const QStringList told = n.told + n.station->told;
+        for (const auto &[key, count] : NoticesByKey(told)) {
+            if (key.startsWith("other: ")) {
+                if (key.contains("lacked") || key.contains("put back") || key.contains("older") ||
+                    key.contains("dropped"))
+                    out += QString("\n  %1 was told %2").arg(n.name, key.mid(7));
+                continue;
+            }
+            const int most = key == "clash" ? stations - 1 : tellings;
+            if (count > most)
+                out +=
+                    QString("\n  %1 was told %2 %3 times, %4 at most").arg(n.name, key).arg(count).arg(most);
+        }
+        if (!clash && !told.filter("is already used in the network").isEmpty())
+            out += QString("\n  %1 was told of a name clash there is none").arg(n.name);
+    }
+    return out.isEmpty()
+               ? out
+               : QString("%1 of %2%3:").arg(ShapeName(shape)).arg(stations).arg(clash ? ", a clash" : "") +
+                     out + w.Differences();
+}
+
+TEST(RandomConvergence, ATeamOfAnyShapeQueuesAnEntryPerStationForAQso) {
+    RunSeeds(24, 0.024, RunShapes);
+}
+
+TEST(RandomConvergence, EachOperatorIsToldOncePerPartnerAndCause) {
+    RunSeeds(24, 0.024, RunNotices);
 }
 
 TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
