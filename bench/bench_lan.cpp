@@ -66,13 +66,20 @@
 //                                  the entries the three queued per QSO logged, the longest the
 //                                  window's thread waited meanwhile, and the seconds from the last
 //                                  QSO until every log holds all of them and every queue is empty
+//   lan_mesh6_entries_per_qso      six stations, each paired with every other, on a LAN in memory
+//                                  without loss: each logs a QSO every 1-5 s in turns, 60 in all; the
+//                                  entries every station queued to its partners per QSO logged, until
+//                                  every log holds all of them (goal: 6 at most, five deliveries and at
+//                                  most one more; -1: they never did)
+//   lan_mesh6_entries_per_qso_loss25  the same, every link losing a quarter of what it carries while
+//                                  they log
 //   lan_fresh_qso_wait_entries_50k  a partner's queue sends a log of 50,000 QSOs again, the partner
 //                                  answering one entry at a time; a QSO logged here meanwhile: the
 //                                  entries that went before it (0: it went at the next free place)
 // "--instructions" is the counted run alone (under callgrind); "--fresh-qso" the fresh QSO's run alone;
-// "--late-joiner" the late joiner's run alone; "--team3" the three stations' alone; "--team" the logger's
-// window of the team (LanTeam.h), which with BENCH_STALLS set names each stall over 30 ms and each partner
-// QSO; "--team3-window" the window of the team of three (LanTeam.h).
+// "--late-joiner" the late joiner's run alone; "--team3" the three stations' alone; "--mesh6" the mesh of six
+// alone; "--team" the logger's window of the team (LanTeam.h), which with BENCH_STALLS set names each stall
+// over 30 ms and each partner QSO; "--team3-window" the window of the team of three (LanTeam.h).
 
 #include "bench/LanSyncCost.h"
 #include "bench/LanTeam.h"
@@ -428,6 +435,89 @@ double Team3EntriesPerQso(int size, double loss = 0) {
     return double(queued() - before) / qsos;
 }
 
+// Six stations, each paired with every other (a full mesh), on a LAN in memory losing the share
+// `loss` of each link's datagrams: each logs a QSO every 1-5 s in turns, 60 in all; the entries every
+// station queued to its partners per QSO logged, until every log holds all of them and every queue is
+// empty (lan_mesh6_entries_per_qso, _loss25; -1: they never did).
+double Mesh6EntriesPerQso(double loss = 0) {
+    QTemporaryDir dir;
+    tarvik::lan::FakeTime time;
+    tarvik::lan::FakeNetwork net(time, 11);
+    struct Node {
+        std::unique_ptr<Transport> transport;
+        std::unique_ptr<tarvik::lan::Clock> clock;
+        std::unique_ptr<LanStation> station;
+    };
+    constexpr int kStations = 6;
+    std::vector<Node> nodes(kStations);
+    for (int i = 0; i < kStations; ++i) {
+        Node &n = nodes[size_t(i)];
+        n.transport = net.Join(QString("10.0.0.%1").arg(i + 1));
+        n.clock = time.MakeClock();
+        LanStation::Config c;
+        c.name = QString("S%1").arg(i + 1);
+        c.logPath = dir.filePath(c.name + ".rsd");
+        c.durable = false;
+        LanLink::Settings settings;
+        settings.wallClock = [&time] { return 1710583200000 + time.Now(); };
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, settings);
+        n.station->Link().Init();
+    }
+    const auto registered = [&](int a, int b) {
+        const auto partners = nodes[size_t(a)].station->Link().Partners();
+        return std::any_of(partners.begin(), partners.end(),
+                           [&](const PartnerInfo &p) { return p.ip == QString("10.0.0.%1").arg(b + 1); });
+    };
+    for (int a = 0; a < kStations; ++a)
+        for (int b = a + 1; b < kStations; ++b) {
+            bool paired = false;
+            for (int tries = 0; tries < 10 && !paired; ++tries) {
+                time.RunUntil(
+                    [&] {
+                        return nodes[size_t(a)].station->Link().GetRowNumber(
+                                   QString("10.0.0.%1").arg(b + 1)) >= 0;
+                    },
+                    10000);
+                nodes[size_t(a)].station->Link().RequestSync(QString("10.0.0.%1").arg(b + 1));
+                paired = time.RunUntil([&] { return registered(a, b) && registered(b, a); }, 5000);
+            }
+            if (!paired)
+                return -1;
+        }
+    const auto queued = [&] {
+        qint64 n = 0;
+        for (Node &node : nodes)
+            for (const QString &table : SyncQueries::SyncTables(node.station->Db()).value_or(QStringList()))
+                n += node.station->Db()
+                         .SQLScalar("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?1",
+                                    {table})
+                         .IntegerValue();
+        return n;
+    };
+    const auto settled = [&] {
+        const QStringList first = LogRows(nodes[0].station->Db());
+        return std::all_of(nodes.begin(), nodes.end(), [&](Node &n) {
+            return n.station->Queued() == 0 && LogRows(n.station->Db()) == first;
+        });
+    };
+    if (!time.RunUntil(settled, 120000))
+        return -1;
+    time.Advance(20000); // the pairing checks and the digests went
+    const qint64 before = queued();
+    net.rates.loss = loss;
+    const int qsos = bench::Sized(60, 12);
+    std::mt19937 rnd(13);
+    for (int i = 0; i < qsos; ++i) {
+        nodes[size_t(i % kStations)].station->LogQso(QString("K%1M%2").arg(i % kStations).arg(i),
+                                                     Time(40000 + i), "20m", "CW", "5");
+        time.Advance(1000 + rnd() % 4000);
+    }
+    net.rates.loss = std::min(loss, 0.1);
+    if (!time.RunUntil(settled, 600000))
+        return -1;
+    return double(queued() - before) / qsos;
+}
+
 // Resident memory of the process in MB.
 double RssMb() {
     QFile f("/proc/self/status");
@@ -713,6 +803,14 @@ int main(int argc, char **argv) {
         std::printf("lan_team3_entries_per_qso_50k_loss20: %.2f\n", team3Loss);
         return team3 > 0 && team3Loss > 0 ? 0 : 1;
     }
+    if (argc == 2 && QByteArray(argv[1]) == "--mesh6") {
+        const double mesh6 = Mesh6EntriesPerQso();
+        std::printf("lan_mesh6_entries_per_qso: %.2f\n", mesh6);
+        std::fflush(stdout);
+        const double mesh6Loss = Mesh6EntriesPerQso(0.25);
+        std::printf("lan_mesh6_entries_per_qso_loss25: %.2f\n", mesh6Loss);
+        return mesh6 > 0 && mesh6Loss > 0 ? 0 : 1;
+    }
     if (argc == 2 && QByteArray(argv[1]) == "--team3-window") {
         const std::map<QString, double> team3Window = Team3Window(port + 9);
         PrintTeam3Window(team3Window);
@@ -754,6 +852,12 @@ int main(int argc, char **argv) {
     const double team3Loss = Team3EntriesPerQso(bench::kLogSize, 0.2);
     std::printf("lan_team3_entries_per_qso_50k_loss20: %.2f\n", team3Loss);
     std::fflush(stdout);
+    const double mesh6 = Mesh6EntriesPerQso();
+    std::printf("lan_mesh6_entries_per_qso: %.2f\n", mesh6);
+    std::fflush(stdout);
+    const double mesh6Loss = Mesh6EntriesPerQso(0.25);
+    std::printf("lan_mesh6_entries_per_qso_loss25: %.2f\n", mesh6Loss);
+    std::fflush(stdout);
     const Team teamRun = RunTeam(port + 6);
     double burstCommits = 0;
     const double clean = Run(0, port, {}, &burstCommits);
@@ -789,7 +893,7 @@ int main(int argc, char **argv) {
     return clean > 0 && teamRun.perSecond > 0 && digest1k > 0 && digest50k > 0 && digest200k > 0 &&
                    team.count("stall_ms") && lossy > 0 && cleanKey > 0 && lossyKey > 0 &&
                    flood.logged == kFloodQsos && longIds.logged > 0 && longIds.reached == longIds.logged &&
-                   lateJoiner > 0 && team3 > 0 && team3Loss > 0
+                   lateJoiner > 0 && team3 > 0 && team3Loss > 0 && mesh6 > 0 && mesh6Loss > 0
                ? 0
                : 1;
 }
