@@ -83,6 +83,20 @@ QString ParseStationArguments(const QStringList &args, StationOptions &out) {
     return {};
 }
 
+namespace {
+
+// The entries the station queued to its partners so far (the ids their queues gave).
+qint64 EntriesQueued(fw::Database &db) {
+    qint64 n = 0;
+    for (const QString &table : SyncQueries::SyncTables(db).value_or(QStringList()))
+        n += db.SQLScalar(QStringLiteral("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?1"),
+                          {table})
+                 .IntegerValue();
+    return n;
+}
+
+} // namespace
+
 QStringList StationCommand(LanStation &s, const QString &line) {
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString cmd = w.value(0);
@@ -115,7 +129,7 @@ QStringList StationCommand(LanStation &s, const QString &line) {
         return {
             QStringLiteral("state members=%1 partners=%2 queued=%3 qsos=%4 score=%5 integrity=%6 unkeyed=%7 "
                            "wrongport=%8 pending=%9 broken=%10 unasked=%11 replayed=%12 invalid=%13 "
-                           "overcap=%14 strangers=%15 marks=%16 outofbounds=%17")
+                           "overcap=%14 strangers=%15 marks=%16 outofbounds=%17 entries=%18 waiting=%19")
                 .arg(s.Link().Members().size())
                 .arg(s.Link().Partners().size())
                 .arg(s.Queued())
@@ -132,7 +146,9 @@ QStringList StationCommand(LanStation &s, const QString &line) {
                 .arg(r.overCap)
                 .arg(r.strangers)
                 .arg(LanMarks::RowlessCount(s.Db()))
-                .arg(r.bounds)};
+                .arg(r.bounds)
+                .arg(EntriesQueued(s.Db()))
+                .arg(s.Link().WaitingChanges().size())};
     }
     if (cmd == QLatin1String("copy") && w.size() == 2)
         return {SyncQueries::CopyLog(s.Db(), w[1]) ? QStringLiteral("ok") : QStringLiteral("fail")};

@@ -14,6 +14,9 @@
 #include "tarvik/lan/Apply.h"
 #include "tarvik/lan/LanKey.h"
 #include "tarvik/lan/Protocol.h"
+#include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/NewLogRows.h"
+#include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logging/LanTexts.h"
 
 #include <QDateTime>
@@ -1185,6 +1188,164 @@ TEST_F(Namespaces, AStationPairedThroughOnePartnerGetsTheWholeTeamWhileAllLog) {
     EXPECT_EQ(first.size(), total + 1) << Diag();
     for (int s = 0; s < 4; ++s)
         EXPECT_EQ(P(s).StateValue("pending"), 0) << s;
+}
+
+// The notices each station's operator was told (its standard error's "told: " lines).
+QStringList ToldOf(Proc &p) {
+    QStringList out;
+    for (const QString &line : p.Errors().split('\n'))
+        if (line.startsWith("told: "))
+            out << line.mid(6);
+    return out;
+}
+
+// Teams in namespaces at 30 % loss, a full mesh of four and a chain of three: every log ends alike,
+// and the team queues no more entries per QSO than one for each other station and one more for what
+// the loss has the digests mend (a change goes on only to a partner that cannot have it from its
+// maker or its sender: in the mesh nobody passes anything on).
+TEST_F(Namespaces, AMeshAndAChainQueueAnEntryPerStationForAQso) {
+    AddSpace(3);
+    ASSERT_FALSE(HasFatalFailure());
+    MakeInNamespaces(4, [](int) { return QStringList{}; });
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") == 3; }, 20000)) << Diag();
+    const auto entries = [&](int n) {
+        int sum = 0;
+        for (int s = 0; s < n; ++s)
+            sum += P(s).StateValue("entries");
+        return sum;
+    };
+    const auto run = [&](int n, int base, const char *shape, double most) {
+        const int before = entries(n);
+        constexpr int kQsos = 24;
+        for (int i = 0; i < kQsos; ++i) {
+            const int s = i % n;
+            ASSERT_TRUE(P(s).One(QString("log %1 K%2M%3 20m CW 5").arg(Stamp(base + i)).arg(s).arg(base + i))
+                            .startsWith("id "));
+            QThread::msleep(300);
+        }
+        ASSERT_TRUE(Converged(180000, n)) << shape << Diag();
+        const double perQso = double(entries(n) - before) / kQsos;
+        std::printf("lan_%s_entries_per_qso_30pct: %.2f\n", shape, perQso);
+        std::fflush(stdout);
+        EXPECT_LE(perQso, most) << shape;
+    };
+    int partners[4] = {0, 0, 0, 0};
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            ++partners[a];
+            ++partners[b];
+            ASSERT_TRUE(PairUntil(ips, a, b, partners[a], partners[b], 2000)) << a << " with " << b << Diag();
+        }
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    QThread::msleep(3000); // the pairing checks after the pairings are answered
+    run(4, 0, "mesh4", 4);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // A chain of three on fresh logs: S0-S1-S2.
+    procs.clear();
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+    port += 1;
+    MakeInNamespaces(3, [](int) { return QStringList{}; });
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") == 2; }, 20000)) << Diag();
+    ASSERT_TRUE(PairUntil(ips, 0, 1, 1, 1, 2000)) << Diag();
+    ASSERT_TRUE(PairUntil(ips, 2, 1, 1, 2, 2000)) << Diag();
+    QThread::msleep(3000);
+    run(3, 100, "chain3", 3);
+}
+
+// A chain S0-S1-S2 at 30 % loss, S2's LAN clock 25 hours behind the others'. Another program writes
+// a band nobody takes into 12 of S1's rows; S0 and S2 log 10 QSOs each. S1's operator hears of S0's
+// refusals and of S2's once each (with their counts), again only grown after a quiet time; S0 hears
+// once per reason that S1's changes cannot be applied, S2 once that S1 sent changes it does not take
+// now: no notice per change, per QSO or per partner.
+TEST_F(Namespaces, RefusedChangesAndAClockADayOffAreToldOncePerPartnerAndCause) {
+    MakeInNamespaces(3, [](int i) {
+        return i == 2 ? QStringList{"--clock-offset", QString::number(-25LL * 3600 * 1000)} : QStringList{};
+    });
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") == 2; }, 20000)) << Diag();
+    ASSERT_TRUE(PairUntil(ips, 0, 1, 1, 1, 2000)) << Diag();
+    ASSERT_TRUE(PairUntil(ips, 2, 1, 1, 2, 2000)) << Diag();
+    for (int i = 0; i < 15; ++i)
+        ASSERT_TRUE(P(1).One(QString("log %1 K1R%2 20m CW 5").arg(Stamp(i)).arg(i)).startsWith("id "));
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("qsos") == 15; }, 60000)) << Diag();
+    testsupport::Sqlite3(
+        dir.filePath("s1.rsd"),
+        "UPDATE logbook SET band = '7m' WHERE id IN (SELECT id FROM logbook ORDER BY id LIMIT 12)");
+    for (int i = 0; i < 10; ++i) {
+        for (const int s : {0, 2})
+            ASSERT_TRUE(
+                P(s).One(QString("log %1 K%2R%3 20m CW 5").arg(Stamp(100 * (s + 1) + i)).arg(s).arg(i))
+                    .startsWith("id "));
+        QThread::msleep(500);
+    }
+    // S1 holds for S0 its 12 edits, for S2 its 15 QSOs, the 12 edits and S0's 10 QSOs.
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("waiting") >= 12 + 37; }, 120000)) << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("qsos") == 35; }, 60000)) << Diag();
+    QThread::msleep(5000);
+    const QStringList s0 = ToldOf(P(0)), s1 = ToldOf(P(1)), s2 = ToldOf(P(2));
+    const auto join = [](const QStringList &l) { return l.join("\n  ").toStdString(); };
+    EXPECT_EQ(s1.filter("The station 'S0' does not take").size(), 1) << join(s1);
+    EXPECT_EQ(s1.filter("The station 'S2' does not take").size(), 1) << join(s1);
+    EXPECT_EQ(s1.filter("its clock lies 25 hours behind their stamps").size(), 1) << join(s1);
+    EXPECT_EQ(s0.filter("from the station 'S1' cannot be applied").size(), 1) << join(s0);
+    EXPECT_EQ(s2.filter("The station 'S1' at 10.77.0.2 sent").size(), 1) << join(s2);
+    EXPECT_LE(s0.size() + s1.size() + s2.size(), 8) << join(s0) << "\n" << join(s1) << "\n" << join(s2);
+}
+
+// A chain whose two ends both keep the name "Main", at 30 % loss: each end is told of the clash once
+// and of nothing else; neither takes the other's QSOs for its own; the middle passes each end's
+// QSOs to the other; every log ends alike.
+TEST_F(Namespaces, TwoStationsUnderOneNameTellTheClashOnceAndTakeNothingOfEachOther) {
+    MakeInNamespaces(3, [](int i) { return i == 1 ? QStringList{} : QStringList{"--name", "Main"}; });
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") == 2; }, 20000)) << Diag();
+    ASSERT_TRUE(PairUntil(ips, 0, 1, 1, 1, 2000)) << Diag();
+    ASSERT_TRUE(PairUntil(ips, 2, 1, 1, 2, 2000)) << Diag();
+    for (int i = 0; i < 12; ++i) {
+        for (const int s : {0, 2})
+            ASSERT_TRUE(P(s).One(QString("log %1 K%2N%3 20m CW 5").arg(Stamp(100 * s + i)).arg(s).arg(i))
+                            .startsWith("id "));
+        QThread::msleep(300);
+    }
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    EXPECT_EQ(P(0).StateValue("qsos"), 24);
+    for (const int s : {0, 2}) {
+        SCOPED_TRACE(s);
+        const QStringList told = ToldOf(P(s));
+        EXPECT_EQ(told.filter("Your station name 'Main' is already used in the network!").size(), 1)
+            << told.join("\n").toStdString();
+        EXPECT_EQ(told.size(), 1) << told.join("\n").toStdString();
+    }
+    EXPECT_TRUE(ToldOf(P(1)).isEmpty()) << ToldOf(P(1)).join("\n").toStdString();
+}
+
+// A station program started on a DX Zaz log the logger made (its prefs name the contest) without
+// --contest (the program's default is WPX) takes the QSOs its partner of that contest logs: it
+// judges by the log's contest, and nothing is refused.
+TEST_F(Namespaces, AStationProgramOnAnExistingLogJudgesByTheLogsContest) {
+    for (int i = 0; i < 2; ++i) {
+        fw::Database db(dir.filePath(QString("s%1.rsd").arg(i)));
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        for (const QString &sql : DBModul::SchemaStatements(0))
+            ASSERT_TRUE(db.SQLExecute(sql));
+        DBModul::NewLogInput in;
+        in.row = 0;
+        in.call = "DL1ZAZ";
+        ASSERT_TRUE(SetupQueries::StorePrefsRows(db, DBModul::PlanNewLog(in).prefs));
+    }
+    MakeInNamespaces(2, [](int) { return QStringList{}; });
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") >= 1; }, 20000)) << Diag();
+    ASSERT_TRUE(PairUntil(ips, 0, 1, 1, 1, 2000)) << Diag();
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(P(0).One(QString("log %1 DL%2ZZ 20m CW -").arg(Stamp(i)).arg(i)).startsWith("id "));
+    ASSERT_TRUE(Converged(120000, 2)) << Diag();
+    EXPECT_EQ(P(1).StateValue("qsos"), 8);
+    EXPECT_TRUE(ToldOf(P(1)).filter("cannot be applied").isEmpty()) << ToldOf(P(1)).join("\n").toStdString();
 }
 
 // S1's log put back from a copy taken before S0 and S1 paired, with the team's key: S0 still syncs
