@@ -575,7 +575,7 @@ std::vector<WaitingChange> LanLink::WaitingChanges() const {
             const auto kind = KindOfText(r.entry.kind);
             out.push_back({p.info.station, kind ? DescribeEntry(*kind, r.entry.value) : r.entry.kind,
                            r.setAside ? QStringLiteral("cannot apply it")
-                                      : QStringLiteral("its clock lies behind its stamp")});
+                                      : QStringLiteral("its clock is behind")});
         }
     return out;
 }

@@ -85,7 +85,7 @@ struct PartnerInfo {
 struct WaitingChange {
     QString station; // the partner's
     QString what;    // the change, as the notices name it
-    QString why;     // "cannot apply it", or "its clock lies behind its stamp"
+    QString why;     // "cannot apply it", or "its clock is behind" (its stamp)
 };
 
 // A sync table of the open log, for the unsync dialog.

@@ -70,7 +70,7 @@ WinLAN::WinLAN() : fw::Window(Frame::Document) {
     ListWaiting->setAccessibleName(QStringLiteral("Changes that wait for a partner"));
     ListWaiting->SetTextSize(11);
     ListWaiting->SetHeadings({QStringLiteral("Waits for"), QStringLiteral("Change"), QStringLiteral("Why")});
-    ListWaiting->SetColumnWidths(QStringLiteral("70,*,150"));
+    ListWaiting->SetColumnWidths(QStringLiteral("60,*,100"));
     ListWaiting->SetHasHeading(true);
     ListWaiting->SetColumnsResizable(false);
     ListWaiting->SetSelectionType(fw::ListBox::SelectSingle);
