@@ -8,8 +8,15 @@
 // is committed. What partners send is applied through the log layer's writer (origin Lan),
 // what arrives together in one transaction, and acknowledged only after its commit; a repeat
 // is recognised and only acknowledged again, and a change whose QSO has not come yet is kept
-// in the log until it comes (Apply.h). A partner is registered only by the answer to this
+// in the log until it comes (Apply.h). What is taken goes on to the partners that cannot have
+// it from its maker or its sender (Relay.h). A partner is registered only by the answer to this
 // station's own sync request, or by its pairing check when this log holds its sync table.
+//
+// What decides is written as tables beside the link, each with its failure table: the sync
+// request and its reply (SyncAsk.h), the proof of a member's name (NameProof.h), the requests a
+// member is asked again (JoinAsks.h), the judgement of a partner's log by its answers
+// (OlderAnswer.h), the lost pairing put to the operator (LostAsk.h); what the operator is told and
+// how often (LanNotices.h). MessageSequence.md shows the messages in the order they go.
 //
 // All of it runs on one thread; time comes from the Clock (one wake-up at the next deadline:
 // each partner's repeats, the paced start after a pairing, the station's announcements, the
