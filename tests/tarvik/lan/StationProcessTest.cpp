@@ -775,14 +775,16 @@ protected:
                 EXPECT_EQ(P(0).One("edit " + Key(1, 990) + " K1Q990/M"), "ok");
                 EXPECT_EQ(P(0).One("delete " + Key(1, 991)), "ok");
                 ASSERT_TRUE(Block(2, 1, false));
-                // Station 0 passed station 1's QSOs on to station 2 as it took them: station 2
-                // holds the edited one and not the deleted one while station 1 is down.
+                // Station 0 left station 1's QSOs to station 1 (station 2's partner, which did not
+                // hear them); station 1 gone, station 0's digest brings them to station 2 once they are
+                // on their way no more: station 2 holds the edited one and not the deleted one while
+                // station 1 is down.
                 const QString edited = QString(Key(1, 990)).replace("K1Q990", "K1Q990/M");
                 EXPECT_TRUE(WaitFor(
                     [&] {
                         return P(2).One("has " + edited) == "yes" && P(2).One("has " + Key(1, 991)) == "no";
                     },
-                    30000))
+                    90000))
                     << Diag();
             } else if (round == qsos / 4 + 10) {
                 start(1);
