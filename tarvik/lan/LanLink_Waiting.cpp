@@ -61,8 +61,7 @@ QString LanLink::ChangeKey(EntryKind kind, const QueueMessage &q) {
 void LanLink::TellRefusing(Partner &p, std::optional<LanNotices::Cause> cause, const QString &latest,
                            std::optional<qint64> aheadMs) {
     using C = LanNotices::Cause;
-    const int apart = p.queue->SetAsideCount();
-    const int now = std::max(0, p.queue->Refusing() - apart);
+    const int apart = p.queue->RefusedChanges(true), now = p.queue->RefusedChanges(false);
     const qint64 at = Now();
     notices_.NotTakenThere(p.info.table, p.info.station, C::CannotApply, apart,
                            cause == C::CannotApply ? latest : QString(), std::nullopt, at);

@@ -161,7 +161,7 @@ void SendQueue::Pump(SendContext &c) {
         if (!refusedKeys_.isEmpty() && !refusedOf_.count(e.id) &&
             (refusedKeys_.contains(ContentOf(e)) || refusedKeys_.contains(ChangeOf(e)) ||
              (e.kind.compare(KindText(EntryKind::AddQSO), Qt::CaseInsensitive) == 0 &&
-              refusedKeys_.contains(StateOf(e))))) {
+              refusedKeys_.contains(QStringLiteral("p") + StateOf(e))))) {
             lane.pop_front(); // the partner refused it as it is: the one refused stands for it
             done_.push_back(e.id);
             if (pending_ > 0)
@@ -262,27 +262,44 @@ std::optional<SyncQueries::Entry> SendQueue::Refused(SendContext &c, const QStri
     const int ms = wait == parkWait_.end() ? settings_.parkMs : std::min(wait->second * 2, maxMs);
     parkWait_[e.id] = ms;
     parked_[e.id] = {e, c.now + ms, fresh};
-    Refusing(e, ChangeOf(e));
+    Refusing(e, false);
     Heard();
     return e;
 }
 
-void SendQueue::Refusing(const SyncQueries::Entry &e, const QString &key) {
+void SendQueue::Refusing(const SyncQueries::Entry &e, bool setAside) {
     Unrefused(e.id);
-    refusedOf_[e.id] = {key, e};
-    for (const QString &k : {key, StateOf(e)})
+    Refusal r;
+    r.entry = e;
+    r.setAside = setAside;
+    r.state = StateOf(e);
+    // What stands for it: one set aside by its content, one not taken now by its change, and the
+    // QSO's state it leaves (a QSO sent again as it stands stands for the very same values).
+    r.keys << (setAside ? ContentOf(e) : ChangeOf(e));
+    if (!setAside && !r.state.isEmpty())
+        r.keys << QStringLiteral("p") + r.state;
+    for (const QString &k : std::as_const(r.keys))
         if (!k.isEmpty())
             ++refusedKeys_[k];
+    refusedOf_[e.id] = std::move(r);
 }
 
 void SendQueue::Unrefused(std::int64_t id) {
     if (const auto it = refusedOf_.find(id); it != refusedOf_.end()) {
-        for (const QString &k : {it->second.first, StateOf(it->second.second)})
+        for (const QString &k : std::as_const(it->second.keys))
             if (const auto n = refusedKeys_.find(k);
                 !k.isEmpty() && n != refusedKeys_.end() && --n.value() <= 0)
                 refusedKeys_.erase(n);
         refusedOf_.erase(it);
     }
+}
+
+int SendQueue::RefusedChanges(bool setAside) const {
+    QSet<QString> changes;
+    for (const auto &[id, r] : refusedOf_)
+        if (r.setAside == setAside)
+            changes.insert(r.state.isEmpty() ? QStringLiteral("#%1").arg(id) : r.state);
+    return int(changes.size());
 }
 
 QString SendQueue::StateOf(const SyncQueries::Entry &e) {
@@ -298,9 +315,12 @@ QString SendQueue::StateOf(const SyncQueries::Entry &e) {
 
 std::vector<SendQueue::RefusedEntry> SendQueue::RefusedEntries() const {
     std::vector<RefusedEntry> out;
-    out.reserve(refusedOf_.size());
+    QSet<QString> states; // a QSO sent again as it stands beside the change refused is that change
     for (const auto &[id, r] : refusedOf_)
-        out.push_back({r.second, setAside_.count(id) > 0});
+        if (r.state.isEmpty() || !states.contains(r.state)) {
+            states.insert(r.state);
+            out.push_back({r.entry, r.setAside});
+        }
     return out;
 }
 
@@ -328,7 +348,7 @@ std::optional<SyncQueries::Entry> SendQueue::SetAside(SendContext &c, const QStr
     const auto e = Refused(c, id, settings_.maxSetAsideMs);
     if (e) {
         setAside_.insert(e->id);
-        Refusing(*e, ContentOf(*e));
+        Refusing(*e, true);
     }
     return e;
 }

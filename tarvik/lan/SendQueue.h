@@ -24,8 +24,9 @@
 // change (content and stamps, whatever numbers the queuing gave them) of an entry the partner cannot
 // take now (that one goes again by itself): what waits at a partner is queued once however often the
 // digests ask for it; a QSO queued later as it stands (the digests' repair) whose values carry the
-// stamp of a change refused leaves the table unsent too (the partner refuses those values). Refused
-// entries count as settled: the digests go while only they wait.
+// stamp of a change not taken now leaves the table unsent too (the partner refuses that stamp now),
+// while one beside a change set aside goes (that partner may lack the row: another program removed
+// it there). Refused entries count as settled: the digests go while only they wait.
 //   Refused, failures: a set aside entry's content is the value without its stamp (the partner
 //   refuses by the values), so a later change back to the same values goes with the one set aside,
 //   not alone; one not taken now stands only for the very same change (a change back to its values
@@ -108,7 +109,11 @@ public:
     // for the report (nothing when id was not on its way).
     std::optional<SyncQueries::Entry> SetAside(SendContext &c, const QString &id);
     int SetAsideCount() const { return int(setAside_.size()); }
-    // The entries refused and not acknowledged since, oldest first, and whether each was set aside.
+    // The changes refused and not acknowledged since, set aside or not taken now: a QSO sent again as
+    // it stands, of the values of a change refused, is that change.
+    int RefusedChanges(bool setAside) const;
+    // The entries refused and not acknowledged since, oldest first (one for each change), and whether
+    // each was set aside.
     struct RefusedEntry {
         SyncQueries::Entry entry;
         bool setAside = false;
@@ -196,12 +201,18 @@ private:
     std::set<std::int64_t> setAside_;            // refused as not to apply
     // Every refused entry until it leaves, by what stands for it: one set aside by its content (its
     // kind and value without the stamp), one not taken now by its change (content and stamps); counted.
-    std::map<std::int64_t, std::pair<QString, SyncQueries::Entry>> refusedOf_;
+    struct Refusal {
+        SyncQueries::Entry entry;
+        bool setAside = false;
+        QString state;    // the QSO's values it leaves (StateOf), empty for one that leaves none
+        QStringList keys; // what stands for it in refusedKeys_
+    };
+    std::map<std::int64_t, Refusal> refusedOf_;
     QHash<QString, int> refusedKeys_;
     static QString ContentOf(const SyncQueries::Entry &e);
     static QString ChangeOf(const SyncQueries::Entry &e);
     static QString StateOf(const SyncQueries::Entry &e);
-    void Refusing(const SyncQueries::Entry &e, const QString &key);
+    void Refusing(const SyncQueries::Entry &e, bool setAside);
     void Unrefused(std::int64_t id);
     std::optional<SyncQueries::Entry> Refused(SendContext &c, const QString &id, int maxMs);
     void Settled(std::int64_t id);

@@ -426,9 +426,10 @@ TEST_F(TeamShapes, RefusedChangesAreToldOncePerPartnerAndCauseWithTheirCount) {
         EXPECT_TRUE(Crosses(2, QString("K3B%1").arg(QChar('A' + i)), 600 + i, 2000));
         time.Advance(3000);
     }
-    ASSERT_TRUE(time.RunUntil([&] { return At(1).Queued() == 60 && Waiting(1) == 60; }, 60000))
+    ASSERT_TRUE(time.RunUntil([&] { return Waiting(1) >= 60 && At(1).Queued() == Waiting(1); }, 60000))
         << At(1).Queued() << " " << Waiting(1) << AllTold().toStdString();
     time.Advance(20 * 60 * 1000);
+    EXPECT_EQ(At(1).Queued(), Waiting(1)) << "nothing else waits";
     EXPECT_LE(Told(1, "does not take"), 4) << AllTold().toStdString();
     EXPECT_GE(
         Told(1, "The station 'S1' does not take 30 changes of this log: that station cannot apply them"), 1)
@@ -443,7 +444,8 @@ TEST_F(TeamShapes, RefusedChangesAreToldOncePerPartnerAndCauseWithTheirCount) {
             << "a notice per reason, and its growth" << AllTold().toStdString();
         EXPECT_EQ(Told(s, "cannot be applied"), int(At(s).told.size())) << AllTold().toStdString();
     }
-    // The LAN window's list: every change that waits, for which station and why.
+    // The LAN window's list: every change that waits, for which station and why (a QSO the digests
+    // sent again as it stands, beside the refused edit of those values, is that edit).
     const std::vector<WaitingChange> waiting = At(1).Link().WaitingChanges();
     EXPECT_EQ(waiting.size(), 60u);
     EXPECT_EQ(std::count_if(waiting.begin(), waiting.end(),
