@@ -76,7 +76,8 @@ TEST(StartNotice, IsStackedAboveTheMainWindow) {
                "log 2024-03-16T10:00:00 DL1AB 20m CW 599\nquit\n");
     RunProgram(sqlite3,
                {log,
-                "INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011'), ('MyCall', 'DL1ABC'), "
+                "INSERT OR REPLACE INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011'), ('MyCall', "
+                "'DL1ABC'), "
                 "('ContestNumber', '6'), ('MyInfo_1', 'DL'), ('MyInfo_2', 'Eu'), ('MyLocator', 'JO31AB');"});
     // Another log of the same name with a history of its own (more QSOs), its station killed inside a
     // commit: its hot journal beside the log.

@@ -77,7 +77,8 @@ TEST(StartWindowsKeyboard, WindowsRestoredAtStartLeaveTheKeyboardWithTheMainWind
              env, "quit\n");
     ExecText(sqlite3,
              {log,
-              "INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011'), ('MyCall', 'DL1ABC'), "
+              "INSERT OR REPLACE INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011'), ('MyCall', "
+              "'DL1ABC'), "
               "('ContestNumber', '6'), ('MyInfo_1', 'DL'), ('MyInfo_2', 'Eu'), ('MyLocator', 'JO31AB');"},
              env);
     {
