@@ -304,6 +304,8 @@ private:
     void HeardName(const QString &ip, const QString &station);
     // Another station was heard under this station's name since the link was made.
     bool NameClashed() const;
+    // Every member has named itself (its status or its answer to a pairing check).
+    bool NamesKnown() const;
     void PartnersChanged(const QString &ip);
     void Notice(Member &m, int command, const QString &text);
     void SyncRequest(const QString &ip, const QString &payload);

@@ -143,8 +143,14 @@ void LanLink::HeardName(const QString &ip, const QString &station) {
     if (station.isEmpty() || station.compare(host_.Station(), Qt::CaseInsensitive) != 0)
         return;
     clashName_ = station.toLower();
+    notices_.ForgetLacked(); // they were the other station's
     if (const auto text = notices_.NameInUse(ip, host_.Station()))
         host_.Tell(*text);
+}
+
+bool LanLink::NamesKnown() const {
+    return std::all_of(members_.begin(), members_.end(),
+                       [](const Member &m) { return !m.station.isEmpty() || !m.opStation.isEmpty(); });
 }
 
 bool LanLink::NameClashed() const {
@@ -387,7 +393,9 @@ void LanLink::Entry(Member &m, int command, const QString &text) {
     if (command == kAddQso && IsEndMark(text)) {
         m.dl = QStringLiteral("X");
         Changed();
-        if (const Partner *p = FindPartner(m.ip))
+        // QSOs of this station's name this log lacked are told once every member's name is known:
+        // one still unknown may bear this station's name (then they were its QSOs, and nothing is told).
+        if (const Partner *p = FindPartner(m.ip); p && NamesKnown())
             if (const auto text = notices_.LackedTold(p->info.table, p->info.station, m.ip))
                 host_.Tell(*text);
         host_.PartnerDrained(m.ip);

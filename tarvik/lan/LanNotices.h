@@ -28,7 +28,15 @@
 //   that shrinks is not told (the LAN window lists what waits);
 // - a notice false after a clash: a member that names itself as this station is told once per
 //   address and name, and the link takes nothing under a shared name for this station's own (no QSO
-//   "this log lacked" from the other station's log: ApplyContext::nameShared);
+//   "this log lacked" from the other station's log: ApplyContext::nameShared); QSOs of this
+//   station's name this log lacked are told only once every member has named itself, and those
+//   counted before a clash is heard of are forgotten with it (a change of the other station's that
+//   meets one of this station's before the clash is heard of may still be taken for this station's
+//   own: the operator's last change stays, under a new stamp); two stations of one name that never
+//   hear each other (neither is a member at the other) are not told apart: the other's QSOs count as
+//   QSOs this log lacked;
+// - what blocks it: a member that never names itself (it answers no request) holds back the notice of
+//   QSOs this log lacked, for as long as it stays a member;
 // - what it misses: a growth not yet told when the program ends is never told; a partner's changes
 //   this log cannot apply are counted by reason, so one change refused for two reasons counts twice;
 //   the count of a partner's changes not taken now goes down only as they are taken here (a sender
@@ -111,6 +119,8 @@ public:
     // QSOs logged here that the partner (its table) held and this log lacked: counted, and told
     // with the partner's end of its log (nothing when none were counted since).
     void Lacked(const QString &table, int qsos);
+    // They were another station's (it bears this station's name): none is told.
+    void ForgetLacked() { lacked_.clear(); }
     std::optional<QString> LackedTold(const QString &table, const QString &station, const QString &ip);
 
     // ---- the texts (the words as they are shown)

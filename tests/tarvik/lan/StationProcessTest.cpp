@@ -1274,9 +1274,10 @@ TEST_F(Namespaces, RefusedChangesAndAClockADayOffAreToldOncePerPartnerAndCause) 
     for (int i = 0; i < 15; ++i)
         ASSERT_TRUE(P(1).One(QString("log %1 K1R%2 20m CW 5").arg(Stamp(i)).arg(i)).startsWith("id "));
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("qsos") == 15; }, 60000)) << Diag();
-    testsupport::Sqlite3(
-        dir.filePath("s1.rsd"),
-        "UPDATE logbook SET band = '7m' WHERE id IN (SELECT id FROM logbook ORDER BY id LIMIT 12)");
+    // Another program, waiting while the station writes.
+    testsupport::Sqlite3(dir.filePath("s1.rsd"),
+                         "PRAGMA busy_timeout = 20000; UPDATE logbook SET band = '7m' "
+                         "WHERE id IN (SELECT id FROM logbook ORDER BY id LIMIT 12)");
     for (int i = 0; i < 10; ++i) {
         for (const int s : {0, 2})
             ASSERT_TRUE(
