@@ -306,6 +306,8 @@ private:
     bool NameClashed() const;
     // Every member has named itself (its status or its answer to a pairing check).
     bool NamesKnown() const;
+    // The station at ip as its answers or its pairing named it, or its address.
+    QString SenderName(const QString &ip);
     void PartnersChanged(const QString &ip);
     void Notice(Member &m, int command, const QString &text);
     void SyncRequest(const QString &ip, const QString &payload);

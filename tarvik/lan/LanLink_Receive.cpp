@@ -148,6 +148,14 @@ void LanLink::HeardName(const QString &ip, const QString &station) {
         host_.Tell(*text);
 }
 
+QString LanLink::SenderName(const QString &ip) {
+    if (const Member *m = FindMember(ip); m && !m->station.isEmpty())
+        return m->station;
+    if (const Partner *p = FindPartner(ip); p && !p->info.station.isEmpty())
+        return p->info.station;
+    return ip;
+}
+
 bool LanLink::NamesKnown() const {
     return std::all_of(members_.begin(), members_.end(),
                        [](const Member &m) { return !m.station.isEmpty() || !m.opStation.isEmpty(); });
@@ -160,8 +168,7 @@ bool LanLink::NameClashed() const {
 void LanLink::OutOfBounds(const QString &ip, const QString &what) {
     ++outOfBounds_;
     RefusedMore();
-    const Member *m = FindMember(ip);
-    if (const auto text = notices_.OutOfBounds(ip, m && !m->station.isEmpty() ? m->station : ip, what))
+    if (const auto text = notices_.OutOfBounds(ip, SenderName(ip), what))
         host_.Tell(*text);
 }
 
@@ -615,16 +622,14 @@ void LanLink::Answer(const PendingEntry &e, const ApplyOutcome &o) {
             RefusedMore();
         }
         memory_.Put(ip, e.key, now, true);
-        const Member *m = FindMember(ip);
         // Counted into one notice per member and reason.
-        notices_.NotApplied(ip, m && !m->station.isEmpty() ? m->station : ip, ChangeKey(kind, q),
-                            DescribeEntry(kind, q.value), o.reason, now);
+        notices_.NotApplied(ip, SenderName(ip), ChangeKey(kind, q), DescribeEntry(kind, q.value), o.reason,
+                            now);
         break;
     }
     case Applied::Full: {
         // Not acknowledged: the partner keeps it and sends it again when there may be room.
-        const Member *m = FindMember(ip);
-        const QString who = m && !m->station.isEmpty() ? m->station : ip;
+        const QString who = SenderName(ip);
         ++overCap_[who];
         RefusedMore();
         if (const auto text = notices_.OverCap(who, LanMarks::kMaxRows))

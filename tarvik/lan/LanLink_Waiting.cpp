@@ -33,11 +33,10 @@ QString LanLink::AheadMaker(const ChangeStamp &s) {
 
 void LanLink::NotTakenNow(const PendingEntry &e, const ChangeStamp &stamp, qint64 wall) {
     transport_.SendTo(e.ip, kReject, LaterAnswer(e.message.id, wall));
-    const Member *m = FindMember(e.ip);
-    const QString sender = m && !m->station.isEmpty() ? m->station : e.ip;
+    const QString sender = SenderName(e.ip);
     const QString maker = AheadMaker(stamp);
     const bool passedOn =
-        m && !m->station.isEmpty() && !maker.isEmpty() && maker.compare(m->station, Qt::CaseInsensitive) != 0;
+        sender != e.ip && !maker.isEmpty() && maker.compare(sender, Qt::CaseInsensitive) != 0;
     if (!passedOn) {
         ++outOfBounds_;
         RefusedMore();
