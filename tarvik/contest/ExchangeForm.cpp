@@ -386,7 +386,7 @@ std::optional<QString> ReportWord(const QString &word, bool phone) {
     return digits;
 }
 
-ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool phone) {
+ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool phone, ReportGiven given) {
     ExchangeRead r;
     r.exchange = typed;
     if (form.count <= 0)
@@ -409,7 +409,8 @@ ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool p
         }
     // A cut report ("5NN") is never a word of the exchange.
     bool cut = false;
-    if (!parts.isEmpty() && form.afterReport)
+    const bool apart = given == ReportGiven::Apart;
+    if (!parts.isEmpty() && form.afterReport && !apart)
         if (const std::optional<Glued> glued = GluedReport(form, parts.first(), phone)) {
             parts.first() = glued->rest;
             parts.prepend(glued->report);
@@ -420,7 +421,10 @@ ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool p
             const QStringList rest = parts.mid(1);
             cut = cut || !AllDigits(parts.first());
             bool take = parts.size() > form.count;
-            if (!take && form.afterReport) {
+            if (apart) {
+                // Beside a report of its own only a word the exchange cannot hold is one.
+                take = take || (form.afterReport && cut);
+            } else if (!take && form.afterReport) {
                 const bool restWhole = !JudgeExchange(form, Upper(rest), ZoneFill{1, 1});
                 const bool allWhole = !JudgeExchange(form, Upper(parts), ZoneFill{1, 1});
                 // A free text takes any word: one of the report's shape before it is the report.
@@ -430,7 +434,8 @@ ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool p
                 r.twoWay = restWhole && allWhole && !cut;
             }
             if (take) {
-                r.report = report;
+                if (!apart)
+                    r.report = report;
                 parts = rest;
                 r.changed = true;
             }
