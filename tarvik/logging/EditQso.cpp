@@ -122,8 +122,8 @@ EditPlan PlanEdit(const EditFields &page, const LogOwner &owner, const Country &
     const ContestContext ctx = DerivationContext(owner.contestIdx, owner.dl, owner.myCnt);
     const EditFields f = contest.exchange ? ReadTyped(page, ctx, rulesOfLog, dxcc) : page;
     const QString call = f.call.trimmed();
-    const BuiltRow built =
-        BuildRow(ctx, rulesOfLog, EditedQso(f, call, dxcc, looked, contest), RowOptions{judged, owner.autoInc});
+    const BuiltRow built = BuildRow(ctx, rulesOfLog, EditedQso(f, call, dxcc, looked, contest),
+                                    RowOptions{judged, owner.autoInc});
     if ((plan.refused = built.refused))
         return plan;
     if (f.rstRX != page.rstRX)

@@ -331,6 +331,8 @@ bool AdifScanner::Next(AdifRecordFields &rec) {
             held.Clear();
             rec.broken = AdifRefusal::None;
             pos_ = valueStart;
+            if (headerEnd_ == 0)
+                headerEnd_ = valueStart;
             continue;
         }
         if (name == "eor") {

@@ -64,10 +64,13 @@ public:
     // How far the scan has come, in bytes, and the file's size.
     qsizetype Position() const { return pos_; }
     qsizetype Size() const { return bytes_.size(); }
+    // Just after the header's EOH tag, once the scan has passed it (0 before, or in a file without one).
+    qsizetype HeaderEnd() const { return headerEnd_; }
 
 private:
     QByteArray bytes_;
     qsizetype pos_ = 0;
+    qsizetype headerEnd_ = 0;
 };
 
 // The operator's words for a refusal reason; `detail` (the refused value) follows it.

@@ -188,7 +188,8 @@ TEST_F(OneStoredForm, ReturnTheEditPageAndTheImportStoreAlike) {
                 retyped.rstRX = DefaultReport(mode);
                 retyped.numRX = typed;
                 retyped.numRXShown = QStringLiteral("1 XX");
-                const EditPlan t = PlanEdit(retyped, owner, typedCountry, rules, [](Question) { return true; });
+                const EditPlan t =
+                    PlanEdit(retyped, owner, typedCountry, rules, [](Question) { return true; });
                 EXPECT_EQ(bool(r.refused), bool(t.refused))
                     << "typed on the edit page: "
                     << (r.refused ? r.refused->reason : t.refused->reason).toStdString();
