@@ -695,6 +695,11 @@ TEST(AdifModes, ModeAndSubmodeAsStoredAndAsWritten) {
         {" cw ", "pcw", "CW", "PCW", "CW", "PCW"},
         {"HELL", "FMHELL", "HELL", "FMHELL", "HELL", "FMHELL"},
         {"MFSK", "NEWMODE", "MFSK", "NEWMODE", "MFSK", "NEWMODE"}, // a submode of a later version
+        {"PSK", "PSK31", "BPSK", "", "PSK", "PSK31"},              // BPSK's own: written as it was
+        {"PSK31", "", "BPSK", "", "PSK", "PSK31"},
+        {"BPSK", "", "BPSK", "", "PSK", "PSK31"},
+        {"PSK", "PSK63", "BPSK", "PSK63", "PSK", "PSK63"},
+        {"PSK", "PSK31X", "BPSK", "PSK31X", "PSK", "PSK31X"}, // a later version's PSK submode
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.mode) + "/" + c.submode);
@@ -704,6 +709,10 @@ TEST(AdifModes, ModeAndSubmodeAsStoredAndAsWritten) {
         const AdifModePair written = WrittenAdifMode(stored.mode, stored.submode);
         EXPECT_EQ(written.mode, c.writtenMode);
         EXPECT_EQ(written.submode, c.writtenSub);
+        // What is written is read back as what was stored, and written alike again.
+        const AdifModePair back = StoredAdifMode(written.mode, written.submode);
+        EXPECT_EQ(back.mode, stored.mode);
+        EXPECT_EQ(back.submode, stored.submode);
     }
     // Stored pairs that no import makes: a mode edited after the import, a log imported before
     // submodes were kept.
