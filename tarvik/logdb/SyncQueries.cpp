@@ -65,7 +65,11 @@ bool IsSyncTableName(const QString &name) {
 
 // Both run on every pairing check answered and every change: prepared once per connection.
 std::optional<QStringList> SyncTables(fw::Database &db) {
-    fw::Statement st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    // CASE reads a virtual table's columns never (its module may be missing).
+    fw::Statement st(db, QStringLiteral("SELECT m.name FROM sqlite_master AS m WHERE m.type = 'table' AND "
+                                        "CASE WHEN m.sql LIKE 'CREATE VIRTUAL%' THEN 0 ELSE "
+                                        "(SELECT count(*) = 3 AND sum(lower(p.name) IN ('id', 'entry', "
+                                        "'value')) = 3 FROM pragma_table_info(m.name) AS p) END"));
     if (!st.IsValid())
         return std::nullopt;
     QStringList out;
