@@ -508,10 +508,11 @@ QString TwoWayNote(const ExchangeForm &form, const QString &typed, bool phone) {
     if (!read.twoWay || !read.report)
         return QString();
     const QStringList words = typed.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString note = *read.report + QStringLiteral(" taken as the report");
+    // Short enough for one line of the status line, beside any other text it shows.
+    QString note = *read.report + QStringLiteral(" taken as report");
     // Typed apart, the word typed twice keeps one in the exchange.
     if (!words.isEmpty() && ReportWord(words.first(), phone))
-        note += QStringLiteral("; typed twice, it stays in the exchange");
+        note += QStringLiteral("; twice keeps it");
     return note;
 }
 

@@ -83,8 +83,9 @@ ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool p
                           ReportGiven given = ReportGiven::InText);
 
 // What the entry line tells before Return where ReadReceived's reading is two-way: the report it
-// takes, and how to keep that word in the exchange ("599 taken as the report; typed twice, it
-// stays in the exchange"); empty where the reading is one-way.
+// takes, and how to keep that word in the exchange ("599 taken as report; twice keeps it": typed
+// twice, one stays in the exchange), short enough for one line of the status line; empty where
+// the reading is one-way.
 QString TwoWayNote(const ExchangeForm &form, const QString &typed, bool phone);
 
 // A received exchange as typed so far in the form the log stores it (ReadReceived, then its words

@@ -205,11 +205,11 @@ TEST(ExchangeRead, ATwoWayReadingIsToldBeforeReturn) {
         const char *note;
     } cases[] = {
         {DefinitionForm(2, 0), "599 7", false,
-         "599 taken as the report; typed twice, it stays in the exchange"},
+         "599 taken as report; twice keeps it"},
         {DefinitionForm(2, 0), "599 7 p03", false, ""},
         {DefinitionForm(2, 0), "59 014", true,
-         "59 taken as the report; typed twice, it stays in the exchange"},
-        {DefinitionForm(2, 5), "599zh", false, "599 taken as the report"},
+         "59 taken as report; twice keeps it"},
+        {DefinitionForm(2, 5), "599zh", false, "599 taken as report"},
         {DefinitionForm(2, 0), "5nn12", false, ""},
         {DefinitionForm(2, 0), "599 599 7", false, ""},
         {DefinitionForm(2, 0), "12", false, ""},

@@ -167,7 +167,7 @@ TEST_F(ExchangeOracle, TheEntryLineTellsATwoWayReadingBeforeReturn) {
     WinMain &w = StartOnNewLog(kDefinitionFile, Darc10mInfo(), 1);
     EntryPanel &e = w.Entry();
     const auto status = [&] { return w.State().entry.status.toStdString(); };
-    const std::string note = "599 taken as the report; typed twice, it stays in the exchange";
+    const std::string note = "599 taken as report; twice keeps it";
     e.PopBand->SetListIndex(8); // 10m
     e.PopMode->SetListIndex(0);
     e.EditCall->SetFocus();
@@ -177,6 +177,9 @@ TEST_F(ExchangeOracle, TheEntryLineTellsATwoWayReadingBeforeReturn) {
     Press(Qt::Key_Space);
     Keys("599 7");
     EXPECT_EQ(status(), note);
+    // Shown whole, on one line.
+    EXPECT_EQ(e.StaticStatus->Text().toStdString(), note);
+    EXPECT_TRUE(e.StaticStatus->FitsOneLine(e.StaticStatus->Text()));
     Press(Qt::Key_Backspace);
     Press(Qt::Key_Backspace);
     EXPECT_EQ(status(), call);
@@ -216,6 +219,33 @@ TEST_F(ExchangeOracle, TheEntryLineTellsATwoWayReadingBeforeReturn) {
         Keys("599 7");
         EXPECT_EQ(status(), shown);
         EXPECT_EQ(w.State().entry.dupe, band == 8);
+        e.EditNumRX->SetText({});
+    }
+    WinMain::ReleaseInstance();
+    DBModul::Close();
+    Plugin::DeInit();
+}
+
+// Helvetia in CW: a serial of the report's shape before a canton is read as the report at
+// Return, and the status line says so whole before Return, in the same words for every report.
+TEST_F(ExchangeOracle, TheTwoWayNoteIsReadableWholeForEveryReport) {
+    fw::Paths::SeedDataFolder();
+    WinMain &w = StartOnNewLog(kDefinitionFile, HelvetiaInfo(), 1);
+    EntryPanel &e = w.Entry();
+    e.PopBand->SetListIndex(4); // 20m
+    e.PopMode->SetListIndex(0);
+    for (const char *typed : {"281 zh", "599 ge", "111 be", "559 7"}) {
+        SCOPED_TRACE(typed);
+        e.EditCall->SetFocus();
+        e.EditCall->SelectAll();
+        Type("F5ABC");
+        Press(Qt::Key_Space);
+        Keys(typed);
+        const QString word = QString(typed).section(' ', 0, 0);
+        const QString note = word + " taken as report; twice keeps it";
+        EXPECT_EQ(w.State().entry.status, note);
+        EXPECT_EQ(e.StaticStatus->Text(), note);
+        EXPECT_TRUE(e.StaticStatus->FitsOneLine(note));
         e.EditNumRX->SetText({});
     }
     WinMain::ReleaseInstance();
