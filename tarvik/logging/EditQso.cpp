@@ -107,9 +107,12 @@ EditCells CellsFor(int contestIdx) {
 ExchangeMasks MasksFor(int contestIdx, bool autoInc) {
     const ContestType &contest = ContestCaps(contestIdx);
     const QString mask = QString::fromLatin1(contest.editMask);
+    // The received exchange takes what the entry line's takes: the same words typed there are
+    // read the same way (a report before them, a part of the call after them).
+    const char *rx = contest.exchangeFields.rxMask;
     // A serial the own station counts up is typed as digits.
     const bool serial = contest.SentSerialByMark(autoInc);
-    return {mask, serial ? QStringLiteral("9999") : mask};
+    return {rx && *rx ? QString::fromLatin1(rx) : mask, serial ? QStringLiteral("9999") : mask};
 }
 
 EditPlan PlanEdit(const EditFields &page, const LogOwner &owner, const Country &looked,

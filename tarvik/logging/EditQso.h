@@ -23,7 +23,8 @@ struct EditCells {
 };
 EditCells CellsFor(int contestIdx);
 
-// Input masks of the received and sent exchange fields.
+// Input masks of the received and sent exchange fields: the received one the entry line's, so
+// that every word typed at Return may be typed on the edit page.
 struct ExchangeMasks {
     QString rx, tx;
 };
