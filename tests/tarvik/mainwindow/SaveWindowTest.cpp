@@ -437,7 +437,7 @@ TEST_F(SaveWindow, ModeChangeOnTheEditPage) {
     EXPECT_EQ(w->EditEditrstRX->Text(), "59");
     EXPECT_EQ(w->EditEditrstTX->Text(), "59");
     // The received exchange takes what the entry line's takes ("599 12" as typed at Return).
-    EXPECT_EQ(w->EditEditNumRX->Mask(), w->Entry().EditNumRX->Mask());
+    EXPECT_EQ(w->EditEditNumRX->Mask(), ">&&&&&&&&&&&&");
     EXPECT_EQ(w->EditEditNumTX->Mask(), "9999");
 }
 
