@@ -422,8 +422,9 @@ ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool p
             cut = cut || !AllDigits(parts.first());
             bool take = parts.size() > form.count;
             if (apart) {
-                // Beside a report of its own only a word the exchange cannot hold is one.
-                take = take || (form.afterReport && cut);
+                // Beside a report of its own only a word the exchange cannot hold is one: before
+                // more words than it holds, or a cut report where the words are no exchange.
+                take = take || (form.afterReport && cut && JudgeExchange(form, Upper(parts), ZoneFill{1, 1}));
             } else if (!take && form.afterReport) {
                 const bool restWhole = !JudgeExchange(form, Upper(rest), ZoneFill{1, 1});
                 const bool allWhole = !JudgeExchange(form, Upper(parts), ZoneFill{1, 1});

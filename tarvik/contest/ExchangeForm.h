@@ -66,7 +66,8 @@ QString SerialWord(const QString &word);
 //
 // A text that comes with its report apart (an ADIF record's SRX_STRING beside its RST_RCVD) is
 // the exchange: a report-shaped word in it is read out only where the exchange cannot hold it
-// (before more words than the exchange holds, or a cut report standing apart), and then dropped,
+// (before more words than the exchange holds, or a cut report before words that are no exchange
+// with it: "5NN ZH", but a text "2A"), and then dropped,
 // since the report given stands; nothing glued to a word is read apart ("25KW", "123AB").
 enum class ReportGiven : std::uint8_t {
     InText, // typed: the report, if any, is among the words

@@ -204,11 +204,9 @@ TEST(ExchangeRead, ATwoWayReadingIsToldBeforeReturn) {
         bool phone;
         const char *note;
     } cases[] = {
-        {DefinitionForm(2, 0), "599 7", false,
-         "599 taken as report; twice keeps it"},
+        {DefinitionForm(2, 0), "599 7", false, "599 taken as report; twice keeps it"},
         {DefinitionForm(2, 0), "599 7 p03", false, ""},
-        {DefinitionForm(2, 0), "59 014", true,
-         "59 taken as report; twice keeps it"},
+        {DefinitionForm(2, 0), "59 014", true, "59 taken as report; twice keeps it"},
         {DefinitionForm(2, 5), "599zh", false, "599 taken as report"},
         {DefinitionForm(2, 0), "5nn12", false, ""},
         {DefinitionForm(2, 0), "599 599 7", false, ""},
@@ -265,6 +263,7 @@ TEST(ExchangeRead, ATextWithItsOwnReportIsTheExchange) {
         {"Helvetia", DefinitionForm(2, 5), "599 281 ZH", false, "281 ZH", "599", "281 ZH"},
         {"Helvetia", DefinitionForm(2, 5), "599 ZH", false, "599 ZH", "599", "ZH"},
         {"Helvetia", DefinitionForm(2, 5), "5NN ZH", false, "ZH", "599", "ZH"},
+        {"two texts", DefinitionForm(3, 5), "2A 1234", true, "2A 1234", "21", "1234"},
         {"DARC 10m", DefinitionForm(2, 0), "59 014", true, "59 014", "59", "014"},
         {"DARC 10m", DefinitionForm(2, 0), "599 7", false, "599 7", "599", "7"},
         {"a power", FormOf(kARRLWVESide, "DL"), "25KW", true, "25KW", "25", "KW"},
