@@ -436,7 +436,9 @@ TEST_F(SaveWindow, ModeChangeOnTheEditPage) {
     w->PopEditMode->SetListIndex(2);            // the operator picks SSB
     EXPECT_EQ(w->EditEditrstRX->Text(), "59");
     EXPECT_EQ(w->EditEditrstTX->Text(), "59");
-    EXPECT_EQ(w->EditEditNumRX->Mask(), "9999");
+    // The received exchange takes what the entry line's takes ("599 12" as typed at Return).
+    EXPECT_EQ(w->EditEditNumRX->Mask(), ">&&&&&&&&&&&&");
+    EXPECT_EQ(w->EditEditNumTX->Mask(), "9999");
 }
 
 TEST_F(SaveWindow, DeleteAsksAndRescores) {

@@ -292,6 +292,30 @@ TEST_F(NewLogDialog, ATooDeeplyNestedDefinitionIsNamedNotSilentlyLeftOut) {
     EXPECT_GE(RowOf(w, "Sprint Test (Plugin)"), 0);
 }
 
+// The shipped DARC 10m definition cut short beside the whole one is not listed and is named; the
+// whole one is listed once, and nothing writes into the cut file.
+TEST_F(NewLogDialog, ADefinitionCutShortIsNamedNotListed) {
+    UsePluginFixtures();
+    const QByteArray whole =
+        testsupport::FileBytes(testsupport::TestData("../../resources/Plugins/DARC 10m Contest.plist"));
+    ASSERT_GT(whole.size(), 3000);
+    QFile::copy(testsupport::TestData("../../resources/Plugins/DARC 10m Contest.plist"),
+                plugins + "/DARC 10m Contest.plist");
+    QFile cut(plugins + "/DARC copy.plist");
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(3000));
+    cut.close();
+    fw::DialogScript::Push("OK");
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Plugin-file cut short: DARC copy.plist (not listed)");
+    int listed = 0;
+    for (int r = 0; r < w.PopupContest->ListCount(); ++r)
+        listed += w.PopupContest->List(r) == "DARC 10m Contest (Plugin)";
+    EXPECT_EQ(listed, 1);
+    w.Close();
+    EXPECT_EQ(testsupport::FileBytes(plugins + "/DARC copy.plist"), whole.left(3000));
+}
+
 TEST_F(NewLogDialog, DefinitionFileContestFromThePluginsFolder) {
     UsePluginFixtures();
     host.pluginContest = true; // the log open until now used a definition file
