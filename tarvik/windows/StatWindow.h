@@ -4,6 +4,11 @@
 // registry of the log's windows from opening to closing, the Window menu's Close, Hide and
 // Reset Position, and the one statistics job whose results the window shows. A window
 // counts when it opens and when the operator asks; it does not follow the log.
+//
+// What the count has to say besides its numbers stands in the window's own title, ahead of its
+// name: that it waits for the log another program holds locked (it counts once the lock is
+// gone), or that it failed and why. Never a box: a count ends whenever it ends, and a box then
+// would take the keyboard from whatever the operator is typing.
 
 #include "tarvik/stats/StatsJob.h"
 
@@ -12,6 +17,21 @@
 #include <QStringList>
 
 namespace tarvik {
+
+// A word on a count ahead of a window's name in its title (the name first again without one). A
+// title the window gave itself meanwhile is its new name.
+class TitleNote {
+public:
+    void Show(fw::Window &w, const QString &note);
+
+    // The word while a count waits for another program's lock.
+    static QString Waiting();
+    // The word after a count failed (error: the database's text).
+    static QString Failed(const QString &error);
+
+private:
+    QString named_, shown_;
+};
 
 class StatWindow : public fw::Window {
 public:
@@ -36,10 +56,20 @@ protected:
     // The window's own opening work, after the frame's.
     virtual void Opened() {}
 
+    // The title shows the count's wait for job's lock while it lasts (the frame does so for job_).
+    void FollowLocks(stats::StatsJob &job);
+    // After a count: its failure (error), or nothing (empty: the count is in).
+    void ShowCountResult(const QString &error);
+
     stats::StatsJob job_;
 
 private:
+    void ShowNote();
+
     QString name_;
+    TitleNote note_;
+    QString failure_; // the last count's failure
+    int waiting_ = 0; // the jobs that wait for a lock
 };
 
 } // namespace tarvik

@@ -78,6 +78,8 @@ WinDXCC::WinDXCC() : StatWindow(QStringLiteral("WinDXCC")) {
     Anchor(ProgBar, true, false, false, true);
 
     TabPanel1->Change = [this] { TabPanel1_Change(); };
+    for (stats::StatsJob &j : jobs_)
+        FollowLocks(j);
 }
 
 bool WinDXCC::Counting() const {
@@ -129,10 +131,9 @@ void WinDXCC::Fill(int tab, const stats::ViewTable &t) {
         ProgBar->SetVisible(false);
         ProgBar->SetMaximum(100);
     }
-    if (!t.ok) {
-        fw::MsgBoxAsync(t.error, this);
+    ShowCountResult(t.ok ? QString() : t.error);
+    if (!t.ok)
         return;
-    }
     lists_[size_t(tab)]->AddRows(t.rows);
 }
 

@@ -9,6 +9,7 @@
 
 #include "tests/common/FullDisk.h"
 
+#include "tarvik/entry/EntryTexts.h"
 #include "tarvik/logio/HeldQsos.h"
 
 #include "framework/core/Paths.h"
@@ -232,6 +233,34 @@ TEST_F(HeldQsosWindow, ARowTheLogRefusesIsSetAsideAndKeepsNoLaterQsoOut) {
     EXPECT_TRUE(set[1].reason.contains("UNIQUE")) << set[1].reason.toStdString();
     EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Last().text.toStdString();
     QFile::remove(aside);
+}
+
+// A recount of the statistics list that meets another program's lock says so in the status line
+// (no box), and counts once the lock is gone: the list shows the log's QSOs again.
+TEST_F(HeldQsosWindow, TheStatisticsWaitForALockedLogInTheStatusLine) {
+    OpenLog(6);
+    w->State().contest.Contest = "WPX";
+    Activate();
+    LogByKeys("K1AA", "5");
+    LogByKeys("DL1AA", "7");
+    auto cells = [&] {
+        QStringList out;
+        for (int r = 0; r < w->ListStatistc->ListCount(); ++r)
+            for (int c = 0; c < w->ListStatistc->ColumnCount(); ++c)
+                out << w->ListStatistc->Cell(r, c);
+        return out;
+    };
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return cells().contains("2"); }, 20000));
+    const QStringList counted = cells();
+    SqliteHolder other(DBModul::DBfile.Path(), "BEGIN EXCLUSIVE");
+    ASSERT_TRUE(other.Holding());
+    w->ListStatistc_DoubleClick(); // counted anew
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Status() == tarvik::entry::kCountsWaitForLock; }, 60000))
+        << Status().toStdString();
+    other.Release();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Status() != tarvik::entry::kCountsWaitForLock; }, 60000));
+    EXPECT_EQ(cells(), counted);
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Last().text.toStdString();
 }
 
 // The log made read-only while open (the immutable attribute; a share or a stick turned
