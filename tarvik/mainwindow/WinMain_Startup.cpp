@@ -330,6 +330,31 @@ void WinMain::GiveCountriesPiece() {
     }
 }
 
+namespace {
+
+// The first log's last set-up step: the settings window on its band edges, as a step of its own
+// before the main window and its entry line are up (Save stores the edges, the window's close
+// leaves them for the Preferences command). The log's set-up showed the main window already: it
+// goes out of sight for the step and comes back with the keyboard in its call field after it.
+void AskBandEdges(fw::Window &main) {
+    const bool mainShown = main.isVisible();
+    if (mainShown)
+        main.hide();
+    WinConfig &config = fw::Instance<WinConfig>();
+    config.RequireBandEdges();
+    config.TabPanel1()->SetValue(WinConfig::Frequencies);
+    QPointer<WinConfig> shown(&config);
+    QTimer::singleShot(0, &config, [shown] {
+        if (shown && shown->isVisible())
+            shown->ListQRG()->SetFocus(); // typed keys go to no text field
+    });
+    config.ShowModal();
+    if (mainShown)
+        main.Show();
+}
+
+} // namespace
+
 void WinMain::OfferShipped(const QString &path, const QString &problem, const QString &what,
                            std::function<void()> done) {
     // Reading the tables again (a log opened, another file replaced) finds the same file.
@@ -419,7 +444,7 @@ void WinMain::StartupSequence() {
     else if (DBModul::ProbeDatabase(callvault) == DBModul::FileKind::Missing)
         fw::MsgBox("'Callvault.rsd' not found!\nCallimport builds it from call lists such as MASTER.SCP.");
 
-    bool settingUp = false; // the operator makes the first log in this start
+    bool edgesAsked = false; // the operator was asked for the band edges in setting up the first log
     if (!p.logFileName.isEmpty()) {
         DBModul::DBInit(p.logFileName, HeldForLogText(p.logFileName));
         if (!DBModul::DBisConnected)
@@ -432,10 +457,15 @@ void WinMain::StartupSequence() {
         }
     } else if (fw::MsgBox("Log not found!\nDo you want to create a new log file?",
                           fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK) {
-        settingUp = true;
         ReloadCountryTables();
         // Creating a log there records it and sets the logger up for it.
         fw::Instance<WinNewFile>().ShowModal();
+        // The band edges are the last step of setting up, asked before this window and its entry
+        // line are up: nothing typed for a QSO can go into the settings.
+        if (p.qrgDefaulted && DBModul::DBisConnected) {
+            AskBandEdges(*this);
+            edgesAsked = true;
+        }
     }
     if (!DBModul::DBisConnected)
         ShowNoLog();
@@ -457,27 +487,31 @@ void WinMain::StartupSequence() {
         WinK3::Open();
 
     DXCC::qrg = p.qrg;
-    // The built-in edges stand in for this run; the settings window is to save them.
-    // It is shown once this window is up and the questions asked over it are answered. While the
-    // operator sets up the first log it stands in front with the keyboard; at any other start the
-    // entry line is up and may be typed into already: it keeps the keyboard, and the status line
-    // says what the window is for.
+    // The built-in edges stand in for this run; the settings window is to save them. Asked for
+    // in setting up the first log and not saved, it waits for the Preferences command. At any
+    // other start the entry line is up and may be typed into already: the window is shown once
+    // the questions asked over this window are answered and leaves the keyboard with the entry
+    // line. The status line says what the window is for.
     if (p.qrgDefaulted) {
-        WinConfig &config = fw::Instance<WinConfig>();
-        config.RequireBandEdges();
-        QTimer::singleShot(0, this, [this, settingUp, config = QPointer<WinConfig>(&config)] {
-            fw::AfterBoxes(this, [this, settingUp, config] {
-                if (!config || config->IsClosed())
-                    return;
-                if (settingUp) {
-                    config->Show();
-                    return;
-                }
-                config->ShowInactive();
-                entry_->ShowStatus(
-                    QStringLiteral("The band edges are not saved yet: Save them in the settings window."));
+        QPointer<WinConfig> config;
+        if (!edgesAsked) {
+            config = &fw::Instance<WinConfig>();
+            config->RequireBandEdges();
+            config->TabPanel1()->SetValue(WinConfig::Frequencies);
+        } else if (WinConfig *kept = fw::InstanceIfOpen<WinConfig>(); kept && kept->BandEdgesRequired()) {
+            config = kept;
+        }
+        if (config)
+            QTimer::singleShot(0, this, [this, edgesAsked, config] {
+                fw::AfterBoxes(this, [this, edgesAsked, config] {
+                    if (!config || config->IsClosed())
+                        return;
+                    if (!edgesAsked)
+                        config->ShowInactive();
+                    entry_->ShowStatus(QStringLiteral(
+                        "The band edges are not saved yet: Save them in the settings window."));
+                });
             });
-        });
     }
     // Once the window is up: a window larger than its screen (a high display scale) says how to
     // make it fit.

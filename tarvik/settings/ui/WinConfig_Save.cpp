@@ -42,6 +42,24 @@ void WinConfig::Discard() {
     Close();
 }
 
+void WinConfig::LogChanged() {
+    WinConfig *before = fw::InstanceIfOpen<WinConfig>();
+    if (!before)
+        return;
+    const bool shown = before->isVisible();
+    const bool required = before->BandEdgesRequired();
+    const int page = before->TabPanel1()->Value();
+    before->Discard(); // a modal showing of it ends here
+    if (!shown && !required)
+        return;
+    WinConfig &now = fw::Instance<WinConfig>();
+    if (required)
+        now.RequireBandEdges();
+    now.TabPanel1()->SetValue(page);
+    if (shown)
+        now.ShowInactive();
+}
+
 bool WinConfig::Event_CancelClose(bool appQuitting) {
     if (!keepOnClose_ || appQuitting)
         return false;
