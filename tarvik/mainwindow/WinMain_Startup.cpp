@@ -332,22 +332,73 @@ void WinMain::GiveCountriesPiece() {
 
 namespace {
 
-// The first log's last set-up step: the settings window on its band edges, as a step of its own
-// before the main window and its entry line are up (Save stores the edges, the window's close
-// leaves them for the Preferences command). The log's set-up showed the main window already: it
-// goes out of sight for the step and comes back with the keyboard in its call field after it.
-void AskBandEdges(fw::Window &main) {
-    const bool mainShown = main.isVisible();
-    if (mainShown)
+// Shows the main window again once the band-edge step's window goes (saved, or closed and kept
+// for the Preferences command); its being minimized is no end of the step.
+class AfterTheStep : public QObject {
+public:
+    AfterTheStep(WinConfig &config, fw::Window &main) : QObject(&config), main_(&main) {
+        config.installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() == QEvent::Hide && !e->spontaneous()) {
+            watched->removeEventFilter(this);
+            if (main_)
+                QTimer::singleShot(0, main_, [main = main_] {
+                    if (main)
+                        main->Show();
+                });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<fw::Window> main_;
+};
+
+// The step's window in front with the keyboard on its band-edge list (typed keys go to no text
+// field), the main window out of sight until it is done.
+void ShowBandEdgeStep(WinConfig &config, fw::Window &main) {
+    if (main.isVisible())
         main.hide();
-    WinConfig &config = fw::Instance<WinConfig>();
-    config.RequireBandEdges();
-    config.TabPanel1()->SetValue(WinConfig::Frequencies);
     QPointer<WinConfig> shown(&config);
     QTimer::singleShot(0, &config, [shown] {
         if (shown && shown->isVisible())
-            shown->ListQRG()->SetFocus(); // typed keys go to no text field
+            shown->ListQRG()->SetFocus();
     });
+}
+
+// The first log's last set-up step: the settings window on its band edges, asked before the main
+// window and its entry line are up (Save stores the edges, the window's close leaves them for the
+// Preferences command). The log's set-up showed the main window already: it goes out of sight
+// for the step and comes back with the keyboard in its call field after it. Questions asked over
+// the window at this start (a damaged country or callsign database) come first: the step follows
+// the last answer, the main window out of sight again, the window not modal (it is shown from
+// the answer's callback, which a modal run would hold).
+void AskBandEdges(fw::Window &main) {
+    WinConfig &config = fw::Instance<WinConfig>();
+    config.RequireBandEdges();
+    config.TabPanel1()->SetValue(WinConfig::Frequencies);
+    auto state = std::make_shared<int>(0); // 0 asking, 1 waiting for the questions, 2 no question
+    QPointer<WinConfig> kept(&config);
+    QPointer<fw::Window> window(&main);
+    fw::AfterBoxes(&main, [state, kept, window] {
+        if (*state == 0) {
+            *state = 2;
+            return;
+        }
+        if (!kept || kept->IsClosed() || !window)
+            return;
+        ShowBandEdgeStep(*kept, *window);
+        new AfterTheStep(*kept, *window);
+        kept->Show();
+    });
+    if (*state != 2) {
+        *state = 1;
+        return;
+    }
+    const bool mainShown = main.isVisible();
+    ShowBandEdgeStep(config, main);
     config.ShowModal();
     if (mainShown)
         main.Show();
