@@ -155,15 +155,18 @@ void WinMain::SetAsideRefused(size_t index, const QString &why) {
 
 // The set-aside QSOs are known by what they hold (time, call, band and mode), whichever file the
 // import read them from: one the log holds now is back. The word stays while any is not (an import
-// of another file, one cancelled, a row the log refuses again).
+// of another file, one cancelled, a row the log refuses again). What this takes for one: a QSO of
+// the same time, call, band and mode that came into the log otherwise (typed again, from the LAN)
+// counts as taken back, which it is in all that the log counts. It reads the log once per
+// set-aside QSO and import, never per keystroke; the list goes with the run.
 void WinMain::SetAsideTakenBack() {
     if (setAsideRows_.empty() || !saveui::LogOpen())
         return;
     std::erase_if(setAsideRows_, [](const fw::DatabaseRecord &r) {
-        const auto ids =
-            SyncQueries::QsoIds(*DBModul::DBase, r.Column(QStringLiteral("datetime")).trimmed(),
-                            r.Column(QStringLiteral("callsign")).trimmed(), r.Column(QStringLiteral("band")).trimmed(),
-                            r.Column(QStringLiteral("mode")).trimmed());
+        const auto ids = SyncQueries::QsoIds(*DBModul::DBase, r.Column(QStringLiteral("datetime")).trimmed(),
+                                             r.Column(QStringLiteral("callsign")).trimmed(),
+                                             r.Column(QStringLiteral("band")).trimmed(),
+                                             r.Column(QStringLiteral("mode")).trimmed());
         return ids && !ids->empty();
     });
     if (!setAsideRows_.empty())
@@ -235,7 +238,7 @@ void WinMain::ShowHeldQsos() {
             reason.chop(1);
         // A reason that names the log says it first already.
         why = reason.contains(QFileInfo(first.logPath).fileName()) ? reason
-                                                                  : names + QStringLiteral(": ") + reason;
+                                                                   : names + QStringLiteral(": ") + reason;
     }
     QString warning;
     if (!held_.WriteError().isEmpty())

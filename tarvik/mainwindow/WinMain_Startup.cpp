@@ -374,7 +374,10 @@ void ShowBandEdgeStep(WinConfig &config, fw::Window &main) {
 // for the step and comes back with the keyboard in its call field after it. Questions asked over
 // the window at this start (a damaged country or callsign database) come first: the step follows
 // the last answer, the main window out of sight again, the window not modal (it is shown from
-// the answer's callback, which a modal run would hold).
+// the answer's callback, which a modal run would hold). What this brings: the main window is out
+// of sight while the step is up (its timers and the LAN run on; a box it asks meanwhile comes over
+// the step); it comes back when the step's window hides for any cause but a minimize (a Save, the
+// close box, Escape), also when the window closes with the program.
 void AskBandEdges(fw::Window &main) {
     WinConfig &config = fw::Instance<WinConfig>();
     config.RequireBandEdges();

@@ -42,6 +42,9 @@ void WinConfig::Discard() {
     Close();
 }
 
+// What this costs: what was typed into the window and not saved (it was typed against the log
+// before); a modal showing ends with it, the new one is not modal and takes no keyboard; a window
+// never shown (made, not yet opened) is made anew only when it was kept for the band edges.
 void WinConfig::LogChanged() {
     WinConfig *before = fw::InstanceIfOpen<WinConfig>();
     if (!before)
