@@ -86,8 +86,29 @@ void StatWindow::ShowCountResult(const QString &error) {
     ShowNote();
 }
 
+void StatWindow::PlaceNote(int left, int top, int width, fw::Control *covers) {
+    noteLine_ = new fw::Label(this, left, top, width, 20);
+    noteLine_->SetName(QStringLiteral("StaticNote"));
+    noteLine_->SetTextSize(12);
+    noteLine_->SetTextColor(QColor(255, 0, 0));
+    noteLine_->SetVisible(false);
+    Anchor(noteLine_, true, false, false, true);
+    noteCovers_ = covers;
+}
+
 void StatWindow::ShowNote() {
-    note_.Show(*this, waiting_ > 0 ? TitleNote::Waiting() : failure_);
+    const QString note = waiting_ > 0 ? TitleNote::Waiting() : failure_;
+    note_.Show(*this, note);
+    if (!noteLine_)
+        return;
+    if (!note.isEmpty() && !noteLine_->Visible() && noteCovers_) {
+        coveredShown_ = noteCovers_->Visible();
+        noteCovers_->SetVisible(false);
+    } else if (note.isEmpty() && noteLine_->Visible() && noteCovers_ && coveredShown_) {
+        noteCovers_->SetVisible(true);
+    }
+    noteLine_->SetFittingText(note);
+    noteLine_->SetVisible(!note.isEmpty());
 }
 
 QString StatWindow::LogPath() {

@@ -6,12 +6,14 @@
 // counts when it opens and when the operator asks; it does not follow the log.
 //
 // What the count has to say besides its numbers stands in the window's own title, ahead of its
-// name: that it waits for the log another program holds locked (it counts once the lock is
+// name, and in a line of the window where it has room for one (a window manager cuts a long
+// title): that it waits for the log another program holds locked (it counts once the lock is
 // gone), or that it failed and why. Never a box: a count ends whenever it ends, and a box then
 // would take the keyboard from whatever the operator is typing.
 
 #include "tarvik/stats/StatsJob.h"
 
+#include "framework/gui/Controls.h"
 #include "framework/gui/Window.h"
 
 #include <QStringList>
@@ -60,6 +62,8 @@ protected:
     void FollowLocks(stats::StatsJob &job);
     // After a count: its failure (error), or nothing (empty: the count is in).
     void ShowCountResult(const QString &error);
+    // A line of the window for the note, in place of `covers` (the busy bar) while it shows.
+    void PlaceNote(int left, int top, int width, fw::Control *covers);
 
     stats::StatsJob job_;
 
@@ -68,8 +72,11 @@ private:
 
     QString name_;
     TitleNote note_;
-    QString failure_; // the last count's failure
-    int waiting_ = 0; // the jobs that wait for a lock
+    fw::Label *noteLine_ = nullptr;
+    fw::Control *noteCovers_ = nullptr;
+    bool coveredShown_ = false; // the busy bar showed when the note came
+    QString failure_;           // the last count's failure
+    int waiting_ = 0;           // the jobs that wait for a lock
 };
 
 } // namespace tarvik

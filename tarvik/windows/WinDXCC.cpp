@@ -76,6 +76,7 @@ WinDXCC::WinDXCC() : StatWindow(QStringLiteral("WinDXCC")) {
     ProgBar->SetMaximum(100);
     ProgBar->SetVisible(false);
     Anchor(ProgBar, true, false, false, true);
+    PlaceNote(20, 467, 400, ProgBar);
 
     TabPanel1->Change = [this] { TabPanel1_Change(); };
     for (stats::StatsJob &j : jobs_)

@@ -83,6 +83,7 @@ WinMulti::WinMulti() : StatWindow(QStringLiteral("WinMulti")) {
     ProgBar->SetMaximum(100);
     ProgBar->SetVisible(false);
     Anchor(ProgBar, true, false, false, true);
+    PlaceNote(16, 466, 330, ProgBar);
 
     const bool vhf = ContestCaps(CurrentMultiContext().contestIdx).vhfBands;
     auto makeList = [this](const QString &name, int top, int cols, const QString &widths) {

@@ -106,6 +106,7 @@ void WinStatistic::CreateControls() {
     Progress->SetMaximum(10);
     Progress->SetValue(0);
     Progress->SetVisible(false);
+    PlaceNote(20, 352 + grow, 510, Progress);
 
     TabPanel1->Change = [this] { TabPanel1_Change(); };
     for (stats::StatsJob &j : jobs_)

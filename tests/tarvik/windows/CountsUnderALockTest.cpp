@@ -88,6 +88,13 @@ protected:
         };
     }
 
+    static const fw::Label *NoteLine(const fw::Window &w) {
+        for (const fw::Label *l : w.findChildren<const fw::Label *>())
+            if (l->Name() == "StaticNote")
+                return l;
+        return nullptr;
+    }
+
     MultiContext context;
     LogEvents events;
 };
@@ -112,6 +119,13 @@ TEST_F(CountsUnderALock, EveryCountingWindowWaitsInItsTitleAndCountsOnceTheLockI
             << w->Title().toStdString();
         EXPECT_TRUE(Windows()[i].counting()) << "it waits to count";
         EXPECT_FALSE(Windows()[i].shown());
+        // Where a window has a line for it, the note stands there too, whole (a title may be cut).
+        const fw::Label *line = NoteLine(*w);
+        EXPECT_EQ(line != nullptr, i < 3) << "Multis, DXCCs and Continents have a line for it";
+        if (line) {
+            EXPECT_TRUE(line->Visible());
+            EXPECT_EQ(line->Text(), TitleNote::Waiting());
+        }
     }
     other.Release();
     for (size_t i = 0; i < opened.size(); ++i) {
@@ -122,6 +136,8 @@ TEST_F(CountsUnderALock, EveryCountingWindowWaitsInItsTitleAndCountsOnceTheLockI
             << opened[i].first->Title().toStdString();
         EXPECT_TRUE(opened[i].first->Title().endsWith(opened[i].second.section(' ', -2)));
         EXPECT_TRUE(Windows()[i].shown()) << "counted once the lock is gone";
+        if (const fw::Label *line = NoteLine(*opened[i].first))
+            EXPECT_FALSE(line->Visible());
     }
 }
 
