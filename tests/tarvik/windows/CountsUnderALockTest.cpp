@@ -136,8 +136,9 @@ TEST_F(CountsUnderALock, EveryCountingWindowWaitsInItsTitleAndCountsOnceTheLockI
             << opened[i].first->Title().toStdString();
         EXPECT_TRUE(opened[i].first->Title().endsWith(opened[i].second.section(' ', -2)));
         EXPECT_TRUE(Windows()[i].shown()) << "counted once the lock is gone";
-        if (const fw::Label *line = NoteLine(*opened[i].first))
+        if (const fw::Label *line = NoteLine(*opened[i].first)) {
             EXPECT_FALSE(line->Visible());
+        }
     }
 }
 
