@@ -558,8 +558,8 @@ void WinMain::StartupSequence() {
         if (config)
             QTimer::singleShot(0, this, [this, edgesAsked, config] {
                 fw::AfterBoxes(this, [this, edgesAsked, config] {
-                    if (!config || config->IsClosed())
-                        return;
+                    if (!config || config->IsClosed() || (edgesAsked && config->isVisible()))
+                        return; // the step after the questions is up: its Save may come yet
                     if (!edgesAsked)
                         config->ShowInactive();
                     entry_->ShowStatus(QStringLiteral(
