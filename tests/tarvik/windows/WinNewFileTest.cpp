@@ -556,7 +556,8 @@ TEST_F(NewLogDialog, TabGoesFromTheCallToTheLocatorBesideItThenRowByRow) {
         for (size_t i = 2; i + 3 < chain.size(); ++i) {
             const QPoint a = chain[i - 1]->geometry().topLeft(), b = chain[i]->geometry().topLeft();
             EXPECT_TRUE(std::abs(a.y() - b.y()) <= 5 ? a.x() < b.x() : a.y() < b.y())
-                << chain[i - 1]->objectName().toStdString() << " before " << chain[i]->objectName().toStdString();
+                << chain[i - 1]->objectName().toStdString() << " before "
+                << chain[i]->objectName().toStdString();
         }
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -565,8 +566,8 @@ TEST_F(NewLogDialog, TabGoesFromTheCallToTheLocatorBesideItThenRowByRow) {
 
 // The locator the call fills in is the country's default, there to be typed over: however the
 // operator comes into the field after the call (a click at its end, its start or its middle, or
-// Tab from the call), the locator typed there replaces it, and the log is made with it. A locator the operator
-// typed himself is edited where he clicks.
+// Tab from the call), the locator typed there replaces it, and the log is made with it. A locator the
+// operator typed himself is edited where he clicks.
 TEST_F(NewLogDialog, ALocatorTypedOverTheCallsDefaultReplacesIt) {
     struct Way {
         const char *name;
