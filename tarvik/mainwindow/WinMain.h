@@ -739,6 +739,14 @@ private:
     void ShowHeldNote(const QString &text);
     QString heldNote_; // the standing word on what was set aside
     int setAside_ = 0;
+    std::vector<fw::DatabaseRecord> setAsideRows_; // what the word speaks of, not yet back in the log
+
+public:
+    // A Log > Import ended: the set-aside QSOs it took back into the log leave the standing word,
+    // which goes once they all have.
+    void SetAsideTakenBack();
+
+private:
     std::unique_ptr<QTimer> heldRetry_;
     // The log's last sent serial and QSO count as last read (per band where serials are),
     // counted on from while the log can't be read.

@@ -234,9 +234,17 @@ TEST_F(DamagedDataFiles, TheQuestionsComeOneAfterAnotherAndEachAnswerTakesEffect
             EXPECT_TRUE(shown[int(i)].startsWith(QString("The file '") + c.files[i].name + "'"));
         EXPECT_EQ(DXCC::DXCCBaseValid, c.files.back().yes) << "the country tables in use";
         if (config) {
+            // The band edges after the questions, as the first log's last step: the entry line is
+            // out of sight until it is done.
             EXPECT_TRUE(config->isVisible());
             EXPECT_EQ(QApplication::activeWindow(), config) << "in front, with the keyboard";
+            EXPECT_EQ(config->TabPanel1()->Value(), WinConfig::Frequencies);
+            WinMain *main = WinMain::InstanceIfOpen();
+            ASSERT_NE(main, nullptr);
+            EXPECT_FALSE(main->isVisible());
             config->Discard();
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return main->isVisible(); }, 10000))
+                << "back after the step";
         }
         EXPECT_TRUE(DBModul::DBisConnected) << "the log is open whatever the answers";
         WinMain::ReleaseInstance();

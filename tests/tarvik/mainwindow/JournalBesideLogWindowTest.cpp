@@ -272,8 +272,7 @@ TEST_F(JournalBesideLog, WhatCannotBeMovedAsideIsToldOnce) {
         told[0].text.contains(Name() + "-journal is a named pipe (fifo). It could not be moved aside"))
         << told[0].text.toStdString();
     EXPECT_TRUE(told[0].text.contains("no QSO can be stored in the log while it lies there"));
-    EXPECT_TRUE(w->State().entry.status.startsWith("2 QSOs wait to be stored (\"" + Name() +
-                                                   "-journal\" beside \"" + Name() +
+    EXPECT_TRUE(w->State().entry.status.startsWith("\"" + Name() + "-journal\" beside \"" + Name() +
                                                    "\" is a named pipe (fifo)"))
         << w->State().entry.status.toStdString();
     EXPECT_TRUE(w->State().entry.status.endsWith("the last DL9REF")) << w->State().entry.status.toStdString();

@@ -121,10 +121,9 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     const std::vector<fw::DialogRecord> told = Told();
     ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
     EXPECT_EQ(w->State().entry.status,
-              "1 QSO waits to be stored (\"" + Name() +
+              "\"" + Name() +
                   "\" was replaced by another file while it was open here: nothing is written to it "
-                  "until it is opened again.) in " +
-                  Name() + ", the last DL6FF");
+                  "until it is opened again: 1 QSO waits to be stored, the last DL6FF");
     EXPECT_EQ(told[0].kind, "Notice");
     EXPECT_EQ(told[0].text,
               "The log \"" + Name() +
@@ -192,11 +191,10 @@ TEST_F(LogReplaced, ALogPutBackInPlaceFromAnEarlierCopyIsToldAndWhatItLostKept) 
         const std::vector<fw::DialogRecord> told = Told();
         ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
         EXPECT_EQ(w->State().entry.status,
-                  "1 QSO waits to be stored (\"" + Name() +
+                  "\"" + Name() +
                       "\" went back to an earlier state while it was open here (an earlier copy "
                       "put back over it): nothing is written to it until it is opened "
-                      "again.) in " +
-                      Name() + ", the last DL7GG");
+                      "again: 1 QSO waits to be stored, the last DL7GG");
         EXPECT_EQ(told[0].kind, "Notice");
         const QString &notice = told[0].text;
         EXPECT_TRUE(
@@ -538,9 +536,9 @@ TEST_F(LogReplaced, ALogGoneFromItsFolderIsToldAsGoneAndKept) {
         Wait(1500);
         const std::vector<fw::DialogRecord> told = Told();
         ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
-        EXPECT_TRUE(w->State().entry.status.startsWith("1 QSO waits to be stored ("))
+        EXPECT_TRUE(w->State().entry.status.startsWith("\"" + Name() + "\" is no longer in its folder"))
             << w->State().entry.status.toStdString();
-        EXPECT_TRUE(w->State().entry.status.endsWith("the last DL6FF"))
+        EXPECT_TRUE(w->State().entry.status.endsWith(": 1 QSO waits to be stored, the last DL6FF"))
             << w->State().entry.status.toStdString();
         const QString copy = log + (moved ? ".replaced2" : ".replaced");
         EXPECT_EQ(told[0].kind, "Notice");

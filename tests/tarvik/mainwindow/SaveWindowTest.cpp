@@ -235,7 +235,9 @@ TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
         w->Entry().EditNumRX->SetText(QString(40, '9'));
         w->SavetoLog();
         EXPECT_EQ(fw::DialogScript::Shown().size(), 0u) << limit << ": told without a box";
-        EXPECT_TRUE(w->State().entry.status.startsWith("1 QSO waits to be stored ("))
+        EXPECT_TRUE(w->State().entry.status.startsWith(QFileInfo(DBModul::DBfile.Path()).fileName() + ": "))
+            << w->State().entry.status.toStdString();
+        EXPECT_TRUE(w->State().entry.status.contains(": 1 QSO waits to be stored, the last W1AW"))
             << w->State().entry.status.toStdString();
         EXPECT_TRUE(w->State().entry.status.endsWith("the last W1AW")) << limit;
         EXPECT_EQ(w->HeldQsos(), 1);
