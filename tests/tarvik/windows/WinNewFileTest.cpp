@@ -1,4 +1,5 @@
 #include "tarvik/windows/WinNewFile.h"
+#include "tests/common/TestSupport.h"
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
 #include "tarvik/contest/Plugin.h"
