@@ -61,13 +61,13 @@ public:
         const MainState &s = w_.State();
         return logging::QsoTimeStamp(fw::Now(), s.times.utcOffset, s.times.ServerTimeOffset).mid(11, 5);
     }
-    // The link asks and tells while datagrams arrive: window-modal boxes that hold nothing up.
+    // The link asks and tells while datagrams arrive, unbidden: a notice is a line in the LAN
+    // window and the status line's word, a question waits until the operator opens it.
     void Ask(const QString &text, std::function<void(bool ok)> answer) override {
-        fw::MsgBoxAsync(
-            text, fw::MsgBoxOKCancel | fw::MsgBoxCaution, [answer](int a) { answer(a == fw::AnswerOK); }, {},
-            &w_);
+        w_.AskUnbidden(unbidden::Source::LanQuestion, text, fw::MsgBoxOKCancel | fw::MsgBoxCaution,
+                       [answer](int a) { answer(a == fw::AnswerOK); });
     }
-    void Tell(const QString &text) override { fw::MsgBoxAsync(text, &w_); }
+    void Tell(const QString &text) override { w_.TellUnbidden(unbidden::Source::LanNotice, text); }
     void MembersChanged() override {
         if (WinLAN::IsOpen())
             WinLAN::IfOpen()->Refresh();

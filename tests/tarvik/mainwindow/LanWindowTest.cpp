@@ -199,11 +199,11 @@ TEST_F(LanWindow, APortTakenByAnotherProgramIsToldWithWhatToDo) {
     w->State().LAN.LanMode = 1;
     w->State().LAN.Port = holder.localPort();
     fw::DialogScript::ClearShown();
-    fw::DialogScript::Push("OK");
     w->RestartLan();
-    ASSERT_TRUE(Pump([] { return !fw::DialogScript::Shown().empty(); }));
+    ASSERT_TRUE(Pump([&] { return !LanNotices().isEmpty(); }));
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << "a line of the LAN window, no box";
     EXPECT_EQ(
-        fw::DialogScript::Last().text,
+        NewestLanNotice(),
         QString("The LAN cannot start: the UDP port %1 is taken by another program.\nEnd that program, or "
                 "choose another port (the same at every station) on the Network page of File > "
                 "Preferences; then File > LAN Reset.")
@@ -332,17 +332,16 @@ TEST_F(LanWindow, WithAKeyAStationWithoutItIsNotHeardAndTheWindowCountsIt) {
     EXPECT_EQ(lan.StaticDropped->Text(), "");
     ASSERT_TRUE(peer.Bind(port));
     ASSERT_TRUE(peer.Register("Tarvik"));
-    fw::DialogScript::ClearShown();
-    fw::DialogScript::Push("OK"); // the operator is told once, in words
+    fw::DialogScript::ClearShown(); // the operator is told once, in words
     peer.SendMessageToIndividual("127.0.0.2", 1, "");
     ASSERT_TRUE(Pump([&] { return lan.StaticDropped->Text().startsWith("Dropped: "); }));
     EXPECT_TRUE(lan.StaticDropped->Text().contains("without the key"))
         << lan.StaticDropped->Text().toStdString();
     EXPECT_EQ(lan.ListLAN->ListCount(), 0);
     EXPECT_TRUE(heard.empty()) << "nothing is answered";
-    ASSERT_TRUE(Pump([&] { return !fw::DialogScript::Shown().empty(); }));
-    EXPECT_TRUE(fw::DialogScript::Last().text.contains("carry no LAN key"))
-        << fw::DialogScript::Last().text.toStdString();
+    ASSERT_TRUE(Pump([&] { return !LanNotices().isEmpty(); }));
+    EXPECT_TRUE(NewestLanNotice().contains("carry no LAN key")) << NewestLanNotice().toStdString();
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << "no box";
 }
 
 // The partner answers a pairing check with a range no log holds: the LAN window counts it below
@@ -356,21 +355,22 @@ TEST_F(LanWindow, ARangeNoLogHoldsIsCountedInTheWindowAndToldOnce) {
     pairingAnswer =
         QString("Partner") + QChar(1) + "partner.rsd" + QChar(1) + "1" + QChar(1) + "1-9223372036854775807,5";
     fw::DialogScript::ClearShown();
-    fw::DialogScript::Push("OK");
     ASSERT_TRUE(peer.Bind(port));
     ASSERT_TRUE(peer.Register("Tarvik"));
     ASSERT_TRUE(Pump([&] { return lan.StaticDropped->Text().contains("numbers out of bounds"); }))
         << lan.StaticDropped->Text().toStdString();
-    ASSERT_TRUE(Pump([&] { return !fw::DialogScript::Shown().empty(); }));
-    EXPECT_TRUE(fw::DialogScript::Last().text.contains("a number no log holds"))
-        << fw::DialogScript::Last().text.toStdString();
+    ASSERT_TRUE(Pump([&] { return !LanNotices().isEmpty(); }));
+    EXPECT_TRUE(NewestLanNotice().contains("a number no log holds")) << NewestLanNotice().toStdString();
+    ASSERT_EQ(lan.ListNotices->ListCount(), 1);
+    EXPECT_EQ(lan.ListNotices->Cell(0, 1), NewestLanNotice().simplified()) << "a line of the LAN window";
     ASSERT_TRUE(Pump([&] { return lan.ListLAN->ListCount() == 1 && lan.ListLAN->Cell(0, 5) == "P"; }));
     // Asked again, it answers so again: counted, not told again.
     Pump([] { return false; }, 2100); // a member that asks is asked in turn after 2 s
     peer.SendMessageToIndividual("127.0.0.2", 13, "");
     ASSERT_TRUE(Pump([&] { return lan.StaticDropped->Text().contains("2 numbers out of bounds"); }))
         << lan.StaticDropped->Text().toStdString();
-    EXPECT_EQ(fw::DialogScript::Shown().size(), 1u);
+    EXPECT_EQ(LanNotices().size(), 1);
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << "no box";
     if (qEnvironmentVariableIsSet("TARVIK_SHOT"))
         lan.grab().save(qEnvironmentVariable("TARVIK_SHOT"));
 }
