@@ -5,34 +5,40 @@
 // neither activates nor is modal; a question that must be answered waits, marked in the status
 // line, until the operator opens it (Ctrl+J, a double click on its line in the LAN window), and
 // nothing typed for the entry line answers it. Once opened it is his: a box with the keyboard.
+// One that the command he chose asks (a log he opened found damaged) is his at once.
 //
 // Table() lists every window and box the program opens without a key of the operator, each with
 // its way; the main window shows the notices and questions through the Board below, the other
 // ways where the row says.
 //
 // How the board fails, and what it does about it:
-// - A flood (a partner refusing every change, boxes told again and again): one line, box or
-//   question per source, partner and cause (the text where the teller names no cause), its count
-//   and the time of the first and the latest shown with it; two partners' notices are never
-//   counted as one. A question asked again while it waits is answered once for both askings;
-//   asked again while its box is open (the operator reads the earlier asking), it waits anew,
-//   so that his answer there is never taken for what came after. A cause told again after its
-//   box was closed, or its question answered, is told anew. The LAN window keeps the newest kLinesKept lines;
-//   older ones go, and how many went is shown below them. Counts saturate.
+// - A flood (a partner refusing every change, a notice told again and again): one line, box or
+//   question per source, partner and cause (the text where the teller names no cause), with its
+//   count and the times of the first and the latest. Two partners' notices are never counted as
+//   one; a teller whose texts need not name the partner gives each telling a cause of its own
+//   (the LAN's questions: the link asks each once). A cause told again after its box was closed,
+//   or its question answered, is told anew, counted from one. Counts saturate.
+// - Two askings taken for one: a question asked again while it waits is answered once for both;
+//   asked again while its box is open (the operator reads the earlier asking), it waits anew, so
+//   that his answer there is never taken for what came after.
 // - A notice left standing after its cause is gone: a teller that knows its cause ended
 //   withdraws it (its box closes, its question is answered with the box's cancel); a question
-//   about a log (RowOf(source).ofTheLog) is answered so once another log is open.
-//   A LAN notice names no cause the board could end: the newest line is the one the status line
-//   shows, and the link tells a cause that settled in a line of its own. A question of the LAN
-//   stays until answered, whatever happens meanwhile; the link judges the answer when it comes.
+//   about a log (Row::ofTheLog, asked with the log's path as its partner) is answered so once
+//   another log is open. A LAN notice names no cause the board could end: its line is history
+//   with its time, the status line's word shows the newest until the operator looks at the LAN
+//   window, and the link tells a cause that settled in a line of its own. A LAN question stays
+//   until answered, whatever happens meanwhile; the link judges the answer when it comes.
 // - A notice about what nobody did: the board adds nothing to what its teller said (a count
-//   says how often that very text came, from that very partner); an answer is given only by the
-//   operator, to the question he opened, or as the cancel of a question withdrawn.
+//   says how often that very cause came, from that very partner); an answer is given only by the
+//   operator, to the question he opened, or as the cancel of a question withdrawn or about a log
+//   no longer open.
+// - What blocks: nothing waits for an answer; an opened question is a window-modal box over the
+//   main window like any question the operator asks for, and the next is opened only by him.
 // - What it misses: a source whose way is not the board's (a lost port's standing word, a
-//   counting window's own text) is not counted here; Tell and Ask refuse it (nothing shown).
-// - What grows: the boxes up and the questions waiting, one for each distinct cause (what the
-//   sources tell is bounded by them: LanNotices tells each cause once per partner); the lines
-//   at most kLinesKept.
+//   counting window's own text) is not kept here; Tell and Ask refuse it (nothing is shown).
+// - What grows: the boxes up and the questions waiting, one for each cause told (bounded by the
+//   tellers: LanNotices tells each cause once per partner); the LAN window keeps the newest
+//   kLinesKept lines, and says how many older ones went.
 
 #include <QString>
 

@@ -62,10 +62,13 @@ public:
         return logging::QsoTimeStamp(fw::Now(), s.times.utcOffset, s.times.ServerTimeOffset).mid(11, 5);
     }
     // The link asks and tells while datagrams arrive, unbidden: a notice is a line in the LAN
-    // window and the status line's word, a question waits until the operator opens it.
+    // window and the status line's word, a question waits until the operator opens it. A
+    // question's text need not name the partner it is about: each asking waits as its own (the
+    // link asks each once).
     void Ask(const QString &text, std::function<void(bool ok)> answer) override {
-        w_.AskUnbidden(unbidden::Source::LanQuestion, text, fw::MsgBoxOKCancel | fw::MsgBoxCaution,
-                       [answer](int a) { answer(a == fw::AnswerOK); });
+        w_.AskUnbidden(
+            unbidden::Source::LanQuestion, text, fw::MsgBoxOKCancel | fw::MsgBoxCaution,
+            [answer](int a) { answer(a == fw::AnswerOK); }, {}, QStringLiteral("asking %1").arg(++asked_));
     }
     void Tell(const QString &text) override { w_.TellUnbidden(unbidden::Source::LanNotice, text); }
     void MembersChanged() override {
@@ -84,6 +87,7 @@ public:
 
 private:
     WinMain &w_;
+    quint64 asked_ = 0;
 };
 
 // Cluster text between the spot feed and the other stations, while the settings say so: what
