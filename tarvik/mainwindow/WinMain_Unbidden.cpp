@@ -61,8 +61,11 @@ const unbidden::Board &WinMain::Unbidden() const {
 
 // The status line stands with the board's word: shown now only where it says nothing else (a
 // call checked is not overwritten), else once it has nothing to say.
+// The LAN window's lines follow.
 void WinMain::ShowUnbiddenWord() {
     UnbiddenSide &u = UnbiddenNow();
+    if (WinLAN *lan = WinLAN::IfOpen())
+        lan->RefreshNotices();
     const QString word = u.board.StatusWord();
     if (word == u.word)
         return;
@@ -71,8 +74,6 @@ void WinMain::ShowUnbiddenWord() {
         entry_->AddStandingStatus(word, kUnbiddenColour, false);
     if (!before.isEmpty())
         entry_->WithdrawStandingStatus(before);
-    if (WinLAN *lan = WinLAN::IfOpen())
-        lan->RefreshNotices();
 }
 
 void WinMain::TellUnbidden(unbidden::Source source, const QString &text, const QString &partner,
@@ -95,8 +96,6 @@ void WinMain::TellUnbidden(unbidden::Source source, const QString &text, const Q
         return;
     }
     ShowUnbiddenWord();
-    if (WinLAN *lan = WinLAN::IfOpen())
-        lan->RefreshNotices();
 }
 
 void WinMain::AskUnbidden(unbidden::Source source, const QString &text, int buttons,
@@ -117,8 +116,6 @@ void WinMain::AskUnbidden(unbidden::Source source, const QString &text, int butt
         return;
     }
     ShowUnbiddenWord();
-    if (WinLAN *lan = WinLAN::IfOpen())
-        lan->RefreshNotices();
 }
 
 bool WinMain::OpenQuestion(int id) {

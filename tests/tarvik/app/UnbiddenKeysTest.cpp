@@ -391,3 +391,47 @@ TEST_F(UnbiddenKeys, UnderOpenboxEveryQsoTypedIsStoredAsTypedWhileNoticesAndQues
 }
 
 } // namespace
+
+namespace {
+
+// A question the command the operator chose asks (a log he opened found damaged) is his at once: the
+// box comes with the command. The same question asked by anything else (a timer, data arriving, a
+// dialog's loop inside the command) waits until he opens it.
+class UnbiddenAsked : public apptest::OperatorTest {
+protected:
+    void TearDown() override {
+        EXPECT_EQ(fw::DialogScript::Pending(), 0);
+        fw::DialogScript::Clear();
+        OperatorTest::TearDown();
+    }
+    void Ask(std::vector<int> *answers) {
+        w->AskUnbidden(
+            Source::DamageQuestion, "The log is damaged. Build its indexes again?", fw::MsgBoxYesNo,
+            [answers](int a) { answers->push_back(a); }, DBModul::DBfile.Path());
+    }
+};
+
+TEST_F(UnbiddenAsked, ByTheOperatorsCommandAtOnceElseItWaits) {
+    std::vector<int> answers;
+    w->AddMenuHandler("LogClearmasks", [&] {
+        Ask(&answers);
+        return true;
+    });
+    fw::DialogScript::Push("Yes");
+    ASSERT_TRUE(fw::MenuBar::Instance().Choose("LogClearmasks"));
+    EXPECT_EQ(answers, std::vector<int>{fw::AnswerYes}) << "asked and answered with the command";
+    EXPECT_TRUE(w->Unbidden().Waiting().empty());
+
+    answers.clear();
+    QTimer::singleShot(0, w, [&] { Ask(&answers); });
+    testsupport::PumpUntil([&] { return !w->Unbidden().Waiting().empty(); }, 5000);
+    EXPECT_TRUE(answers.empty()) << "it waits";
+    EXPECT_EQ(w->Unbidden().Waiting().size(), 1u);
+    // Ctrl+J opens it.
+    fw::DialogScript::Push("No");
+    Press(Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(answers, std::vector<int>{fw::AnswerNo});
+    EXPECT_TRUE(w->Unbidden().Waiting().empty());
+}
+
+} // namespace
