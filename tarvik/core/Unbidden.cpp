@@ -277,8 +277,12 @@ QString Board::StatusWord() const {
         return QStringLiteral("%1 questions wait: Ctrl+J opens the first").arg(waiting.size());
     if (unread_ > 0)
         for (const Item &l : lines_)
-            if (!l.question)
-                return QStringLiteral("LAN: ") + FirstLine(l.text);
+            if (!l.question) {
+                const QString first = FirstLine(l.text);
+                return first.startsWith(QLatin1String("LAN"), Qt::CaseInsensitive)
+                           ? first
+                           : QStringLiteral("LAN: ") + first;
+            }
     return {};
 }
 

@@ -190,6 +190,8 @@ TEST(Unbidden, TheStatusLineSaysWhatWaitsAndTheLatestNoticeUntilRead) {
     EXPECT_EQ(b.StatusWord(), "") << "a box of its own says it";
     b.Tell(Source::LanNotice, {}, {}, "P2 refused AddQSO DL1ZAQ", "4");
     EXPECT_EQ(b.StatusWord(), "LAN: P2 refused AddQSO DL1ZAQ");
+    b.Tell(Source::LanNotice, {}, {}, "LAN: datagrams from 127.0.0.3 carry a time -90000 s away", "5");
+    EXPECT_EQ(b.StatusWord(), "LAN: datagrams from 127.0.0.3 carry a time -90000 s away") << "said once";
 }
 
 // ---- the board against a model, in any order of events
