@@ -28,6 +28,10 @@ const std::vector<Row> &Table() {
         {S::LogDamage, W::Notice, false,
          "A journal or write-ahead log beside the log that is not its own, set aside; a damage found",
          "the log layer's teller (DBModul::SetTeller)"},
+        {S::LogError, W::Notice, false,
+         "A failure the log layer or the scoring reports while a partner's change is stored (a lock, a "
+         "full disk, a write refused)",
+         "fw::ReportError while the LAN's data are handled (WinMain_Lan)"},
         {S::DamageQuestion, W::Question, true,
          "A log found damaged (as it opens, or by a check in the background): rebuild its indexes, or write "
          "into it?",

@@ -57,6 +57,7 @@ enum class Source {
     LanLogsOffered,    // the merge dialog's list, as stations answer
     HistoryFinding,    // the history check's finding on the open log
     LogDamage,         // what the log layer did with a file beside the log
+    LogError,          // a failure of the log or its scoring while a partner's change is handled
     DamageQuestion,    // a log found damaged as it opens
     HeldQsos,          // QSOs that wait for the log (locked, full, read-only, gone)
     CountError,        // a counting window's failure (statistics, rates, multipliers, band map)

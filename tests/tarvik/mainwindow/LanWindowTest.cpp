@@ -10,6 +10,7 @@
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 
+#include "framework/core/Report.h"
 #include "framework/core/UdpGroupSocket.h"
 #include "framework/gui/Dialogs.h"
 
@@ -464,6 +465,60 @@ TEST_F(LanQuestionWindow, APartnersQsoIsHandledWhileTheSavesQuestionIsOpen) {
     EXPECT_EQ(Column("callsign").last(), "K2ABC");
     EXPECT_EQ(StoredAs("K1ABC"), StoredAs("K2ABC"));
     EXPECT_FALSE(StoredAs("K1ABC").isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A partner's QSO that meets the log locked by another program is told in a line of the LAN window,
+// and a failure reported (fw::ReportError) while the LAN's data are handled comes as a notice that
+// takes no keyboard, one per text: never a window-modal box.
+TEST_F(LanWindow, WhatAPartnersDataMeetIsToldWithoutABox) {
+    w->State().LAN.LANOn = true;
+    w->State().LAN.LanMode = 1;
+    w->State().LAN.Port = port;
+    w->State().LAN.UseDX = true;
+    w->RestartLan();
+    ASSERT_TRUE(peer.Bind(port));
+    ASSERT_TRUE(peer.Register("Tarvik"));
+    ASSERT_TRUE(Pump([&] { return w->Lan()->Partners().size() == 1; }));
+    fw::DialogScript::ClearShown();
+    {
+        fw::Database other(DBModul::DBfile.Path());
+        ASSERT_TRUE(other.Connect());
+        ASSERT_TRUE(other.SQLExecute("BEGIN EXCLUSIVE"));
+        QSO q;
+        q.DateTime = "2024-03-16 09:00:00";
+        q.Callsign = "W1AW";
+        q.Band = "20m";
+        q.Mode = "CW";
+        q.rstRX = q.rstTX = 599;
+        q.trcvr = "Partner";
+        q.NumRX = "5";
+        peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kAddQso,
+                                     tarvik::lan::BuildQueueMessage(7, tarvik::lan::AddQsoRecord(q, 6), 0));
+        ASSERT_TRUE(Pump([&] { return NewestLanNotice().contains("W1AW"); })) << "told in the LAN window";
+        EXPECT_TRUE(NewestLanNotice().contains("locked")) << NewestLanNotice().toStdString();
+        other.SQLExecute("ROLLBACK");
+    }
+    // A failure reported while a partner's cluster text is handled.
+    w->Lan()->ClusterText = [](const QString &text) {
+        fw::ReportError("The spot could not be read: " + text);
+    };
+    for (int i = 0; i < 2; ++i)
+        peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kClusterText, "DX de K1AB: 14025.0 W1AW");
+    ASSERT_TRUE(Pump([] { return fw::DialogScript::Shown().size() >= 2; }));
+    Pump([] { return false; }, 200);
+    ASSERT_EQ(fw::DialogScript::Shown().size(), 2u) << "told as it came, one box for the text";
+    for (const fw::DialogRecord &r : fw::DialogScript::Shown())
+        EXPECT_EQ(r.kind, "Notice") << r.text.toStdString();
+    EXPECT_EQ(fw::DialogScript::Shown()[0].text, "The spot could not be read: DX de K1AB: 14025.0 W1AW");
+    EXPECT_TRUE(fw::DialogScript::Shown()[1].text.contains("(2 times, the first at "));
+    // Outside the LAN's handling a failure is the window-modal box it always was.
+    fw::DialogScript::Push("OK");
+    fw::ReportError("A failure of the operator's own doing");
+    EXPECT_EQ(fw::DialogScript::Last().kind, "MsgBox");
 }
 
 } // namespace
