@@ -70,6 +70,10 @@ const std::vector<Row> &Table() {
          "The main window larger than its screen at the display scale: how to start it smaller",
          "WinMain::TellIfLargerThanScreen"},
         {S::MultiplierSpotted, W::Desktop, false, "A spot of a needed multiplier", "the spot feed"},
+        {S::StartBoxes, W::Before, false,
+         "The start's own boxes before the main window shows: the preferences unreadable, 'Log not found! "
+         "Do you want to create a new log file?', 'Callvault.rsd' not found",
+         "WinMain::StartupSequence"},
         {S::WindowsAtStart, W::Inactive, false,
          "The windows open at the last quit, opened again at start and for a log", "the window registry"},
     };

@@ -72,6 +72,7 @@ enum class Source {
     NetworkError,      // the solar data's and other web reads' failures
     WindowTooLarge,    // the main window larger than its screen
     MultiplierSpotted, // a spot of a needed multiplier
+    StartBoxes,        // the start's boxes before the main window shows
     WindowsAtStart,    // the windows open at the last quit, opened again
 };
 
@@ -84,6 +85,7 @@ enum class Way {
     Own,      // in the window it belongs to, in words
     Inactive, // a window shown without the keyboard
     Desktop,  // a desktop notification
+    Before,   // a box of the start before the main window shows: no entry line takes keys yet
 };
 
 struct Row {
