@@ -151,6 +151,7 @@ void Board::AddLine(const Item &item) {
 
 Board::Told Board::Tell(Source source, const QString &partner, const QString &cause, const QString &text,
                         const QString &at) {
+    ++generation_;
     const Way way = RowOf(source).way;
     const QString key = cause.isEmpty() ? text : cause;
     if (way == Way::Notice) {
@@ -180,6 +181,7 @@ Board::Told Board::Tell(Source source, const QString &partner, const QString &ca
 
 Board::Told Board::Ask(Source source, const QString &partner, const QString &cause, const QString &text,
                        int buttons, const QString &at) {
+    ++generation_;
     if (RowOf(source).way != Way::Question)
         return {};
     const QString key = cause.isEmpty() ? text : cause;
@@ -213,6 +215,7 @@ std::vector<const Board::Item *> Board::Waiting() const {
 }
 
 std::optional<Board::Item> Board::Open(int id) {
+    ++generation_;
     for (Item &q : questions_)
         if (q.id == id && !q.opened) {
             q.opened = true;
@@ -222,6 +225,7 @@ std::optional<Board::Item> Board::Open(int id) {
 }
 
 void Board::Answered(int id) {
+    ++generation_;
     std::erase_if(questions_, [id](const Item &q) { return q.id == id; });
     for (Item &l : lines_)
         if (l.id == id)
@@ -229,10 +233,12 @@ void Board::Answered(int id) {
 }
 
 void Board::Closed(int id) {
+    ++generation_;
     std::erase_if(notices_, [id](const Item &n) { return n.id == id; });
 }
 
 std::vector<Board::Item> Board::Withdraw(Source source, const QString &partner, const QString &cause) {
+    ++generation_;
     std::vector<Item> out;
     const auto take = [&](std::vector<Item> &in) {
         for (auto it = in.begin(); it != in.end();) {
@@ -254,6 +260,7 @@ std::vector<Board::Item> Board::Withdraw(Source source, const QString &partner, 
 }
 
 std::vector<Board::Item> Board::LogChanged(const std::function<bool(const QString &log)> &isOpen) {
+    ++generation_;
     std::vector<Item> out;
     for (auto it = questions_.begin(); it != questions_.end();) {
         if (RowOf(it->source).ofTheLog && !isOpen(it->partner)) {

@@ -153,6 +153,8 @@ public:
     int LinesDropped() const { return dropped_; }
     // The operator looked at them: the status line's word for them goes.
     void LinesRead() { unread_ = 0; }
+    // Counts every change of the lines and questions (a view shows them anew only after one).
+    quint64 Generation() const { return generation_; }
     int Unread() const { return unread_; }
 
     // What the status line stands with (empty: nothing).
@@ -172,6 +174,7 @@ private:
     void AddLine(const Item &item);
 
     int nextId_ = 1;
+    quint64 generation_ = 0;
     std::vector<Item> notices_;   // boxes up
     std::vector<Item> questions_; // waiting or open, oldest first
     std::deque<Item> lines_;      // the LAN window's, newest first

@@ -29,6 +29,18 @@ struct WinMain::UnbiddenSide {
     // waited: each of them, alike).
     std::map<int, std::vector<std::function<void(int)>>> answers;
     QString word; // the status line's standing word, as last shown
+
+    // The tellers of the question get the answer; nothing answers it after.
+    void Answer(int id, int answer) {
+        const auto it = answers.find(id);
+        if (it == answers.end())
+            return;
+        const std::vector<std::function<void(int)>> then = std::move(it->second);
+        answers.erase(it);
+        for (const std::function<void(int)> &f : then)
+            if (f)
+                f(answer);
+    }
 };
 
 void WinMain::UnbiddenSideDeleter::operator()(UnbiddenSide *side) const {
@@ -136,18 +148,9 @@ bool WinMain::OpenQuestion(int id) {
         [self, id](int answer) {
             if (!self || !self->unbidden_)
                 return;
-            UnbiddenSide &side = *self->unbidden_;
-            const auto it = side.answers.find(id);
-            std::vector<std::function<void(int)>> then;
-            if (it != side.answers.end()) {
-                then = std::move(it->second);
-                side.answers.erase(it);
-            }
-            side.board.Answered(id);
+            self->unbidden_->board.Answered(id);
             self->ShowUnbiddenWord();
-            for (const std::function<void(int)> &f : then)
-                if (f)
-                    f(answer);
+            self->unbidden_->Answer(id, answer);
         },
         {}, this);
     return true;
@@ -156,18 +159,10 @@ bool WinMain::OpenQuestion(int id) {
 void WinMain::WithdrawUnbidden(unbidden::Source source, const QString &partner, const QString &cause) {
     UnbiddenSide &u = UnbiddenNow();
     for (const unbidden::Board::Item &i : u.board.Withdraw(source, partner, cause)) {
-        if (!i.question) {
+        if (i.question)
+            u.Answer(i.id, fw::MsgBoxCancelAnswer(i.buttons));
+        else
             fw::WithdrawNotice(QStringLiteral("unbidden:%1").arg(i.id));
-            continue;
-        }
-        const auto it = u.answers.find(i.id);
-        if (it == u.answers.end())
-            continue;
-        std::vector<std::function<void(int)>> then = std::move(it->second);
-        u.answers.erase(it);
-        for (const std::function<void(int)> &f : then)
-            if (f)
-                f(fw::MsgBoxCancelAnswer(i.buttons));
     }
     ShowUnbiddenWord();
 }
@@ -177,16 +172,8 @@ void WinMain::WithdrawUnbidden(unbidden::Source source, const QString &partner, 
 void WinMain::UnbiddenLogChanged() {
     UnbiddenSide &u = UnbiddenNow();
     for (const unbidden::Board::Item &i :
-         u.board.LogChanged([](const QString &log) { return DBModul::IsOpenLog(log); })) {
-        const auto it = u.answers.find(i.id);
-        if (it == u.answers.end())
-            continue;
-        std::vector<std::function<void(int)>> then = std::move(it->second);
-        u.answers.erase(it);
-        for (const std::function<void(int)> &f : then)
-            if (f)
-                f(fw::MsgBoxCancelAnswer(i.buttons));
-    }
+         u.board.LogChanged([](const QString &log) { return DBModul::IsOpenLog(log); }))
+        u.Answer(i.id, fw::MsgBoxCancelAnswer(i.buttons));
     ShowUnbiddenWord();
 }
 

@@ -53,8 +53,10 @@ WinLAN &WinLAN::Look() {
 
 void WinLAN::SetNotices(Notices notices) {
     TheNotices() = std::move(notices);
-    if (WinLAN *w = IfOpen())
+    if (WinLAN *w = IfOpen()) {
+        w->noticesShown_.reset(); // another board
         w->RefreshNotices();
+    }
 }
 
 WinLAN *WinLAN::IfOpen() {
@@ -152,6 +154,11 @@ void WinLAN::ListNotices_DoubleClick() {
 
 void WinLAN::RefreshNotices() {
     const unbidden::Board *board = TheNotices().board ? TheNotices().board() : nullptr;
+    // Shown already as the board is (the stations' rows change far more often than the notices).
+    const std::optional<quint64> generation = board ? std::optional(board->Generation()) : std::nullopt;
+    if (noticesShown_ && generation == *noticesShown_)
+        return;
+    noticesShown_ = generation;
     std::vector<std::pair<QStringList, int>> rows;
     if (board) {
         for (const unbidden::Board::Item &l : board->Lines()) {
@@ -183,10 +190,12 @@ void WinLAN::RefreshNotices() {
         for (int c = 0; c < 2; ++c)
             if (ListNotices->Cell(r, c) != cells[c])
                 ListNotices->SetCell(r, c, cells[c]);
-        ListNotices->SetCellHelpTag(r, 1, cells[1]); // the whole text where the window is too narrow
+        if (ListNotices->CellHelpTag(r, 1) != cells[1])
+            ListNotices->SetCellHelpTag(r, 1, cells[1]); // the whole text where the window is too narrow
         if (QuestionOf(r) != question)
             ListNotices->SetRowTag(r, question);
-        ListNotices->SetRowBold(r, question != 0);
+        if (ListNotices->RowBold(r) != (question != 0))
+            ListNotices->SetRowBold(r, question != 0);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "framework/gui/Window.h"
 
 #include <functional>
+#include <optional>
 
 namespace tarvik {
 
@@ -61,6 +62,9 @@ public:
     void Event_Activate() override;
     void ListNotices_DoubleClick();
     bool ListNotices_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+
+private:
+    std::optional<std::optional<quint64>> noticesShown_; // the board's generation the list shows
     void Event_EnableMenuItems() override;
     void ListLAN_Open();
     bool ListLAN_CellBackgroundPaint(fw::Graphics &g, int row, int column);
