@@ -1,14 +1,16 @@
 // Nothing that comes up unbidden takes the keyboard. On an X server with openbox (which gives new
 // windows the keyboard), QSOs are typed with xdotool (call, Space, serial, Return) while notices and
 // questions come at random moments: from two real LAN partners (tarvik-lanstation processes on
-// 127.0.0.x, a keyed team), one of them asking to sync, its LAN clock set a day behind so that it
-// refuses the window's changes, the other put back from a copy of its log and started again, both
-// logging QSOs of their own; and from the window's other tellers: the history check's finding, the
-// log layer's notice, the country tables' message, the window too large, a damaged log's question.
-// Now and then the operator opens the question waiting with Ctrl+J and answers it with Return or
-// Escape. Every QSO typed is stored once, exactly as typed, in the order typed; the own call is
-// untouched; a question is answered only by the operator who opened it; no box came up that he did
-// not open, and the keyboard is in the call field before each QSO.
+// 127.0.0.x, a keyed team), both asking to sync; the first's LAN clock set a day behind (its
+// datagrams are refused) and right again; the second put back from a copy of its log and started
+// again, and 7m written into rows of its log by another program (it sends changes this log
+// refuses); both logging QSOs of their own; and from the window's other tellers: the history
+// check's finding, the log layer's notice, the country tables' message, the window too large, a
+// damaged log's question. Now and then the operator opens the question waiting with Ctrl+J and
+// answers it with Return or Escape. Every QSO typed is stored once, exactly as typed (call, serial,
+// band and mode), in the order typed; the own call is untouched; a question is answered only by
+// the operator who opened it; no box came up that he did not open, and the keyboard is in the call
+// field before each QSO.
 // UNBIDDEN_SEEDS seeds (default 3, from UNBIDDEN_FIRST), each of UNBIDDEN_STEPS QSOs (default 10);
 // UNBIDDEN_VERBOSE prints each step.
 #include "OperatorSupport.h"
@@ -88,13 +90,18 @@ protected:
         QWidget *box = QApplication::activeModalWidget();
         return box && box->isVisible() ? box : nullptr;
     }
-    // This station's QSOs: call and received serial, oldest first.
+    // This station's QSOs: call and received serial, oldest first (each on the band and in the
+    // mode it was typed in).
     QStringList OwnQsos() const {
         QStringList out;
         fw::RecordSet rs = DBModul::DBase->SQLSelect(
-            "SELECT callsign, numrx FROM logbook WHERE trcvr = ?1 ORDER BY id", {w->State().own.station});
+            "SELECT callsign, numrx, band, mode FROM logbook WHERE trcvr = ?1 ORDER BY id",
+            {w->State().own.station});
         for (; !rs.AtEOF(); rs.MoveNext())
-            out << rs.Field(0).StringValue() + " " + rs.Field(1).StringValue();
+            out << rs.Field(0).StringValue() + " " + rs.Field(1).StringValue() +
+                       (rs.Field(2).StringValue() == "20m" && rs.Field(3).StringValue() == "CW"
+                            ? QString()
+                            : " on " + rs.Field(2).StringValue() + " " + rs.Field(3).StringValue());
         return out;
     }
     static QStringList AllRows() {
@@ -154,6 +161,8 @@ TEST_F(UnbiddenKeys, UnderOpenboxEveryQsoTypedIsStoredAsTypedWhileNoticesAndQues
                 "Xvfb, xdotool or openbox is not installed (packages xvfb, xdotool, openbox)");
         if (!QFile::exists(lantest::StationExe()))
             GTEST_SKIP() << "tarvik-lanstation is not built";
+        if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed (package sqlite3)");
         testsupport::ScratchDir scratch;
         ASSERT_TRUE(QDir().mkpath(scratch.File("home")));
         testsupport::XServer x;
@@ -241,8 +250,9 @@ TEST_F(UnbiddenKeys, UnderOpenboxEveryQsoTypedIsStoredAsTypedWhileNoticesAndQues
         const auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
         for (int step = 0; step < steps; ++step) {
             // What comes while the QSO is typed, at a moment within its keys.
-            // The first seed begins with the partner a day behind and the other put back.
-            const int event = seed == first && step < 2 ? step : pick(10);
+            // The first seed begins with the partner a day behind, the other put back, and 7m
+            // written into the other's log.
+            const int event = seed == first && step < 3 ? (step < 2 ? step : 8) : pick(10);
             const int at = pick(600);
             QString what;
             std::function<void()> fire;
@@ -311,6 +321,16 @@ TEST_F(UnbiddenKeys, UnderOpenboxEveryQsoTypedIsStoredAsTypedWhileNoticesAndQues
                 };
                 break;
             }
+            case 8:
+                // The partner then sends changes this log refuses (7m is no band of it).
+                what = "another program writes 7m into 3 rows of the second partner's log";
+                fire = [&] {
+                    QProcess::execute("sqlite3",
+                                      {logs[1], ".timeout 5000",
+                                       "UPDATE logbook SET band = '7m' WHERE id IN (SELECT id FROM "
+                                       "logbook ORDER BY id DESC LIMIT 3)"});
+                };
+                break;
             default:
                 what = "nothing more";
                 break;
