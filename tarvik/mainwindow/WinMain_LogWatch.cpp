@@ -225,7 +225,7 @@ void WinMain::LogReplacedElsewhere() {
         return; // told once; the log stays open as it was
     }
     replacedTold_ = DBModul::DBase.get();
-    fw::Notice(r.text, this);
+    TellUnbidden(unbidden::Source::HistoryFinding, r.text);
 }
 
 void WinMain::BulkImportStarts() {

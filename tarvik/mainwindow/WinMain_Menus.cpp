@@ -360,7 +360,7 @@ bool WinMain::_WindowTerminal_Action() {
     return false;
 }
 bool WinMain::_WindowLAN_Action() {
-    WinLAN::Open().Refresh();
+    WinLAN::Look();
     return false;
 }
 bool WinMain::_CWResetKeyer_Action() {

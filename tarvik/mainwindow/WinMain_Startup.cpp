@@ -62,24 +62,27 @@ public:
     explicit WindowLogHost(WinMain &w) : w_(w) {
         DBModul::SetHost(this);
         // Told without taking the keyboard from the entry line.
-        DBModul::SetTeller([this](const QString &text) { fw::Notice(text, &w_); });
-        // A log whose indexes alone are damaged is offered their rebuild.
+        DBModul::SetTeller(
+            [this](const QString &text) { w_.TellUnbidden(unbidden::Source::LogDamage, text); });
+        // A log whose indexes alone are damaged is offered their rebuild. The question waits
+        // for the operator (the damage may be found by a check in the background).
         DBModul::SetDamageHandler([this](const QString &path, const DBModul::LogDamage &d) {
             QPointer<WinMain> w(&w_);
             const std::uint64_t opening = DBModul::LogOpening(); // the answer is for this one
             if (!d.indexesOnly) {
                 // Nothing is written into it until the operator chose.
-                fw::MsgBoxAsync(
-                    DBModul::DamagedTableQuestion(path, d),
+                w_.AskUnbidden(
+                    unbidden::Source::DamageQuestion, DBModul::DamagedTableQuestion(path, d),
                     fw::MsgBoxYesNo | fw::MsgBoxCaution | fw::MsgBoxSecondDefault,
                     [w, path, opening](int answer) {
                         if (w && answer == fw::AnswerYes)
                             DBModul::WriteDamagedLog(path, opening);
                     },
-                    QString(), &w_);
+                    path);
                 return;
             }
-            fw::MsgBoxAsync(
+            w_.AskUnbidden(
+                unbidden::Source::DamageQuestion,
                 DBModul::DamagedIndexesQuestion(
                     path, d.found, fw::SetAsideName(path, QStringLiteral(".damaged")), d.onlyIndexed),
                 fw::MsgBoxYesNo | fw::MsgBoxCaution,
@@ -91,7 +94,7 @@ public:
                     w->LogChangedElsewhere(); // the scoring and the lists read the log again
                     fw::Notice(done, w);
                 },
-                QString(), &w_);
+                path);
         });
     }
     ~WindowLogHost() override {
@@ -220,7 +223,7 @@ void WinMain::EnsureLogHost() {
 void WinMain::ReloadCountryTables() {
     const DXCC::LoadReport report = DXCC::DXCCInit();
     for (const QString &m : report.messages) // also when the country editor says so: the link goes on
-        fw::MsgBoxAsync(m, this);
+        TellUnbidden(unbidden::Source::CountryTables, m);
     countriesComplete_ = report.ok() && report.complete;
     if (countriesComplete_)
         GiveQsosTheirCountries();
@@ -269,7 +272,7 @@ void WinMain::GiveCountriesPiece() {
     QString error;
     const auto rows = SetupQueries::RowsWithoutCountry(db, fill.after, kCountryPiece, &error);
     if (!rows) {
-        fw::MsgBoxAsync("The QSOs without a country cannot be read: " + error, this);
+        TellUnbidden(unbidden::Source::CountryFill, "The QSOs without a country cannot be read: " + error);
         return;
     }
     bool last = int(rows->size()) < kCountryPiece;
@@ -290,11 +293,10 @@ void WinMain::GiveCountriesPiece() {
                 // A damaged log written into by nothing until the operator chose: asked already.
                 const bool held = DBModul::DBase && u.error == DBModul::DBase->WritesHeld();
                 if (!held)
-                    fw::MsgBoxAsync("The QSOs without a country could not be given theirs: " +
-                                        (u.error.isEmpty()
-                                             ? QStringLiteral("the log has no column for a value")
-                                             : u.error),
-                                    this);
+                    TellUnbidden(unbidden::Source::CountryFill,
+                                 "The QSOs without a country could not be given theirs: " +
+                                     (u.error.isEmpty() ? QStringLiteral("the log has no column for a value")
+                                                        : u.error));
                 if (fill.written == 0)
                     return;
                 last = true; // what was written is scored
@@ -418,7 +420,8 @@ void WinMain::OfferShipped(const QString &path, const QString &problem, const QS
     const QString name = QFileInfo(path).fileName();
     const QString aside = fw::SetAsideName(path, ".damaged");
     QPointer<WinMain> self(this);
-    fw::MsgBoxAsync(
+    AskUnbidden(
+        unbidden::Source::CountryQuestion,
         CountryDb::UnusableQuestion(name, problem, QFileInfo(aside).fileName(), what),
         fw::MsgBoxYesNo | fw::MsgBoxCaution,
         [self, path, name, aside, done = std::move(done)](int answer) {
@@ -432,7 +435,7 @@ void WinMain::OfferShipped(const QString &path, const QString &problem, const QS
                 fw::MsgBoxAsync("Can't start from the shipped database: " + error, self);
             }
         },
-        QString(), this);
+        path);
 }
 
 void WinMain::Event_Open() {
@@ -579,11 +582,11 @@ void WinMain::TellIfLargerThanScreen() {
     bool set = false;
     const double now = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
     const double factor = (set && now > 0 ? now : 1.0) * *fit;
-    fw::MsgBoxAsync(
+    TellUnbidden(
+        unbidden::Source::WindowTooLarge,
         "The main window is larger than the screen at this display scale, so part of it is out of "
         "sight.\nTo make it fit, start Tarvik with a smaller scale, for example:\n\nQT_SCALE_FACTOR=" +
-            QString::number(factor, 'g', 3) + " tarvik",
-        this);
+            QString::number(factor, 'g', 3) + " tarvik");
 }
 
 // ---- the country editor's link

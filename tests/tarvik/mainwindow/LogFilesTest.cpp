@@ -344,6 +344,7 @@ TEST_F(StartupTest, OpenOfADamagedLogShowsNothingOfTheLogBefore) {
     for (int i = 0; i < 8; ++i)
         fw::DialogScript::Push("OK");
     w._LogOpen_Action();
+    w.OpenQuestion(); // the question of the damage (asked at once where the menu runs the command)
     const QStringList told = Messages();
     ASSERT_FALSE(told.isEmpty());
     EXPECT_TRUE(told.join('\n').contains("damaged")) << told.join('|').toStdString();
