@@ -1193,6 +1193,8 @@ void Database::Close() {
     ownTx_ = nullptr;
     stampDue_ = true;
     firstWrites_.clear();
+    eachWrites_.clear();
+    eachDue_ = true;
     highestCounter_ = 0;
     wentBack_ = false;
     pendingStamp_.reset();
@@ -1234,7 +1236,8 @@ bool Database::AutoBegin(sqlite3_stmt *st) {
         return true;
     const bool outside = sqlite3_get_autocommit(db_);
     if (outside) {
-        stampDue_ = true;      // the transaction that comes next is a new one
+        stampDue_ = true; // the transaction that comes next is a new one
+        eachDue_ = true;
         pendingStamp_.reset(); // one ended otherwise (a COMMIT of the caller's): not counted as known
     }
     if (outside && !BeforeWrite(st))
@@ -1285,12 +1288,28 @@ void Database::OnFirstWrite(std::function<void(Database &)> write) {
         firstWrites_.push_back(std::move(write));
 }
 
+void Database::OnEachWrite(std::function<bool(Database &)> write) {
+    if (write)
+        eachWrites_.push_back(std::move(write));
+}
+
 bool Database::Stamp() {
     if (!StampNow())
         return false;
     // Taken first: their own statements come back here with the stamp done.
     for (auto &write : std::exchange(firstWrites_, {}))
         write(*this);
+    if (eachDue_ && !eachWrites_.empty()) {
+        eachDue_ = false; // their own statements come back here
+        const std::vector<std::function<bool(Database &)>> each = eachWrites_;
+        for (const auto &write : each)
+            if (!write(*this)) {
+                eachDue_ = true;
+                if (!Error())
+                    SetError(SQLITE_ABORT, QStringLiteral("The write was refused"));
+                return false;
+            }
+    }
     return true;
 }
 
@@ -1591,6 +1610,7 @@ bool Database::BeginTransaction() {
         return false;
     }
     stampDue_ = true;
+    eachDue_ = true;
     return true;
 }
 
@@ -1730,6 +1750,7 @@ Transaction::Transaction(Database &db) : db_(db) {
     }
     savepoint_ = name;
     stampDueAtStart_ = db_.stampDue_;
+    eachDueAtStart_ = db_.eachDue_;
     active_ = true;
 }
 
@@ -1772,6 +1793,8 @@ void Transaction::Rollback() {
         db_.stampDue_ = true;
         db_.pendingStamp_.reset();
     }
+    if (eachDueAtStart_)
+        db_.eachDue_ = true;
     sqlite3_exec(db_.Handle(), ("RELEASE " + savepoint_).constData(), nullptr, nullptr, nullptr);
 }
 

@@ -97,10 +97,9 @@ private:
     Scoring scoring_;
     DBModul::LogWatch watch_; // another program's commits to the log
     LogEvents::Subscription scoringFollows_;
-    // The QSOs the station stored, looked for in the file whenever another program changed it.
-    std::shared_ptr<DBModul::HeldRows> held_ = std::make_shared<DBModul::HeldRows>();
-    // The QSOs of the last run on the log, still as it left them: recorded again at the close.
-    DBModul::HeldRows carried_;
+    // What the station stored, changed, deleted or noted (and its runs before on the log): the file
+    // judged by it whenever another program changed it, recorded at the close.
+    DBModul::LogHistory history_;
     // Opens the log file as it is now on db_ with the scoring and the history check.
     bool Reopen(const ContestContext &ctx, std::int64_t given, QString *said);
     std::unique_ptr<LanLink> link_;

@@ -281,7 +281,7 @@ TEST_F(StationLogFiles, ACopyPutBackWhileTheStationIsStoppedIsToldAtItsNextStart
         EXPECT_TRUE(told.contains("told: The log \"S.rsd\" is not the file this program left when it last "
                                   "closed it"))
             << told.toStdString();
-        EXPECT_TRUE(told.contains("2 QSOs of its last session here are no longer in it as they were"))
+        EXPECT_TRUE(told.contains("2 QSOs of its sessions here are no longer in it as they were"))
             << told.toStdString();
         for (const QString &call : c.named)
             EXPECT_TRUE(told.contains(call + " ")) << call.toStdString() << told.toStdString();

@@ -275,6 +275,9 @@ void Session::Committed(const Change &c) {
         return Fail("the logger can't read its log: " + error);
     Tables expected = Current().tables;
     std::set<QString> free = c.anyRowsOf;
+    // Where each run of the programs of this build on the log counts its commits (LogHistory.h):
+    // every write of theirs writes it.
+    free.insert("logruns");
     if (free.count("lan*")) // the LAN tables of a station, made or written by it
         for (const Tables *ts : std::initializer_list<const Tables *>{&*now, &expected})
             for (const auto &[name, table] : *ts)

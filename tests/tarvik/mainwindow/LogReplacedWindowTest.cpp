@@ -386,7 +386,7 @@ TEST_F(LogReplaced, ACopyPutBackWhileTheLoggerIsStoppedIsToldAtTheNextOpen) {
         EXPECT_TRUE(notice.startsWith("The log \"" + Name() +
                                       "\" is not the file this program left when it last closed it"))
             << notice.toStdString();
-        EXPECT_TRUE(notice.contains("3 QSOs of its last session here are no longer in it as they were"))
+        EXPECT_TRUE(notice.contains("3 QSOs of its sessions here are no longer in it as they were"))
             << notice.toStdString();
         for (const char *call : {"DL2XYZ ", "K7XHT "})
             EXPECT_TRUE(notice.contains(call)) << call;
