@@ -1019,8 +1019,48 @@ bool Database::CheckBeside() {
     return true;
 }
 
+namespace {
+
+// A CREATE ... IF NOT EXISTS of an object of that kind and name the schema holds: SQLite writes
+// nothing for it, so it needs no write transaction (and leaves the file as it is).
+bool MakesNothing(sqlite3 *db, sqlite3_stmt *st) {
+    const char *sql = sqlite3_sql(st);
+    const QList<QByteArray> w = QByteArray(sql ? sql : "").simplified().split(' ');
+    if (w.size() < 6 || w[0].toUpper() != "CREATE")
+        return false;
+    int at = 1;
+    if (w[at].toUpper() == "UNIQUE")
+        ++at;
+    const QByteArray kind = w.value(at).toLower();
+    if ((kind != "index" && kind != "table" && kind != "trigger" && kind != "view") ||
+        w.value(at + 1).toUpper() != "IF" || w.value(at + 2).toUpper() != "NOT" ||
+        w.value(at + 3).toUpper() != "EXISTS")
+        return false;
+    QByteArray name = w.value(at + 4);
+    for (const char end : {'(', ';'})
+        if (const qsizetype cut = name.indexOf(end); cut >= 0)
+            name.truncate(cut);
+    if (name.isEmpty() || name.contains('.') || name.contains('"') || name.contains('[') ||
+        name.contains('`'))
+        return false; // a name of another schema or a quoted one: left to SQLite
+    sqlite3_stmt *q = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM main.sqlite_master WHERE type = ?1 AND name = ?2 COLLATE NOCASE",
+                           -1, &q, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(q, 1, kind.constData(), int(kind.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(q, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const bool there = sqlite3_step(q) == SQLITE_ROW;
+    sqlite3_finalize(q);
+    return there;
+}
+
+} // namespace
+
 bool Database::BeforeWrite(sqlite3_stmt *st) {
     if (readOnly_ || !sqlite3_get_autocommit(db_) || sqlite3_stmt_busy(st))
+        return true;
+    if (!sqlite3_stmt_readonly(st) && MakesNothing(db_, st))
         return true;
     if (sqlite3_stmt_readonly(st)) {
         const char *sql = sqlite3_sql(st);
@@ -1242,7 +1282,7 @@ bool Database::AutoBegin(sqlite3_stmt *st) {
     }
     if (outside && !BeforeWrite(st))
         return false;
-    if (sqlite3_stmt_readonly(st) || RunsAsItIs(st))
+    if (sqlite3_stmt_readonly(st) || RunsAsItIs(st) || MakesNothing(db_, st))
         return true;
     if (outside) {
         if (AutoCommit && !rollback_)
@@ -1306,7 +1346,8 @@ bool Database::Stamp() {
             if (!write(*this)) {
                 eachDue_ = true;
                 if (!Error())
-                    SetError(SQLITE_ABORT, QStringLiteral("The write was refused"));
+                    SetError(writesHeld_.isEmpty() ? SQLITE_ABORT : SQLITE_READONLY,
+                             writesHeld_.isEmpty() ? QStringLiteral("The write was refused") : writesHeld_);
                 return false;
             }
     }

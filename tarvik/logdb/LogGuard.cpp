@@ -250,9 +250,11 @@ std::int64_t VersionNow(Guard &g) {
     return v;
 }
 
+// What the words of a hold of the guard hold, and no other hold's.
+constexpr const char *kHeldMark = "\" now holds SQL of its own that would run in the logger's writes (";
+
 QString HeldText(const fw::Database &db, const QStringList &foreign) {
-    return QStringLiteral("The log \"") + parts::FileName(db.DatabaseFile) +
-           QStringLiteral("\" now holds SQL of its own that would run in the logger's writes (") +
+    return QStringLiteral("The log \"") + parts::FileName(db.DatabaseFile) + QLatin1String(kHeldMark) +
            foreign.join(QStringLiteral(", ")) +
            QStringLiteral("): nothing is written into it. A log file is data: open a copy without them "
                           "(Log > Open).");
@@ -262,8 +264,7 @@ QString HeldText(const fw::Database &db, const QStringList &foreign) {
 bool Look(fw::Database &db, Guard &g) {
     const std::int64_t v = VersionNow(g);
     if (v >= 0 && v == g.seen)
-        return db.WritesHeld().isEmpty() ||
-               !db.WritesHeld().contains(QLatin1String("now holds SQL of its own"));
+        return true;
     const SchemaCode code = CodeOfLog(db);
     if (code.unread)
         return true; // SQLite's own statements tell what is wrong with it
@@ -302,15 +303,21 @@ QString GuardSchema(fw::Database &db) {
     const std::shared_ptr<Guard> g = it == guarded.end() ? nullptr : it->second.lock();
     if (!g)
         return {};
+    const auto heldHere = [&db] { return db.WritesHeld().contains(QLatin1String(kHeldMark)); };
     if (VersionNow(*g) != g->seen) {
         const SchemaCode code = CodeOfLog(db);
-        if (!code.unread && !code.foreign.isEmpty())
+        if (!code.unread && !code.foreign.isEmpty()) {
             db.HoldWrites(HeldText(db, code.foreign));
-        else if (!code.unread && DropOtherBuilds(db, code))
-            g->seen = VersionNow(*g);
+        } else if (!code.unread) {
+            // Its cause gone (taken out again): the writes go in again.
+            if (heldHere())
+                db.HoldWrites({});
+            if (DropOtherBuilds(db, code))
+                g->seen = VersionNow(*g);
+        }
         db.ClearError();
     }
-    return db.WritesHeld().contains(QLatin1String("now holds SQL of its own")) ? db.WritesHeld() : QString();
+    return heldHere() ? db.WritesHeld() : QString();
 }
 
 } // namespace DBModul

@@ -134,6 +134,12 @@ bool LanStation::Reopen(const ContestContext &ctx, std::int64_t given, QString *
 bool LanStation::KeepLog() {
     if (!problem_.isEmpty() || !db_.IsConnected())
         return false;
+    // SQL of the file's own put into it while it is open: told once, every write held.
+    if (const QString held = DBModul::GuardSchema(db_); held != guardTold_) {
+        guardTold_ = held;
+        if (!held.isEmpty())
+            Tell(held);
+    }
     const std::int64_t given = history_.Rows().maxId;
     const ContestContext ctx = scoring_.Context();
     QString said;

@@ -100,6 +100,7 @@ private:
     // What the station stored, changed, deleted or noted (and its runs before on the log): the file
     // judged by it whenever another program changed it, recorded at the close.
     DBModul::LogHistory history_;
+    QString guardTold_; // what the log's guard last told (SQL of the file's own put into it)
     // Opens the log file as it is now on db_ with the scoring and the history check.
     bool Reopen(const ContestContext &ctx, std::int64_t given, QString *said);
     std::unique_ptr<LanLink> link_;
