@@ -60,13 +60,13 @@ void RemoveJournals(const QString &path) {
 // WAL mode goes back to the rollback journal when no other program has it open.
 void Release() {
     DBisConnected = false;
-    ++parts::logNumber;
+    const std::uint64_t opening = parts::logNumber++;
     parts::StopCheck();
     if (DBase)
         parts::RecordSoundAtClose(*DBase);
     parts::damageTold.clear();
     if (DBase && DBase->IsConnected() && DBfile.IsValid())
-        RecordOpenLog(*DBase, DBfile.Path());
+        RecordOpenLog(*DBase, DBfile.Path(), opening);
     if (DBase && DBase->IsConnected() && !DBase->IsRollback() && !DBase->IsReadOnly())
         DBase->UseRollbackJournal();
     if (DBase)

@@ -3,6 +3,7 @@
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogParts.h"
 
+#include "framework/core/DatabaseJournal.h"
 #include "framework/core/FolderItem.h"
 #include "framework/core/Paths.h"
 #include "framework/core/SafeSave.h"
@@ -12,6 +13,8 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 #include <array>
 #include <fcntl.h>
@@ -128,8 +131,20 @@ void TakeAsOpen(const QString &path) {
 // The file's size, change counter and stamp as it is now, read on a connection of its own.
 std::optional<std::array<qint64, 3>> FileStateNow(const QString &path) {
     fw::Database probe(path);
-    if (!probe.ConnectReadOnly())
-        return std::nullopt;
+    if (!probe.ConnectReadOnly()) {
+        // A write cut off left its journal beside the file (a read-only connection can't roll it
+        // back): set aside where it is another's, rolled back by SQLite's own recovery where it is
+        // the file's, before the file is judged.
+        if (probe.ErrorCode() != SQLITE_READONLY)
+            return std::nullopt;
+        fw::TellForeignJournal(fw::SetAsideForeignJournal(path));
+        fw::Database recover(path);
+        if (!recover.Connect())
+            return std::nullopt;
+        recover.Close();
+        if (!probe.ConnectReadOnly())
+            return std::nullopt;
+    }
     probe.SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     const auto page1 = probe.PageOneState();
     probe.ClearError();
@@ -196,6 +211,10 @@ void TellNotAFile(const QString &path, const QString &what, const QString &meani
                 QStringLiteral(") is ") + what +
                 QStringLiteral(", not a file: it is left alone, and the logger goes on without it. Remove it "
                                "from the logger's data folder."));
+}
+
+void RecordOpen(const QString &path, const StoredRows &rows) {
+    WriteLeft(path, rows, std::nullopt);
 }
 
 void ForgetLeft(const QString &path) {
@@ -283,9 +302,9 @@ void FollowHistory(std::weak_ptr<const LogHistory> history) {
     Followed() = std::move(history);
 }
 
-void RecordOpenLog(fw::Database &db, const QString &path) {
+void RecordOpenLog(fw::Database &db, const QString &path, std::uint64_t opening) {
     const std::shared_ptr<const LogHistory> history = Followed().lock();
-    if (history && history->Db() == &db) {
+    if (history && history->Db() == &db && history->Opening() == opening) {
         history->RecordLeft();
         return;
     }

@@ -30,6 +30,9 @@ QString LeftRecordFile(const QString &path);
 // Written at the close of the log on db, at path, with the rows kept: where the file is still the
 // one db opened, in rollback mode, not gone back.
 void RecordLeft(fw::Database &db, const QString &path, const StoredRows &rows);
+// The record of the log at path as open (no state of a close), with rows: the file put back under
+// a running program, its lost rows told, the rest judged again as the log opens anew.
+void RecordOpen(const QString &path, const StoredRows &rows);
 // A log made anew at path by this program: its record goes.
 void ForgetLeft(const QString &path);
 
@@ -52,9 +55,9 @@ void PendCarried(const QString &path, StoredRows carried);
 StoredRows TakeCarried(const QString &path);
 // The keeper of the open log's history (the window's): recorded when the open log closes.
 void FollowHistory(std::weak_ptr<const LogHistory> history);
-// The open log on db, at path, closes: its record written (by the keeper that follows db, or with
-// the rows carried).
-void RecordOpenLog(fw::Database &db, const QString &path);
+// The open log on db, at path, of the opening (DBModul::LogOpening) closes: its record written (by
+// the keeper that follows that opening, or with the rows carried).
+void RecordOpenLog(fw::Database &db, const QString &path, std::uint64_t opening);
 
 // A file of the data folder at path read whole, only when it is a regular file (opened without
 // waiting: a named pipe never holds the caller); what it is otherwise in *what ("a named pipe").

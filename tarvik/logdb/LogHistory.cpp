@@ -160,6 +160,12 @@ void StoredRows::Drop(const std::vector<std::int64_t> &ids) {
         rows.erase(id);
 }
 
+StoredRows StoredRows::Without(const std::vector<std::int64_t> &ids) const {
+    StoredRows out = *this;
+    out.Drop(ids);
+    return out;
+}
+
 std::optional<RunCounts> RunCountsOf(fw::Database &db) {
     RunCounts out;
     fw::Statement there(db,
@@ -358,6 +364,7 @@ WentBackKept KeepWentBack(fw::Database &db, const QString &path, const StoredRow
         return r;
     }
     const std::vector<std::int64_t> &lost = *found;
+    r.lost = lost;
     if (lost.empty()) {
         r.text += QStringLiteral("Every QSO the logger holds is in it as it was. ");
         r.ok = true;
@@ -393,12 +400,12 @@ ReplacedKept KeepReplaced(fw::Database &db, const QString &path, const StoredRow
                                          "or a sync tool?). ");
     // What the file now under the name lacks of what this program stored, read on a connection of
     // its own.
-    if (!r.gone)
-        if (const auto lost = LostRowsIn(path, rows); lost && !lost->empty())
-            r.said += LostText(
-                rows, *lost,
-                QStringLiteral(" QSO the logger showed as stored is not in that file as it was: "),
-                QStringLiteral(" QSOs the logger showed as stored are not in that file as they were: "));
+    if (const auto lost = r.gone ? std::nullopt : LostRowsIn(path, rows); lost && !lost->empty()) {
+        r.lost = *lost;
+        r.said += LostText(
+            rows, *lost, QStringLiteral(" QSO the logger showed as stored is not in that file as it was: "),
+            QStringLiteral(" QSOs the logger showed as stored are not in that file as they were: "));
+    }
     // The copy goes beside the log where its folder is still on the disk the log was on and takes
     // files; else (a disk unmounted under the log: its next mount would hide what lies in the
     // mount point) into the data folder.
@@ -436,9 +443,10 @@ LogHistory::LogHistory() : alive_(std::make_shared<bool>(true)) {}
 
 LogHistory::~LogHistory() = default;
 
-void LogHistory::Follow(fw::Database *db, const QString &path, StoredRows carried) {
+void LogHistory::Follow(fw::Database *db, const QString &path, StoredRows carried, std::uint64_t opening) {
     db_ = db;
     path_ = path;
+    opening_ = opening;
     rows_ = std::move(carried);
     highest_.clear();
     for (const auto &[id, row] : rows_.rows)

@@ -86,6 +86,8 @@ struct StoredRows {
     // The rows of newer over these.
     void Merge(const StoredRows &newer);
     void Drop(const std::vector<std::int64_t> &ids);
+    // These rows without the ids.
+    StoredRows Without(const std::vector<std::int64_t> &ids) const;
     bool operator==(const StoredRows &) const = default;
 };
 
@@ -118,6 +120,7 @@ struct WentBackKept {
     bool ok = false;
     QString kept; // the copy; empty when nothing was lost
     QString text;
+    std::vector<std::int64_t> lost; // told and kept: no longer judged
 };
 WentBackKept KeepWentBack(fw::Database &db, const QString &path, const StoredRows &rows);
 
@@ -128,10 +131,11 @@ WentBackKept KeepWentBack(fw::Database &db, const QString &path, const StoredRow
 // the log then stays as it is, written no more).
 struct ReplacedKept {
     bool ok = false;
-    bool gone = false; // no file under the name any more
-    QString kept;      // the copy
-    QString said;      // what happened and which QSOs the file now there lacks
-    QString keptText;  // where what the log held is kept
+    bool gone = false;              // no file under the name any more
+    QString kept;                   // the copy
+    QString said;                   // what happened and which QSOs the file now there lacks
+    QString keptText;               // where what the log held is kept
+    std::vector<std::int64_t> lost; // told and kept: no longer judged
 };
 ReplacedKept KeepReplaced(fw::Database &db, const QString &path, const StoredRows &rows);
 
@@ -148,8 +152,10 @@ public:
 
     // Follows the log on db (nullptr: none), at path: a new run, the rows of runs before that the
     // file still holds (carried: JudgeLeft) kept on.
-    void Follow(fw::Database *db, const QString &path, StoredRows carried = {});
+    // opening: the follower's number of this opening of the log (DBModul::LogOpening), 0 for none.
+    void Follow(fw::Database *db, const QString &path, StoredRows carried = {}, std::uint64_t opening = 0);
     fw::Database *Db() const { return db_; }
+    std::uint64_t Opening() const { return opening_; }
     QString Path() const { return path_; }
     // Hears the log's events: within the write (the commit that changes a row) and after it.
     void Listen(tarvik::LogEvents &events);
@@ -170,6 +176,7 @@ private:
     bool WriteCount(fw::Database &db);
     fw::Database *db_ = nullptr;
     QString path_;
+    std::uint64_t opening_ = 0;
     StoredRows rows_;
     std::int64_t run_ = 0, commits_ = 0;
     // The highest commit of each run among the rows: a file whose count of each is that high or

@@ -262,6 +262,8 @@ ReplacedLog ReopenWentBack(const StoredRows &rows) {
         r.text = said;
         return r;
     }
+    // The rows it did not lose are judged on as the log opens anew; those told are not.
+    RecordOpen(path, rows.Without(k.lost));
     QString problem;
     r.db = OpenLog(path, &problem);
     if (!r.db) {
@@ -296,6 +298,7 @@ ReplacedLog ReopenReplaced(const StoredRows &rows) {
         return r;
     }
     QString problem;
+    RecordOpen(path, rows.Without(k.lost));
     if (SetupQueries::CheckLogFile(path) == SetupQueries::LogKind::TarvikLog)
         r.db = OpenLog(path, &problem);
     else

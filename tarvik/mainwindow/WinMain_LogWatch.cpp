@@ -73,7 +73,7 @@ void WinMain::LogWatchSide::FollowOpenLog() {
         return;
     opening = now;
     const QString path = db ? DBModul::DBfile.Path() : QString();
-    history->Follow(db, path, db ? DBModul::TakeCarried(path) : DBModul::StoredRows{});
+    history->Follow(db, path, db ? DBModul::TakeCarried(path) : DBModul::StoredRows{}, now);
     if (db)
         history->KnowId(ExtentNow().maxId);
 }

@@ -110,7 +110,8 @@ Scoring *LanStation::LogScoring() {
     return &scoring_;
 }
 
-bool LanStation::Reopen(const ContestContext &ctx, std::int64_t given, QString *said) {
+bool LanStation::Reopen(const ContestContext &ctx, std::int64_t given, QString *said,
+                        DBModul::StoredRows carried) {
     scoring_.Close();
     db_.Close();
     history_.Follow(nullptr, config_.logPath);
@@ -124,7 +125,7 @@ bool LanStation::Reopen(const ContestContext &ctx, std::int64_t given, QString *
         *said +=
             QStringLiteral("(The ids of the QSOs it lost may be given again: ") + why + QStringLiteral(".) ");
     db_.ClearError();
-    history_.Follow(&db_, config_.logPath);
+    history_.Follow(&db_, config_.logPath, std::move(carried));
     if (!scoring_.Open(db_, ctx) || scoring_.Rebuild() < 0)
         problem_ = QStringLiteral("the scoring cannot read the log");
     watch_.Use(&db_);
@@ -143,11 +144,13 @@ bool LanStation::KeepLog() {
     const std::int64_t given = history_.Rows().maxId;
     const ContestContext ctx = scoring_.Context();
     QString said;
+    std::vector<std::int64_t> lost; // told and kept: not judged on
     if (db_.FileReplaced()) {
         // Another file put in place (mv, a sync tool's rename) or none: what the station's connection
         // still reads of the one it had open is kept, the QSOs the file now there lacks named.
         const DBModul::ReplacedKept k = DBModul::KeepReplaced(db_, config_.logPath, history_.Rows());
         said = k.said + k.keptText + QLatin1Char(' ');
+        lost = k.lost;
         if (!k.ok) {
             Tell(said);
             return true;
@@ -162,6 +165,7 @@ bool LanStation::KeepLog() {
     } else if (db_.FileWentBack()) {
         const DBModul::WentBackKept k = DBModul::KeepWentBack(db_, config_.logPath, history_.Rows());
         said = k.text;
+        lost = k.lost;
         if (!k.ok) {
             Tell(said);
             return true;
@@ -169,7 +173,7 @@ bool LanStation::KeepLog() {
     } else {
         return false;
     }
-    if (!Reopen(ctx, given, &said)) {
+    if (!Reopen(ctx, given, &said, history_.Rows().Without(lost))) {
         Tell(said);
         return true;
     }

@@ -102,7 +102,8 @@ private:
     DBModul::LogHistory history_;
     QString guardTold_; // what the log's guard last told (SQL of the file's own put into it)
     // Opens the log file as it is now on db_ with the scoring and the history check.
-    bool Reopen(const ContestContext &ctx, std::int64_t given, QString *said);
+    // carried: the rows kept of the station's runs that the file did not lose, judged on.
+    bool Reopen(const ContestContext &ctx, std::int64_t given, QString *said, DBModul::StoredRows carried);
     std::unique_ptr<LanLink> link_;
     QString problem_;
     bool unjudged_ = false;

@@ -231,3 +231,56 @@ TEST_F(LogdbTest, AnotherLoggersChangesOfTheOpenLogAreNoOtherHistory) {
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(*after, std::vector<std::int64_t>{11});
 }
+
+// Rows carried from an earlier session (LeftLogs.h): a QSO of the first session that the laptop's
+// copy, taken in the second, deleted on purpose is its program's change, not named when the copy is
+// put back while the logger is stopped; the second session's QSO the copy never saw is named and
+// kept, and a copy taken before the first session's end lacks that session's QSOs too.
+TEST_F(LogdbTest, ARowCarriedFromAnEarlierSessionIsJudgedByTheRunThatLeftIt) {
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "a copy of the first session" : "a copy of the second session");
+        const QString log = Path(QString("carried%1.rsd").arg(early)),
+                      copy = Path(QString("laptop%1.rsd").arg(early));
+        ASSERT_TRUE(CreateLogFile(log, 0, {}));
+        const auto session = [&](const std::function<void(Desk &)> &work) {
+            const LeftJudged judged = JudgeLeft(log);
+            Desk desk(log);
+            desk.history.Follow(&desk.db, log, judged.carried);
+            work(desk);
+            desk.history.RecordLeft();
+            return judged;
+        };
+        session([&](Desk &d) {
+            d.Log("K1FIRST", 1);
+            d.Log("K2FIRST", 2);
+            if (early)
+                ASSERT_EQ(QProcess::execute("cp", {log, copy}), 0);
+            d.Log("K3FIRST", 3);
+        });
+        session([&](Desk &d) {
+            if (!early)
+                ASSERT_EQ(QProcess::execute("cp", {log, copy}), 0);
+            d.Log("K4SECOND", 4);
+        });
+        // The laptop deletes a QSO of the first session on purpose and stores one of its own.
+        testsupport::Sqlite3(copy,
+                             "DELETE FROM logbook WHERE callsign = 'K1FIRST'; INSERT INTO logbook (callsign, "
+                             "datetime, band, mode) VALUES ('JA1LAP', '2026-01-01 11:00:00', '20', 'CW');");
+        ASSERT_EQ(QProcess::execute("cp", {copy, log}), 0);
+        const LeftJudged judged = JudgeLeft(log);
+        const QString named = early ? "2 QSOs of its sessions here are no longer in it as they were: K3FIRST "
+                                    : "1 QSO of its sessions here is no longer in it as it was: K4SECOND ";
+        EXPECT_TRUE(judged.text.contains(named)) << judged.text.toStdString();
+        EXPECT_FALSE(judged.text.contains("K1FIRST")) << "the laptop's program deleted it";
+        // Kept as left (under their ids, over the laptop's QSO there in the copy), the deleted one not.
+        EXPECT_EQ(Column(judged.kept,
+                         "SELECT group_concat(callsign) FROM (SELECT callsign FROM logbook ORDER BY id)"),
+                  QStringList{"K2FIRST,K3FIRST,K4SECOND"});
+        EXPECT_EQ(
+            Column(log, "SELECT group_concat(callsign) FROM (SELECT callsign FROM logbook ORDER BY id)"),
+            QStringList{early ? "K2FIRST,JA1LAP" : "K2FIRST,K3FIRST,JA1LAP"})
+            << "the log as it is now";
+    }
+}
