@@ -111,7 +111,8 @@ void WriteLeft(const QString &path, const StoredRows &rows,
             return;
         }
     QDir().mkpath(folder);
-    fw::WriteWholeFile(file, RecordBytes(path, rows, state), fw::FileAccess::OwnerOnly);
+    // A hint for the next open, not the log: left to the page cache (a record a crash spoilt is none).
+    fw::WriteWholeFile(file, RecordBytes(path, rows, state), fw::FileAccess::OwnerOnly, fw::Durability::Unsynced);
 }
 
 // The record's state of a close dropped in place (one byte): the log is taken as open.

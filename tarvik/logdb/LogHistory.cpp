@@ -468,13 +468,15 @@ void LogHistory::Follow(fw::Database *db, const QString &path, StoredRows carrie
 }
 
 bool LogHistory::WriteCount(fw::Database &db) {
-    const fw::SqlParams params{static_cast<long long>(run_), static_cast<long long>(commits_ + 1)};
-    const QString put = QStringLiteral("INSERT OR REPLACE INTO logruns (run, commits) VALUES (?1, ?2)");
-    if (!db.SQLExecute(put, params)) {
-        // A log this program did not write yet (or one whose table another program dropped).
-        if (!db.SQLExecute(LogRunsStatement()) || !db.SQLExecute(put, params))
-            return false;
-    }
+    // Prepared once for the connection (its statements are handed out again).
+    const auto put = [&] {
+        fw::Statement st(db, QStringLiteral("INSERT OR REPLACE INTO logruns (run, commits) VALUES (?1, ?2)"));
+        return st.IsValid() && st.Bind(1, static_cast<long long>(run_)) &&
+               st.Bind(2, static_cast<long long>(commits_ + 1)) && st.Execute();
+    };
+    // A log this program did not write yet (or one whose table another program dropped).
+    if (!put() && (!db.SQLExecute(LogRunsStatement()) || !put()))
+        return false;
     ++commits_;
     return true;
 }

@@ -255,13 +255,15 @@ TEST_F(LogdbTest, ARowCarriedFromAnEarlierSessionIsJudgedByTheRunThatLeftIt) {
         session([&](Desk &d) {
             d.Log("K1FIRST", 1);
             d.Log("K2FIRST", 2);
-            if (early)
+            if (early) {
                 ASSERT_EQ(QProcess::execute("cp", {log, copy}), 0);
+            }
             d.Log("K3FIRST", 3);
         });
         session([&](Desk &d) {
-            if (!early)
+            if (!early) {
                 ASSERT_EQ(QProcess::execute("cp", {log, copy}), 0);
+            }
             d.Log("K4SECOND", 4);
         });
         // The laptop deletes a QSO of the first session on purpose and stores one of its own.

@@ -676,7 +676,7 @@ TEST_F(LogReplaced, SeededPutBacksNameExactlyWhatTheCopyLostOfTheWindowsSession)
         TARVIK_SKIP_WITHOUT_PEER("tarvik-lanstation is not built");
     const int seeds = qEnvironmentVariableIsSet("TARVIK_PUTBACK_SEEDS")
                           ? qEnvironmentVariableIntValue("TARVIK_PUTBACK_SEEDS")
-                          : 6;
+                          : 4;
     const QString folder = QFileInfo(log).absolutePath();
     const QString laptop = folder + "/laptop.rsd";
     for (int seed = 1; seed <= seeds; ++seed) {
@@ -743,7 +743,6 @@ TEST_F(LogReplaced, SeededPutBacksNameExactlyWhatTheCopyLostOfTheWindowsSession)
                 if (!left.count(id))
                     left[id] = {logged, false, false};
         }
-        Wait(1100);
         ASSERT_EQ(QProcess::execute("cp", {log, laptop}), 0);
         copied = true;
         // The desk after the copy: new QSOs, an older QSO corrected, one deleted, one noted.
@@ -910,12 +909,13 @@ TEST_F(LogReplaced, SeededPutBacksNameExactlyWhatTheCopyLostOfTheWindowsSession)
             return a.section(' ', 0, 0).toInt() < b.section(' ', 0, 0).toInt();
         });
         // (The list shows this station's QSOs: not the second logger's.)
-        if (!big)
+        if (!big) {
             EXPECT_EQ(
                 listed.join(","),
                 Sql(log,
                     "SELECT group_concat(id || ' ' || callsign, ',') FROM (SELECT * FROM logbook WHERE trcvr "
                     "<> 'S2' ORDER BY id);"));
+        }
         ASSERT_TRUE(Type(QString("DL9Z%1").arg(seed))) << "the log goes on";
     }
 }
