@@ -28,6 +28,20 @@ void LogOfTwoOld(const QString &log) {
                          "'2026-01-01 10:00:00', '20', 'CW'), ('K2OLD', '2026-01-01 10:01:00', '20', 'CW');");
 }
 
+// The log refused at open for the SQL of its own shown (problem: what the open said), by the
+// station's connection too (no probe first), the file left as it was (before).
+void ExpectRefused(const QString &log, QString problem, const QString &shown, const QByteArray &before) {
+    EXPECT_EQ(problem,
+              "The log \"" + QFileInfo(log).fileName() +
+                  "\" can't be opened: it holds SQL of its own that would run in the logger's writes (" +
+                  shown + "). A log file is data: the file is left as it is; open a copy without them.");
+    fw::Database station;
+    EXPECT_FALSE(ConnectLog(station, log, &problem));
+    EXPECT_TRUE(problem.contains(shown)) << problem.toStdString();
+    EXPECT_EQ(FileAsItIs(log), before) << "the file is left as it was";
+    EXPECT_FALSE(QFile::exists(log + "-journal"));
+}
+
 const char *const kInsertThird = "INSERT INTO logbook (callsign, datetime, band, mode) VALUES ('K3NEW', "
                                  "'2026-01-01 10:02:00', '20', 'CW')";
 
@@ -74,18 +88,7 @@ TEST_F(LogdbTest, ALogsOwnTriggersAndViewsAreRefusedAtOpenAndNeverRun) {
             continue;
         }
         EXPECT_FALSE(db);
-        EXPECT_EQ(problem, "The log \"" + QFileInfo(log).fileName() +
-                               "\" can't be opened: it holds SQL of its own that would run in the logger's "
-                               "writes (" +
-                               c.shown +
-                               "). A log file is data: the file is left as it is; open a copy "
-                               "without them.");
-        // The station's connection (no probe first) refuses it alike.
-        fw::Database station;
-        EXPECT_FALSE(ConnectLog(station, log, &problem));
-        EXPECT_TRUE(problem.contains(c.shown)) << problem.toStdString();
-        EXPECT_EQ(FileAsItIs(log), before) << "the file is left as it was";
-        EXPECT_FALSE(QFile::exists(log + "-journal"));
+        ExpectRefused(log, problem, c.shown, before);
     }
 }
 
@@ -196,16 +199,7 @@ TEST_F(LogdbTest, ALogsOwnIndexesColumnsAndChecksThatRunSqlAreRefusedAtOpen) {
             continue;
         }
         EXPECT_FALSE(db);
-        EXPECT_EQ(problem, "The log \"" + QFileInfo(log).fileName() +
-                               "\" can't be opened: it holds SQL of its own that would run in the logger's "
-                               "writes (" +
-                               c.shown +
-                               "). A log file is data: the file is left as it is; open a copy without them.");
-        fw::Database station;
-        EXPECT_FALSE(ConnectLog(station, log, &problem));
-        EXPECT_TRUE(problem.contains(c.shown)) << problem.toStdString();
-        EXPECT_EQ(FileAsItIs(log), before) << "the file is left as it was";
-        EXPECT_FALSE(QFile::exists(log + "-journal"));
+        ExpectRefused(log, problem, c.shown, before);
     }
 }
 
