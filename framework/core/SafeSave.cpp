@@ -386,7 +386,8 @@ WholeFileSave WriteWholeFile(const QString &path, const QByteArray &bytes, FileA
     const bool sync = durability == Durability::Synced;
     return Save(
         Followed(path), false, access,
-        [&bytes, sync](TemporaryFile &tmp, QString &error) { return FillWith(tmp, bytes, error, sync); }, sync);
+        [&bytes, sync](TemporaryFile &tmp, QString &error) { return FillWith(tmp, bytes, error, sync); },
+        sync);
 }
 
 QStringList TemporaryFiles(const QString &path) {

@@ -67,7 +67,8 @@ enum class Durability { Synced, Unsynced };
 // then renamed over path. A symbolic link is followed: its target gets the new contents.
 // Any failure (a full disk among them) leaves path as it was, with the reason in `error`.
 WholeFileSave WriteWholeFile(const QString &path, const QByteArray &bytes,
-                             FileAccess access = FileAccess::Keep, Durability durability = Durability::Synced);
+                             FileAccess access = FileAccess::Keep,
+                             Durability durability = Durability::Synced);
 
 // Temporary files of saves of path (finished or not, journals included).
 QStringList TemporaryFiles(const QString &path);

@@ -85,6 +85,12 @@ void CloseAtQuit() {
     QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { Release(); });
 }
 
+// The keeper of the window's history follows the log opened now, from its first write on.
+void FollowOpenLog() {
+    if (const std::shared_ptr<LogHistory> history = FollowedHistory())
+        history->Follow(DBase.get(), DBfile.Path(), TakeCarried(DBfile.Path()), parts::logNumber);
+}
+
 } // namespace
 
 bool IsOpenLog(const QString &path) {
@@ -115,6 +121,7 @@ void DBInit(const QString &path, const QString &heldNote) {
     DBase = std::move(db);
     DBisConnected = true;
     parts::StartChecks(*DBase, DBfile.Path());
+    FollowOpenLog();
 }
 
 QString HeldOpenText(const QString &path) {
@@ -255,8 +262,10 @@ void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
     DBase = std::move(db);
     DBfile = fw::FolderItem(path);
     DBisConnected = DBase != nullptr;
-    if (DBase)
+    if (DBase) {
         parts::StartChecks(*DBase, path);
+        FollowOpenLog();
+    }
 }
 
 bool LockedText(const QString &error) {

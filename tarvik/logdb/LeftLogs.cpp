@@ -112,7 +112,8 @@ void WriteLeft(const QString &path, const StoredRows &rows,
         }
     QDir().mkpath(folder);
     // A hint for the next open, not the log: left to the page cache (a record a crash spoilt is none).
-    fw::WriteWholeFile(file, RecordBytes(path, rows, state), fw::FileAccess::OwnerOnly, fw::Durability::Unsynced);
+    fw::WriteWholeFile(file, RecordBytes(path, rows, state), fw::FileAccess::OwnerOnly,
+                       fw::Durability::Unsynced);
 }
 
 // The record's state of a close dropped in place (one byte): the log is taken as open.
@@ -154,8 +155,8 @@ std::optional<std::array<qint64, 3>> FileStateNow(const QString &path) {
     return std::array<qint64, 3>{QFileInfo(path).size(), qint64(page1->first), qint64(page1->second)};
 }
 
-std::weak_ptr<const LogHistory> &Followed() {
-    static std::weak_ptr<const LogHistory> history;
+std::weak_ptr<LogHistory> &Followed() {
+    static std::weak_ptr<LogHistory> history;
     return history;
 }
 
@@ -299,8 +300,12 @@ StoredRows TakeCarried(const QString &path) {
     return p.first == Canonical(path) ? std::move(p.second) : StoredRows{};
 }
 
-void FollowHistory(std::weak_ptr<const LogHistory> history) {
+void FollowHistory(std::weak_ptr<LogHistory> history) {
     Followed() = std::move(history);
+}
+
+std::shared_ptr<LogHistory> FollowedHistory() {
+    return Followed().lock();
 }
 
 void RecordOpenLog(fw::Database &db, const QString &path, std::uint64_t opening) {

@@ -53,8 +53,10 @@ LeftJudged JudgeLeft(const QString &path);
 // (TakeCarried) or the log closes without one (recorded as they are).
 void PendCarried(const QString &path, StoredRows carried);
 StoredRows TakeCarried(const QString &path);
-// The keeper of the open log's history (the window's): recorded when the open log closes.
-void FollowHistory(std::weak_ptr<const LogHistory> history);
+// The keeper of the open log's history (the window's): it follows each log as it opens (with the
+// rows carried for it) and records it when it closes.
+void FollowHistory(std::weak_ptr<LogHistory> history);
+std::shared_ptr<LogHistory> FollowedHistory();
 // The open log on db, at path, of the opening (DBModul::LogOpening) closes: its record written (by
 // the keeper that follows that opening, or with the rows carried).
 void RecordOpenLog(fw::Database &db, const QString &path, std::uint64_t opening);

@@ -18,7 +18,10 @@
 // own holds every write with the word (fw::Database::HoldWrites).
 //   What it misses: a virtual table (its module's code runs only where something reads or writes
 //   that table, which the logger never does); reads between another program's change of the
-//   schema and the next write (a generated column of its own costs what it costs there).
+//   schema and the next write (a generated column of its own costs what it costs there); on a
+//   connection the log layer did not judge as it opened (an import's, which takes the log as the
+//   window's open judged it), the schema as it found it: a trigger of the file's own there that only
+//   reads (SELECT RAISE) may refuse that connection's writes, and writes nothing.
 //   What it costs: one read of the schema version per write transaction; the whole schema read
 //   once after each change of it.
 
@@ -43,7 +46,9 @@ QString ForeignSqlReason(const QStringList &foreign);
 // The program's objects of another build taken out of the log (in a transaction of their own, or
 // in the one open). False when they could not be.
 bool DropOtherBuilds(fw::Database &db, const SchemaCode &code);
-// The guard of a connection to a log (see above). Once per connection; a second call does nothing.
+// The guard of a connection to a log (see above), from the schema as it stands now on (judged as the
+// log opened, or by the window's open of the same file). Once per connection; a second call does
+// nothing.
 void GuardConnection(fw::Database &db);
 // What a look at the log's schema on db finds now, where it changed since the guard's last look:
 // another build's objects taken out, SQL of the file's own holds every write with the word

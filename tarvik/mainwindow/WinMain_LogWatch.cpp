@@ -46,7 +46,6 @@ struct WinMain::LogWatchSide {
     // where the operator finds it should the file lose them, and the file judged by them whenever
     // another program changed it (the log's history check, LogHistory.h).
     std::shared_ptr<DBModul::LogHistory> history = std::make_shared<DBModul::LogHistory>();
-    std::uint64_t opening = 0; // the opening of the log it follows (DBModul::LogOpening)
     void FollowOpenLog();
 };
 
@@ -67,11 +66,12 @@ DBModul::LogExtent ExtentNow() {
 } // namespace
 
 void WinMain::LogWatchSide::FollowOpenLog() {
+    // The log layer makes the history follow each log as it opens; a log opened before the watch
+    // began is followed here.
     fw::Database *db = OpenLog();
     const std::uint64_t now = db ? DBModul::LogOpening() : 0;
-    if (now == opening && history->Db() == db)
+    if (history->Db() == db && history->Opening() == now)
         return;
-    opening = now;
     const QString path = db ? DBModul::DBfile.Path() : QString();
     history->Follow(db, path, db ? DBModul::TakeCarried(path) : DBModul::StoredRows{}, now);
     if (db)
@@ -101,6 +101,7 @@ void WinMain::StartLogWatch() {
             case LogEvent::Kind::LogOpened:
                 side->marksDue = false; // another log: scored as it opens
                 k = ExtentNow();
+                side->history->KnowId(k.maxId); // the ids not to be given again after a put-back
                 break;
             case LogEvent::Kind::LogReloaded:
                 k = ExtentNow();

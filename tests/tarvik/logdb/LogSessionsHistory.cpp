@@ -46,8 +46,9 @@ QStringList Session::TakeTold() {
 }
 
 void Session::FollowLog() {
-    history_->Follow(DBModul::DBase.get(), Current().path, DBModul::TakeCarried(Current().path),
-                     DBModul::LogOpening());
+    // The log layer makes the keeper follow each log as it opens.
+    if (history_->Db() != DBModul::DBase.get() || history_->Opening() != DBModul::LogOpening())
+        return Fail("the history keeper does not follow the log opened");
     qint64 top = 0;
     for (const auto &[id, row] : Logbook())
         top = std::max(top, id);
