@@ -57,7 +57,7 @@ const QString kEntriesOnly = QStringLiteral("entry <> 'logname' AND entry <> 'st
 } // namespace
 
 bool IsSyncTableName(const QString &name) {
-    for (const char *fixed : {"logbook", "qtc", "prefs"})
+    for (const char *fixed : {"logbook", "qtc", "prefs", "logruns"})
         if (name.compare(QLatin1String(fixed), Qt::CaseInsensitive) == 0)
             return false;
     return !LanMarks::IsMarkTable(name) && !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);

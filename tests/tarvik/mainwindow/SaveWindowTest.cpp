@@ -219,17 +219,19 @@ TEST_F(SaveWindow, TheQsoNumberShowsEveryDigit) {
 // its sent number, the entry line is ready for the next QSO, and the operator is told; once the
 // log takes rows again the kept QSO is stored as it was.
 TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
-    // Read-only, and full (a row that needs more room than the log has is refused as a full
-    // disk refuses it; the values themselves are the contest's).
-    for (const char *limit :
-         {"PRAGMA query_only = 1", "CREATE TRIGGER full BEFORE INSERT ON logbook "
-                                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"}) {
+    // Read-only, and full (every write refused as a full disk refuses it; a trigger of the log's
+    // own that raises it never runs in the program's writes: LogGuard.h). The values themselves are
+    // the contest's.
+    for (const char *limit : {"PRAGMA query_only = 1", "full"}) {
         OpenLog(9); // the received exchange is stored as typed; the sent number counts
         w->State().own.AutoInc = true;
         w->Entry().EditNumTX->SetText("012");
         Enter("K1ABC", "3"); // one stored QSO first
         logEvents->Clear();
-        ASSERT_TRUE(DBModul::DBase->SQLExecute(limit));
+        if (QString(limit) == "full")
+            DBModul::DBase->HoldWrites(QStringLiteral("database or disk is full"));
+        else
+            ASSERT_TRUE(DBModul::DBase->SQLExecute(limit));
         fw::DialogScript::ClearShown();
         w->Entry().EditCall->SetText("W1AW");
         w->Entry().EditNumRX->SetText(QString(40, '9'));
@@ -248,7 +250,7 @@ TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
         EXPECT_EQ(Column("callsign"), QStringList{"K1ABC"});
         EXPECT_TRUE(logEvents->calls.isEmpty()) << logEvents->calls.join(", ").toStdString();
         DBModul::DBase->SQLExecute("PRAGMA query_only = 0");
-        DBModul::DBase->SQLExecute("DROP TRIGGER IF EXISTS full");
+        DBModul::DBase->HoldWrites({}); // room again
         EXPECT_TRUE(w->StoreHeldQsos());
         EXPECT_EQ(w->HeldQsos(), 0);
         EXPECT_EQ(Column("callsign"), (QStringList{"K1ABC", "W1AW"}));
