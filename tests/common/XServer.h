@@ -68,7 +68,10 @@ public:
             ms);
         if (!managing)
             *why = std::string("openbox does not manage the display: ") +
-                   (wm_.state() == QProcess::Running ? "running " : "ended ") +
+                   (wm_.state() == QProcess::Running ? std::string("running ")
+                    : wm_.exitStatus() == QProcess::CrashExit
+                        ? std::string("ended by a signal ")
+                        : "ended with code " + std::to_string(wm_.exitCode()) + " ") +
                    wm_.readAllStandardError().toStdString();
         return managing;
     }
