@@ -67,19 +67,9 @@ protected:
         w->TimerTXInit->Fire();
         SettleSteps();
     }
-    // The words the radio's keyer was given ("KY <text>;"), in order; its polls and the radio's
-    // other commands are left out, as is a command not yet whole.
-    QByteArrayList Words() const {
-        QByteArrayList out = far.received.split(';');
-        out.removeLast();
-        out.removeIf([](const QByteArray &c) { return !c.startsWith("KY "); });
-        for (QByteArray &c : out)
-            c += ';';
-        return out;
-    }
-    bool WaitForWords(qsizetype n) {
-        return testsupport::PumpUntil([&] { return Words().size() >= n; }, 10000);
-    }
+    // The words the radio's keyer was given ("KY <text>;"), in order, without its polls.
+    QByteArrayList Words() const { return far.Commands("KY "); }
+    bool WaitForWords(qsizetype n) { return far.WaitForCommands("KY ", n); }
     // Echoes every byte the stand-in received from `from` on as a WinKeyer does.
     void EchoFrom(qsizetype from) {
         const QByteArray text = far.received.mid(from);
