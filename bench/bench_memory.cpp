@@ -187,11 +187,17 @@ int SendAll(int argc, char **argv, const QString &logPath, int port) {
     });
     fw::DialogScript::Push(QStringLiteral("OK")); // "... wants to sync with your log"
     fw::DialogScript::Push(QStringLiteral("OK")); // "Send all logged QSOs?"
+    // The questions wait: the operator opens them (Ctrl+J) as they come.
+    const auto answerWaiting = [&w] {
+        while (w.OpenQuestion()) {
+        }
+    };
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 30000 && (!w.Lan() || w.Lan()->Partners().empty())) {
         ask(QStringLiteral("pair 127.0.0.2"));
         bench::Logger::Idle(1000);
+        answerWaiting();
     }
     // Sent: the partner holds every QSO, and nothing is left in the queue.
     const auto sent = [&w] {
@@ -202,6 +208,7 @@ int SendAll(int argc, char **argv, const QString &logPath, int port) {
     QString state;
     while (t.elapsed() < 10 * 60 * 1000 && !(state.split(QLatin1Char(' ')).contains(holds) && sent())) {
         bench::Logger::Idle(bench::Sized(1000, 100));
+        answerWaiting();
         state = ask(QStringLiteral("state"));
     }
     std::fprintf(stderr, "the partner holds %s\n", qPrintable(state));

@@ -30,6 +30,8 @@
 #include "tarvik/logdb/DBModul.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -62,20 +64,27 @@ double SecondsSinceExec() {
 
 // Runs the event loop until the scoring has read the log and no job has run for a moment (the
 // statistics, the calls read ahead, the log's check): the start's work is done. False after a
-// minute.
+// minute. It looks every 10 ms from a timer of the event loop, which sleeps between events: the
+// wait itself costs the process next to no CPU.
 bool StartDone(WinMain &w) {
     QElapsedTimer waited, idle;
     waited.start();
     idle.start();
-    while (waited.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bool done = false;
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
         if (!w.LogScoring().IsOpen() || fw::Thread::RunningCount() > 0 || w.Entry().ReadingAhead())
             idle.restart();
         else if (idle.elapsed() >= 300)
-            return true;
-        QThread::msleep(2);
-    }
-    return false;
+            done = true;
+        if (done || waited.elapsed() >= 60000)
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
+    return done;
 }
 
 // The logger started as the operator starts it, its window up with the log and the call field

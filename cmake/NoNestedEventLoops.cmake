@@ -51,6 +51,7 @@ set(_modal
   "tarvik/mainwindow/WinMain_Startup.cpp|MsgBox(\"'Callvault.rsd' not found!\\nCall|${_startup}"
   "tarvik/mainwindow/WinMain_Startup.cpp|MsgBox(\"Log not found!\\nDo you want to |${_startup}"
   "tarvik/mainwindow/WinMain_Startup.cpp|fw::Instance<WinNewFile>().ShowModal()|${_startup}"
+  "tarvik/mainwindow/WinMain_Startup.cpp|config.ShowModal()|${_startup}"
   "tarvik/mainwindow/WinMain_Entry.cpp|MsgBox(\"Out of band \")|${_frequency}"
   "tarvik/mainwindow/WinMain_LogFiles.cpp|fw::Instance<WinNewFile>().ShowModal()|${_logfile}"
   "tarvik/mainwindow/WinMain_LogFiles.cpp|GetOpenFile(QString(), {}, {}, fw::FileUse::Database)|${_logfile}"

@@ -225,6 +225,8 @@ void WinMain::OpenContest(const QString &path) {
         fw::Beep();
         if (read.status == contestdef::ReadStatus::TooDeep)
             fw::MsgBox(QStringLiteral("This file is nested too deeply to be read!"));
+        else if (read.status == contestdef::ReadStatus::CutShort)
+            fw::MsgBox(QStringLiteral("This file is cut short and cannot be read whole!"));
         else if (read.status == contestdef::ReadStatus::BadValue ||
                  read.status == contestdef::ReadStatus::NoRegularFile)
             fw::MsgBox(QStringLiteral("Not a valid Ruleforge file: ") + read.detail);

@@ -208,6 +208,7 @@ enum class ReadStatus {
     NotPropertyList, // the storage could not read it as a property list
     NotDefinition,   // a property list without the `Application` marker
     TooDeep,         // refused by the storage for nesting deeper than it reads
+    CutShort,        // no whole property list: it ends before its root's closing tag (cut off)
     BadValue,        // a number outside the values its key can hold (detail names key and value)
 };
 
@@ -222,7 +223,8 @@ struct ReadResult {
 // a key held with another type reads as the storage converts it (false, 0, -1
 // for a date, empty text). An array element that is not a dictionary gives an
 // empty multiplier entry. A number outside the values of its key (KeyRange) refuses
-// the file with BadValue. The file is never written.
+// the file with BadValue; one that ends before its root's closing tag (cut off: what it
+// holds would read as half the rules) with CutShort. The file is never written.
 ReadResult ReadDefinition(const QString &path);
 // The same for a root dictionary already in memory; the tree is not changed.
 ReadResult ReadDefinition(plistDict &root);

@@ -164,6 +164,8 @@ ReadResult ReadDefinition(const QString &path) {
     if (!r.ok() && unreadable) {
         r.status = doc.tooDeep ? ReadStatus::TooDeep : ReadStatus::NotPropertyList;
         r.detail = doc.errorMessage;
+    } else if (!unreadable && !doc.complete) {
+        r = ReadResult{ReadStatus::CutShort, QStringLiteral("the file ends too early"), {}};
     }
     // A binary file was read through a converted copy beside it.
     if (doc.isBinary)

@@ -1019,8 +1019,48 @@ bool Database::CheckBeside() {
     return true;
 }
 
+namespace {
+
+// A CREATE ... IF NOT EXISTS of an object of that kind and name the schema holds: SQLite writes
+// nothing for it, so it needs no write transaction (and leaves the file as it is).
+bool MakesNothing(sqlite3 *db, sqlite3_stmt *st) {
+    const char *sql = sqlite3_sql(st);
+    const QList<QByteArray> w = QByteArray(sql ? sql : "").simplified().split(' ');
+    if (w.size() < 6 || w[0].toUpper() != "CREATE")
+        return false;
+    int at = 1;
+    if (w[at].toUpper() == "UNIQUE")
+        ++at;
+    const QByteArray kind = w.value(at).toLower();
+    if ((kind != "index" && kind != "table" && kind != "trigger" && kind != "view") ||
+        w.value(at + 1).toUpper() != "IF" || w.value(at + 2).toUpper() != "NOT" ||
+        w.value(at + 3).toUpper() != "EXISTS")
+        return false;
+    QByteArray name = w.value(at + 4);
+    for (const char end : {'(', ';'})
+        if (const qsizetype cut = name.indexOf(end); cut >= 0)
+            name.truncate(cut);
+    if (name.isEmpty() || name.contains('.') || name.contains('"') || name.contains('[') ||
+        name.contains('`'))
+        return false; // a name of another schema or a quoted one: left to SQLite
+    sqlite3_stmt *q = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM main.sqlite_master WHERE type = ?1 AND name = ?2 COLLATE NOCASE",
+                           -1, &q, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(q, 1, kind.constData(), int(kind.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(q, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const bool there = sqlite3_step(q) == SQLITE_ROW;
+    sqlite3_finalize(q);
+    return there;
+}
+
+} // namespace
+
 bool Database::BeforeWrite(sqlite3_stmt *st) {
     if (readOnly_ || !sqlite3_get_autocommit(db_) || sqlite3_stmt_busy(st))
+        return true;
+    if (!sqlite3_stmt_readonly(st) && MakesNothing(db_, st))
         return true;
     if (sqlite3_stmt_readonly(st)) {
         const char *sql = sqlite3_sql(st);
@@ -1193,6 +1233,8 @@ void Database::Close() {
     ownTx_ = nullptr;
     stampDue_ = true;
     firstWrites_.clear();
+    eachWrites_.clear();
+    eachDue_ = true;
     highestCounter_ = 0;
     wentBack_ = false;
     pendingStamp_.reset();
@@ -1234,12 +1276,13 @@ bool Database::AutoBegin(sqlite3_stmt *st) {
         return true;
     const bool outside = sqlite3_get_autocommit(db_);
     if (outside) {
-        stampDue_ = true;      // the transaction that comes next is a new one
+        stampDue_ = true; // the transaction that comes next is a new one
+        eachDue_ = true;
         pendingStamp_.reset(); // one ended otherwise (a COMMIT of the caller's): not counted as known
     }
     if (outside && !BeforeWrite(st))
         return false;
-    if (sqlite3_stmt_readonly(st) || RunsAsItIs(st))
+    if (sqlite3_stmt_readonly(st) || RunsAsItIs(st) || MakesNothing(db_, st))
         return true;
     if (outside) {
         if (AutoCommit && !rollback_)
@@ -1285,12 +1328,29 @@ void Database::OnFirstWrite(std::function<void(Database &)> write) {
         firstWrites_.push_back(std::move(write));
 }
 
+void Database::OnEachWrite(std::function<bool(Database &)> write) {
+    if (write)
+        eachWrites_.push_back(std::move(write));
+}
+
 bool Database::Stamp() {
     if (!StampNow())
         return false;
     // Taken first: their own statements come back here with the stamp done.
     for (auto &write : std::exchange(firstWrites_, {}))
         write(*this);
+    if (eachDue_ && !eachWrites_.empty()) {
+        eachDue_ = false; // their own statements come back here
+        const std::vector<std::function<bool(Database &)>> each = eachWrites_;
+        for (const auto &write : each)
+            if (!write(*this)) {
+                eachDue_ = true;
+                if (!Error())
+                    SetError(writesHeld_.isEmpty() ? SQLITE_ABORT : SQLITE_READONLY,
+                             writesHeld_.isEmpty() ? QStringLiteral("The write was refused") : writesHeld_);
+                return false;
+            }
+    }
     return true;
 }
 
@@ -1591,6 +1651,7 @@ bool Database::BeginTransaction() {
         return false;
     }
     stampDue_ = true;
+    eachDue_ = true;
     return true;
 }
 
@@ -1730,6 +1791,7 @@ Transaction::Transaction(Database &db) : db_(db) {
     }
     savepoint_ = name;
     stampDueAtStart_ = db_.stampDue_;
+    eachDueAtStart_ = db_.eachDue_;
     active_ = true;
 }
 
@@ -1772,6 +1834,8 @@ void Transaction::Rollback() {
         db_.stampDue_ = true;
         db_.pendingStamp_.reset();
     }
+    if (eachDueAtStart_)
+        db_.eachDue_ = true;
     sqlite3_exec(db_.Handle(), ("RELEASE " + savepoint_).constData(), nullptr, nullptr, nullptr);
 }
 

@@ -430,6 +430,11 @@ public:
     // program writes into it is written no sooner: a file found damaged gets nothing while its
     // writes are held. Several are run in the order given; forgotten when the connection closes.
     void OnFirstWrite(std::function<void(Database &)> write);
+    // Runs in every write transaction of this connection that is let write, once, after the commit
+    // stamp and the first writes, before the statement that opened it: what must go into the file
+    // with each of this connection's commits. false refuses the write (with the error it set, or a
+    // word of its own). Several run in the order given; forgotten when the connection closes.
+    void OnEachWrite(std::function<bool(Database &)> write);
     // The permission bits of the file as it was opened (0 when not known) and the file system it
     // is on.
     unsigned FileMode() const;
@@ -468,6 +473,8 @@ private:
     bool Stamp();
     bool StampNow();
     std::vector<std::function<void(Database &)>> firstWrites_;
+    std::vector<std::function<bool(Database &)>> eachWrites_;
+    bool eachDue_ = true; // the open write transaction has not run eachWrites_ yet
     bool BeforeWrite(sqlite3_stmt *st);
     // Before a write: a foreign write-ahead log moved aside; false (the error set) when the file
     // was replaced under its name or a rollback journal that is not its own stays beside it.
@@ -529,6 +536,7 @@ private:
     bool active_ = false;
     QByteArray savepoint_;         // name of the savepoint when nested
     bool stampDueAtStart_ = false; // nested: the write transaction was not stamped yet when it began
+    bool eachDueAtStart_ = false;  // nested: nor had it run the connection's OnEachWrite
 };
 
 } // namespace fw

@@ -22,4 +22,8 @@ void SetErrorPresenter(std::function<void(const QString &)> presenter) {
     Presenter() = std::move(presenter);
 }
 
+std::function<void(const QString &)> ErrorPresenter() {
+    return Presenter();
+}
+
 } // namespace fw

@@ -14,5 +14,7 @@ void ReportError(const QString &text);
 
 // Replaces the presenter; an empty function restores the default.
 void SetErrorPresenter(std::function<void(const QString &)> presenter);
+// The presenter in place (empty: the default).
+std::function<void(const QString &)> ErrorPresenter();
 
 } // namespace fw

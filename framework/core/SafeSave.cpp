@@ -181,7 +181,7 @@ public:
 
     // Writes all of bytes, syncs them to the disk and reads the file's size back; false
     // with errno set when any of it failed (a full disk shows at one of the three).
-    bool WriteAll(const QByteArray &bytes) const {
+    bool WriteAll(const QByteArray &bytes, bool sync = true) const {
         const char *p = bytes.constData();
         qsizetype left = bytes.size();
         while (left > 0) {
@@ -196,7 +196,7 @@ public:
             p += n;
             left -= n;
         }
-        if (!Sync())
+        if (sync && !Sync())
             return false;
         struct stat st {};
         if (::fstat(fd_, &st) != 0)
@@ -268,7 +268,7 @@ private:
 
 // Puts replacement in place of target, keeping the old target as a backup when asked.
 ReplaceResult Replace(const QString &replacement, const QString &target, bool keepBackup, FileAccess access,
-                      QString *backup) {
+                      QString *backup, bool sync = true) {
     const ReplaceLock serialised(target);
     const QByteArray rep = Enc(replacement), tgt = Enc(target);
     struct stat st {};
@@ -293,7 +293,8 @@ ReplaceResult Replace(const QString &replacement, const QString &target, bool ke
             ::unlink(Enc(kept).constData()); // the old file is still in place
         return ReplaceResult::ReplaceFailed;
     }
-    SyncFolder(target);
+    if (sync)
+        SyncFolder(target);
     if (!Continue(2))
         return ReplaceResult::Interrupted;
     return ReplaceResult::Replaced;
@@ -306,7 +307,7 @@ QString ErrnoText() {
 // The common steps of a save: a temporary file beside path, filled by `fill` (false with the
 // error set on failure), then put in place.
 WholeFileSave Save(const QString &path, bool keepBackup, FileAccess access,
-                   const std::function<bool(TemporaryFile &, QString &)> &fill) {
+                   const std::function<bool(TemporaryFile &, QString &)> &fill, bool sync = true) {
     using Outcome = WholeFileSave::Outcome;
     WholeFileSave res;
     TemporaryFile tmp;
@@ -319,7 +320,7 @@ WholeFileSave Save(const QString &path, bool keepBackup, FileAccess access,
         return res;
     }
     QString backup;
-    switch (Replace(tmp.Path(), path, keepBackup, access, &backup)) {
+    switch (Replace(tmp.Path(), path, keepBackup, access, &backup, sync)) {
     case ReplaceResult::Replaced:
         tmp.Keep();
         tmp.RemoveJournals();
@@ -351,8 +352,8 @@ QString Followed(const QString &path) {
     return fi.isSymLink() ? path : fi.absoluteFilePath();
 }
 
-bool FillWith(TemporaryFile &tmp, const QByteArray &bytes, QString &error) {
-    if (tmp.WriteAll(bytes))
+bool FillWith(TemporaryFile &tmp, const QByteArray &bytes, QString &error, bool sync = true) {
+    if (tmp.WriteAll(bytes, sync))
         return true;
     error = ErrnoText();
     return false;
@@ -380,9 +381,13 @@ WholeFileSave SaveWholeFile(const QString &path, const QByteArray &bytes) {
                 [&bytes](TemporaryFile &tmp, QString &error) { return FillWith(tmp, bytes, error); });
 }
 
-WholeFileSave WriteWholeFile(const QString &path, const QByteArray &bytes, FileAccess access) {
-    return Save(Followed(path), false, access,
-                [&bytes](TemporaryFile &tmp, QString &error) { return FillWith(tmp, bytes, error); });
+WholeFileSave WriteWholeFile(const QString &path, const QByteArray &bytes, FileAccess access,
+                             Durability durability) {
+    const bool sync = durability == Durability::Synced;
+    return Save(
+        Followed(path), false, access,
+        [&bytes, sync](TemporaryFile &tmp, QString &error) { return FillWith(tmp, bytes, error, sync); },
+        sync);
 }
 
 QStringList TemporaryFiles(const QString &path) {

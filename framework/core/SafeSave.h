@@ -57,12 +57,18 @@ enum class FileAccess {
     OwnerOnly, // 0600, for a new file and an existing one alike
 };
 
+// Whether a whole-file write reaches the disk before it returns (Synced), or is left to the page
+// cache (Unsynced: for a program's own record that is only a hint; a crash may leave the old file,
+// none, or one whose bytes never reached the disk, which its reader must tell from a record).
+enum class Durability { Synced, Unsynced };
+
 // Writes bytes as the whole new contents of path, keeping no backup: into a temporary file
 // beside it, checked as written (every byte taken, synced to the disk, its size read back),
 // then renamed over path. A symbolic link is followed: its target gets the new contents.
 // Any failure (a full disk among them) leaves path as it was, with the reason in `error`.
 WholeFileSave WriteWholeFile(const QString &path, const QByteArray &bytes,
-                             FileAccess access = FileAccess::Keep);
+                             FileAccess access = FileAccess::Keep,
+                             Durability durability = Durability::Synced);
 
 // Temporary files of saves of path (finished or not, journals included).
 QStringList TemporaryFiles(const QString &path);

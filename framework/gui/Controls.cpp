@@ -140,11 +140,6 @@ Label::Label(QWidget *parent, int left, int top, int width, int height, const QS
 QString FitText(const QString &text, const std::function<bool(const QString &)> &fits) {
     if (fits(text))
         return text;
-    // Leaves `cut` characters out of the middle of text[from, from + size).
-    const auto cutMiddle = [&](qsizetype from, qsizetype size, qsizetype cut) {
-        const qsizetype keep = size - cut, head = (keep + 1) / 2, tail = keep - head;
-        return text.left(from + head) + QChar(0x2026) + text.mid(from + size - tail);
-    };
     static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
     qsizetype from = -1, size = 0;
     for (auto m = path.globalMatch(text); m.hasNext();) {
@@ -154,19 +149,36 @@ QString FitText(const QString &text, const std::function<bool(const QString &)> 
             size = match.capturedLength();
         }
     }
+    QString shortest = text; // the text with the folders of its longest path left out
     if (from >= 0) {
         // Whole folders before the path's last name go first, the last of them first.
         const qsizetype last = text.lastIndexOf(QLatin1Char('/'), from + size - 1);
         for (qsizetype head = last - from - 1; head >= 1; --head)
-            if (head == 1 || text.at(from + head) == QLatin1Char('/'))
-                if (const QString t = text.left(from + head) + QChar(0x2026) + text.mid(last); fits(t))
-                    return t;
+            if (head == 1 || text.at(from + head) == QLatin1Char('/')) {
+                shortest = text.left(from + head) + QChar(0x2026) + text.mid(last);
+                if (fits(shortest))
+                    return shortest;
+            }
+        // Then the path's start, so that the end of its name (a device's serial number and
+        // port) shows; the words around it stay whole.
         for (qsizetype cut = 1; cut < size; ++cut)
             if (const QString t = text.left(from) + QChar(0x2026) + text.mid(from + cut); fits(t))
                 return t;
     }
-    for (qsizetype cut = 2; cut < text.size(); ++cut)
-        if (const QString t = cutMiddle(0, text.size(), cut); fits(t))
+    // Then whole words from the end: what the text says first stays.
+    static const QString trailing = QStringLiteral(" ,;:-(");
+    for (qsizetype end = shortest.lastIndexOf(QLatin1Char(' ')); end > 0;
+         end = shortest.lastIndexOf(QLatin1Char(' '), end - 1)) {
+        qsizetype keep = end;
+        while (keep > 0 && trailing.contains(shortest.at(keep - 1)))
+            --keep;
+        if (keep > 0)
+            if (const QString t = shortest.left(keep) + QChar(0x2026); fits(t))
+                return t;
+    }
+    // Not even the first word: as much of it as fits.
+    for (qsizetype keep = shortest.size() - 1; keep > 0; --keep)
+        if (const QString t = shortest.left(keep) + QChar(0x2026); fits(t))
             return t;
     return QString(QChar(0x2026));
 }

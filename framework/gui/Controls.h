@@ -25,8 +25,10 @@ namespace fw {
 
 // What a box shows of `text`, where `fits` tells whether a text fits it: the text itself; else
 // the text with the folders of its longest path (a word with a "/") left out for "…" before
-// its last name; else the start of that path, so that the end of its name shows; else the
-// middle of the whole text; as little left out as fits.
+// its last name; else the start of that path, so that the end of its name shows; else (its
+// folders left out) the text's start in whole words and "…", so that what it says first stays;
+// else as much of its first word as fits; as little left out as fits. A text that may be cut
+// says what matters first.
 QString FitText(const QString &text, const std::function<bool(const QString &)> &fits);
 
 class Label : public ControlImpl<QLabel> {
@@ -37,7 +39,7 @@ public:
     QString Text() const { return text(); }
     void SetText(const QString &t) { setText(ShownMessage(t)); }
     // Shows `text` whole: over as many lines as the label is high (word-wrapped), else shortened
-    // in the middle as FitText does, with the whole text as the label's help tag.
+    // as FitText does, with the whole text as the label's help tag.
     void SetFittingText(const QString &text);
     // Whether `text` fits the label on one line.
     bool FitsOneLine(const QString &text) const;

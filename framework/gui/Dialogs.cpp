@@ -21,7 +21,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace fw {
 
@@ -608,7 +610,7 @@ namespace {
 // that window would keep the operator's clicks and its close button from it). It leaves the
 // keyboard where it is, and a window manager puts a window that takes no keyboard under the one
 // that has it: it asks to be kept above (until closed). Gone once closed, or with its window.
-void ShowNotice(const QString &text, QWidget *over) {
+QMessageBox *MakeNotice(const QString &text, QWidget *over) {
     const BoxButtons b(MsgBoxOK);
     std::vector<std::pair<QAbstractButton *, int>> map;
     auto *box = new QMessageBox();
@@ -616,14 +618,23 @@ void ShowNotice(const QString &text, QWidget *over) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setWindowModality(Qt::NonModal);
-    if (over) {
+    if (over)
         QObject::connect(over, &QObject::destroyed, box, &QObject::deleteLater);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return box;
+}
+
+void PresentNotice(QMessageBox *box, QWidget *over) {
+    if (over) {
         box->adjustSize();
         box->move(over->geometry().center() - box->rect().center());
     }
-    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box->show();
     box->raise();
+}
+
+void ShowNotice(const QString &text, QWidget *over) {
+    PresentNotice(MakeNotice(text, over), over);
 }
 
 // A notice told before its window shows (one of the start) waits for it, so that it is shown over
@@ -633,13 +644,19 @@ public:
     NoticeWhenShown(const QString &text, QWidget *window) : QObject(window), text_(text) {
         window->installEventFilter(this);
     }
+    // A box made already, shown with the window.
+    NoticeWhenShown(QMessageBox *box, QWidget *window) : QObject(window), box_(box) {
+        window->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
             // After the window's own showing.
             QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(static_cast<QWidget *>(watched))] {
-                if (window)
-                    ShowNotice(text_, window);
+                if (window && box_)
+                    PresentNotice(box_, window);
+                else if (window && text_)
+                    ShowNotice(*text_, window);
                 deleteLater();
             });
         }
@@ -647,8 +664,21 @@ public:
     }
 
 private:
-    QString text_;
+    std::optional<QString> text_;
+    QPointer<QMessageBox> box_;
 };
+
+// The notices kept under a key: the box up (or waiting for its window), and what runs once it
+// is gone.
+struct KeyedNotice {
+    QPointer<QMessageBox> box;
+    const QObject *made = nullptr; // the box this entry was made for
+    std::function<void()> closed;
+};
+std::map<QString, KeyedNotice> &KeyedNotices() {
+    static std::map<QString, KeyedNotice> notices;
+    return notices;
+}
 
 } // namespace
 
@@ -663,6 +693,59 @@ void Notice(const QString &text, Window *over) {
         new NoticeWhenShown(text, over); // owned by the window
     else
         ShowNotice(text, over);
+}
+
+void Notice(const QString &key, const QString &text, Window *over, std::function<void()> closed) {
+    KeyedNotice &k = KeyedNotices()[key];
+    if (DialogScript::Scripted()) {
+        DialogRecord rec = BoxRecord(text, {}, BoxButtons(MsgBoxOK), true);
+        rec.kind = "Notice";
+        DialogScript::Record(rec);
+        if (!k.closed)
+            k.closed = std::move(closed);
+        return;
+    }
+    if (k.box) { // up: the new text in the same box
+        SetPlainTexts(k.box, text);
+        k.box->adjustSize();
+        return;
+    }
+    QMessageBox *box = MakeNotice(text, over);
+    k.box = box;
+    k.made = box;
+    k.closed = std::move(closed);
+    QObject::connect(box, &QObject::destroyed, [key, box] {
+        auto &all = KeyedNotices();
+        const auto it = all.find(key);
+        if (it == all.end() || it->second.made != box)
+            return; // withdrawn already, or another box under the key by now
+        std::function<void()> then = std::move(it->second.closed);
+        all.erase(it);
+        if (then && !QCoreApplication::closingDown())
+            then();
+    });
+    if (over && !over->isVisible())
+        new NoticeWhenShown(box, over); // owned by the window
+    else
+        PresentNotice(box, over);
+}
+
+void WithdrawNotice(const QString &key) {
+    auto &all = KeyedNotices();
+    const auto it = all.find(key);
+    if (it == all.end())
+        return;
+    QPointer<QMessageBox> box = it->second.box;
+    std::function<void()> then = std::move(it->second.closed);
+    all.erase(it);
+    if (box)
+        box->deleteLater();
+    if (then)
+        then();
+}
+
+int MsgBoxCancelAnswer(int buttons) {
+    return BoxButtons(buttons).cancelCode;
 }
 
 MessageDialog::Result MessageDialog::ShowModal() {

@@ -137,6 +137,14 @@ void AfterBoxes(Window *over, std::function<void()> then);
 // types goes on where it went, and the box stays until it is closed. Scripted, it is recorded
 // (kind "Notice") and needs no answer.
 void Notice(const QString &text, Window *over = nullptr);
+// A notice kept under a key: told again under the same key while its box is up, that box shows the
+// new text (no second box comes); WithdrawNotice closes it. `closed` runs once its box is gone
+// (closed by the operator, withdrawn, or gone with its window). Scripted, each telling is recorded
+// (kind "Notice") and the box counts as up until it is withdrawn.
+void Notice(const QString &key, const QString &text, Window *over, std::function<void()> closed);
+void WithdrawNotice(const QString &key);
+// The answer a box with these buttons gives when it is closed otherwise than by a button.
+int MsgBoxCancelAnswer(int buttons);
 // The boxes up over a window come back in front of it, the newest with the keyboard (the
 // window calls it when it is brought to the front itself).
 void BringBoxesToFront(QWidget *window);

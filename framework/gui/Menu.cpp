@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
@@ -445,9 +446,15 @@ bool MenuBar::ChooseItem(MenuItem &item, bool enabledNow) {
     // The command may rebuild the bar: what the signal names is taken first.
     const QString name = item.name_;
     const int index = item.Index();
+    ++running_;
+    const auto ran = qScopeGuard([this] { --running_; });
     const bool took = RunItem(item, enabledNow);
     emit Chosen(name, index);
     return took;
+}
+
+bool MenuBar::CommandRuns() const {
+    return running_ > 0 && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 bool MenuBar::RunItem(MenuItem &item, bool enabledNow) {

@@ -162,6 +162,9 @@ public:
     // A key pressed as the operator would: the first enabled item on that key
     // is chosen. False when no enabled item has it.
     bool ChooseKey(const QKeySequence &keys);
+    // The command of an item the operator chose runs now, and no dialog's own loop runs inside it:
+    // what it asks is his (a dialog it opened ran a loop of its own, where anything may arrive).
+    bool CommandRuns() const;
 
     // Builds a Qt menu bar that mirrors this model (kept up to date).
     QMenuBar *BuildQtMenuBar(QWidget *parent);
@@ -194,6 +197,7 @@ private:
     // The Qt menus open now take the enabled states of the model.
     void ShowEnabledInOpenMenus();
     std::vector<std::unique_ptr<Menu>> menus_;
+    int running_ = 0; // commands running, one inside another
     QStringList clashes_;
     mutable bool indexed_ = false;
     mutable std::vector<MenuItem *> all_;

@@ -183,6 +183,7 @@ void App::AddMenuHandlers() {
         {"WindowQTCs", &App::_WindowQTCs_Action},
         {"WindowRate", &App::_WindowRate_Action},
         {"WindowLAN", &App::_WindowLAN_Action},
+        {"WindowQuestion", &App::_WindowQuestion_Action},
         {"WindowUSStates", &App::_WindowUSStates_Action},
         {"AblagePreferences", &App::_AblagePreferences_Action},
         {"WindowLocalGreylineSlots", &App::_WindowLocalGreylineSlots_Action},

@@ -96,6 +96,7 @@ public:
     bool _WindowQTCs_Action();
     bool _WindowRate_Action();
     bool _WindowLAN_Action();
+    bool _WindowQuestion_Action();
     bool _WindowUSStates_Action();
     bool _WindowLocalGreylineSlots_Action();
     bool _WindowBestTimes_Action();

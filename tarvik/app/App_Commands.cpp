@@ -219,7 +219,13 @@ bool App::_WindowRate_Action() {
     return true;
 }
 bool App::_WindowLAN_Action() {
-    WinLAN::Open().Refresh();
+    WinLAN::Look();
+    return true;
+}
+// The oldest question that came unbidden and waits, as a box with the keyboard.
+bool App::_WindowQuestion_Action() {
+    if (!WinMain::Instance().OpenQuestion())
+        fw::Beep();
     return true;
 }
 bool App::_WindowUSStates_Action() {

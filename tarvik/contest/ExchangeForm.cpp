@@ -386,7 +386,7 @@ std::optional<QString> ReportWord(const QString &word, bool phone) {
     return digits;
 }
 
-ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool phone) {
+ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool phone, ReportGiven given) {
     ExchangeRead r;
     r.exchange = typed;
     if (form.count <= 0)
@@ -409,7 +409,8 @@ ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool p
         }
     // A cut report ("5NN") is never a word of the exchange.
     bool cut = false;
-    if (!parts.isEmpty() && form.afterReport)
+    const bool apart = given == ReportGiven::Apart;
+    if (!parts.isEmpty() && form.afterReport && !apart)
         if (const std::optional<Glued> glued = GluedReport(form, parts.first(), phone)) {
             parts.first() = glued->rest;
             parts.prepend(glued->report);
@@ -420,7 +421,11 @@ ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool p
             const QStringList rest = parts.mid(1);
             cut = cut || !AllDigits(parts.first());
             bool take = parts.size() > form.count;
-            if (!take && form.afterReport) {
+            if (apart) {
+                // Beside a report of its own only a word the exchange cannot hold is one: before
+                // more words than it holds, or a cut report where the words are no exchange.
+                take = take || (form.afterReport && cut && JudgeExchange(form, Upper(parts), ZoneFill{1, 1}));
+            } else if (!take && form.afterReport) {
                 const bool restWhole = !JudgeExchange(form, Upper(rest), ZoneFill{1, 1});
                 const bool allWhole = !JudgeExchange(form, Upper(parts), ZoneFill{1, 1});
                 // A free text takes any word: one of the report's shape before it is the report.
@@ -430,7 +435,8 @@ ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool p
                 r.twoWay = restWhole && allWhole && !cut;
             }
             if (take) {
-                r.report = report;
+                if (!apart)
+                    r.report = report;
                 parts = rest;
                 r.changed = true;
             }
@@ -503,10 +509,11 @@ QString TwoWayNote(const ExchangeForm &form, const QString &typed, bool phone) {
     if (!read.twoWay || !read.report)
         return QString();
     const QStringList words = typed.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString note = *read.report + QStringLiteral(" taken as the report");
+    // Short enough for one line of the status line, beside any other text it shows.
+    QString note = *read.report + QStringLiteral(" taken as report");
     // Typed apart, the word typed twice keeps one in the exchange.
     if (!words.isEmpty() && ReportWord(words.first(), phone))
-        note += QStringLiteral("; typed twice, it stays in the exchange");
+        note += QStringLiteral("; twice keeps it");
     return note;
 }
 

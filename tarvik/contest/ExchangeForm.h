@@ -63,6 +63,16 @@ QString SerialWord(const QString &word);
 // 599 is typed "599 599 7"); such a reading is two-way (twoWay), which the entry line tells
 // before Return. Without a report before it ("2A EPA") no word is the report unless there are
 // more than the exchange holds. Nothing else is taken apart.
+//
+// A text that comes with its report apart (an ADIF record's SRX_STRING beside its RST_RCVD) is
+// the exchange: a report-shaped word in it is read out only where the exchange cannot hold it
+// (before more words than the exchange holds, or a cut report before words that are no exchange
+// with it: "5NN ZH", but a text "2A"), and then dropped,
+// since the report given stands; nothing glued to a word is read apart ("25KW", "123AB").
+enum class ReportGiven : std::uint8_t {
+    InText, // typed: the report, if any, is among the words
+    Apart,  // the text comes with its own report
+};
 struct ExchangeRead {
     std::optional<QString> report; // goes to the received report, as digits ("5NN" is 599)
     QString callSuffix;            // goes to the end of the call
@@ -70,11 +80,13 @@ struct ExchangeRead {
     bool changed = false;          // the text is not the exchange any more
     bool twoWay = false;           // the report's word could be the exchange's first word too
 };
-ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool phone);
+ExchangeRead ReadReceived(const ExchangeForm &form, const QString &typed, bool phone,
+                          ReportGiven given = ReportGiven::InText);
 
 // What the entry line tells before Return where ReadReceived's reading is two-way: the report it
-// takes, and how to keep that word in the exchange ("599 taken as the report; typed twice, it
-// stays in the exchange"); empty where the reading is one-way.
+// takes, and how to keep that word in the exchange ("599 taken as report; twice keeps it": typed
+// twice, one stays in the exchange), short enough for one line of the status line; empty where
+// the reading is one-way.
 QString TwoWayNote(const ExchangeForm &form, const QString &typed, bool phone);
 
 // A received exchange as typed so far in the form the log stores it (ReadReceived, then its words

@@ -213,6 +213,11 @@ LoadReport Check(const QString &name, const QString &folder, contestdef::Contest
         report.badDefinition = true;
         report.messages.push_back(Beeped(QStringLiteral("Plugin-file nested too deeply: ") + name));
         return report;
+    case contestdef::ReadStatus::CutShort:
+        report.status = LoadStatus::NotDefinition;
+        report.badDefinition = true;
+        report.messages.push_back(Beeped(QStringLiteral("Plugin-file cut short: ") + name));
+        return report;
     case contestdef::ReadStatus::BadValue:
         report.status = LoadStatus::NotDefinition;
         report.badDefinition = true;

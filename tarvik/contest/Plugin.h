@@ -137,7 +137,7 @@ enum class LoadStatus {
     NoFolder,      // "Can't find Plugin folder!"
     NoFile,        // "Can't find Plugin-file named: "
     NotDefinition, // "Not a Contest Plugin file!" (also: not a property list, empty file; nested
-                   // too deeply or a number out of range, each with its own message)
+                   // too deeply, cut short or a number out of range, each with its own message)
 };
 
 struct LoadReport {

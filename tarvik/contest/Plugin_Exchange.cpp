@@ -69,8 +69,9 @@ bool WriteWidths(const Rules &r) {
     if (!r.loaded || r.file.isEmpty() || !QFileInfo(r.file).isFile())
         return false;
     plist doc(r.file);
-    // A file that no longer reads as a definition is left as it is.
-    if (doc.error || !doc.root)
+    // A file that no longer reads as a whole definition (cut short since it was loaded, another
+    // program's) is left as it is: it is written only as the whole property list it was read as.
+    if (doc.error || !doc.root || !doc.complete)
         return false;
     if (!contestdef::ReadDefinition(*doc.root).ok())
         return false;

@@ -31,6 +31,11 @@ std::optional<ReportRule> ReportRuleOf(const QString &mode) {
     }
 }
 
+bool TwoDigitReport(const QString &mode) {
+    const std::optional<ReportRule> rule = ReportRuleOf(mode);
+    return rule && rule->length == 2;
+}
+
 bool ReportFitsMode(int report, const QString &mode) {
     const std::optional<ReportRule> rule = ReportRuleOf(mode);
     return !rule || (report >= rule->low && report <= rule->high);

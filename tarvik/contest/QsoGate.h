@@ -77,6 +77,9 @@ struct ReportRule {
     int low = 111, high = 599;
 };
 std::optional<ReportRule> ReportRuleOf(const QString &mode);
+// The mode's report has two digits (SSB, FM): a word typed into the exchange is read as such a
+// report.
+bool TwoDigitReport(const QString &mode);
 // A stored report fits the mode.
 bool ReportFitsMode(int report, const QString &mode);
 // The text of a report field fits the mode: its digits and their number ("059" is no report).

@@ -146,6 +146,7 @@ const std::vector<MenuSpec> &MenuBarTable() {
             // the ten band entries of the submenu follow (AdditionalBandMapBands)
             {"UntitledSeparator5", "-", K::Separator, {}, true},
             {"WindowLAN", "LAN", K::Item, {}, false},
+            {"WindowQuestion", "Question &Waiting...", K::Item, "Ctrl+J", true},
             {"UntitledSeparator", "-", K::Separator, {}, true},
             {"WindowComputation", "Sun/Dist. Calculation", K::Item, {}, true},
             {"WindowDirDistTable", "Sun/Dist. Table", K::Item, {}, true},

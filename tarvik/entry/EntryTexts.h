@@ -39,6 +39,8 @@ inline const QString kNotAllowed = QStringLiteral("***  QSO not allowed ***");
 inline const QString kDxccUnknown = QStringLiteral("***  DXCC unknown ***");
 inline const QString kNoLogOpen =
     QStringLiteral("No log is open: make one with Log > New or open one with Log > Open.");
+inline const QString kCountsWaitForLock =
+    QStringLiteral("The log is locked by another program: the statistics wait for it");
 inline const QString kQtcsNotAllowed = QStringLiteral("***  QTCs are not allowed ***");
 
 // The unit behind a distance: 0 "km  ", 1 "miles  ", 2 "nm  ", else nothing.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tarvik/logdb/LeftLogs.h"
 #include "tarvik/logdb/LogCheck.h"
+#include "tarvik/logdb/LogGuard.h"
+#include "tarvik/logdb/LogHistory.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/NewLogRows.h"
 
@@ -12,9 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -117,103 +118,6 @@ QString ForeignJournalText(const fw::ForeignJournal &found);
 QString HeldInWalText(const QString &path);
 QString IdsNotKeptText(const QString &path, const QString &why);
 
-// What the logger holds of the QSOs it showed as stored (the rows it wrote and heard of since the
-// log opened, each as stored, and those it deleted or heard were deleted, each as it was before): the
-// log's column names and each row's values by id, and the highest id it knew in the log. The history
-// check compares every one of them with the file (not the newest few): its cost per outside change
-// follows the rows held, not the log.
-struct HeldRows {
-    QStringList names;
-    std::map<std::int64_t, QStringList> rows;
-    std::map<std::int64_t, QStringList> deleted; // not in the log as this program left it
-    std::int64_t maxId = 0;
-    std::deque<std::int64_t> order; // the ids in the order they were first held
-    // The values a held row had before this program's changes of it (oldest first, the last few): a
-    // file that holds one of them again lost the change.
-    std::map<std::int64_t, std::vector<QStringList>> earlier;
-    // The row as stored (a logged, edited, noted or rescored QSO), held among the newest kept;
-    // before: the row as it was before this program changed it (an edit or note of a QSO not held).
-    void Hold(const QStringList &names, const QStringList &values, size_t kept = 10000,
-              const QStringList &before = {});
-    // A row whose marks this program wrote (rescoring): held anew where it is held already; a row
-    // only rescored here is another program's QSO, not one this program stored or changed.
-    void Rescored(const QStringList &names, const QStringList &values, size_t kept = 10000);
-    // A deleted QSO (columns and values: the row as it was, where it was not held): held as one the
-    // log no longer holds (the newest kept of them).
-    void LetGo(std::int64_t id, const QStringList &columns = {}, const QStringList &values = {},
-               size_t kept = 10000);
-};
-
-// The QSOs of held that the log file at path no longer holds as they were (gone, another QSO under
-// their id, what was logged of them or their note other: not the marks and country the logger works
-// out), and the QSOs deleted here that it holds again, read on a connection of its own; nothing when
-// the file can't be read.
-std::optional<std::vector<std::int64_t>> LostRows(const QString &path, const HeldRows &held);
-// Whether the log file at path is still the history of the QSOs of held. strict (another copy's
-// program stamped it): every QSO held is in it as held (what was logged of it and its note) and no QSO
-// deleted here is in it. Otherwise (a writer on this very file that leaves the stamp as it was:
-// sqlite3, an earlier release): none of them has another QSO under its id (call and time both other)
-// or is gone under an id the file never gave (above its highest id given); a QSO that program edited
-// or deleted there is its change, not another history: the window reads the log again, and an edit or
-// deletion made here is refused where its row changed (LogWriter::Shown).
-bool SameHistory(const QString &path, const HeldRows &held, bool strict);
-// The history check of a log's connection (fw::Database::SetHistoryCheck): SameHistory of every held
-// QSO, while held lives.
-fw::Database::HistoryCheck HeldCheck(std::weak_ptr<const HeldRows> held);
-
-// The log on db, at path, went back (FileWentBack): the QSOs of held it lost are named, and kept in
-// "X.rsd.replaced" (a copy of the log as it is now with those rows in it as held). ok false when
-// they could not be kept (the text says so; then the log stays as it is, written no more).
-struct WentBackKept {
-    bool ok = false;
-    QString kept; // the copy; empty when nothing was lost
-    QString text;
-};
-WentBackKept KeepWentBack(fw::Database &db, const QString &path, const HeldRows &held);
-
-// The log on db, at path, replaced under its name or gone from it (FileReplaced): what db still reads
-// of the file it had open is kept as "X.rsd.replaced" (numbered, with the log's permissions) beside
-// it, or in the data folder where the log's folder is no longer on the log's disk, and the QSOs of
-// held that the file now under the name no longer holds as they were are named (LostRows). ok false
-// when nothing could be kept (the text says so; the log then stays as it is, written no more).
-struct ReplacedKept {
-    bool ok = false;
-    bool gone = false; // no file under the name any more
-    QString kept;      // the copy
-    QString said;      // what happened and which QSOs the file now there lacks
-    QString keptText;  // where what the log held is kept
-};
-ReplacedKept KeepReplaced(fw::Database &db, const QString &path, const HeldRows &held);
-
-// How this program last left each log, in the data folder ("left-logs"): the file's size, change
-// counter and stamp at its close, and the QSOs its last run stored, changed, deleted or noted there
-// (HeldRows). Written at a close where the file is still the one the connection opened, taken as
-// open (the state dropped) once the log is opened again, so that a run cut off leaves no state.
-//   What it tells by: a file whose size, counter or stamp differ from the state at the close was
-//   changed while no program of this one had it open; its QSOs of the last run are then judged as
-//   the history check judges them (strictly where the stamp or a lower counter shows another copy).
-//   What it misses: a run cut off (no state: judged as a writer on this very file), a log not closed
-//   here before (none), the rows of runs before the last one but where the file stayed as left.
-void RecordLeft(fw::Database &db, const QString &path, const HeldRows &held);
-// A log made anew at path by this program: its record goes.
-void ForgetLeft(const QString &path);
-// At the start of a log at path (read only, before the log is connected): where the file is not the
-// one this program left, the QSOs of its last run the file lacks are named and kept in
-// "X.rsd.replaced" (the log as it is now with them in it as held). text empty when nothing is to be
-// told; giveAbove: the ids the log must not give again (0: none); carried: the rows of the last run
-// still to be recorded at the next close (the file as it was left).
-struct LeftJudged {
-    QString text;
-    QString kept;
-    std::int64_t giveAbove = 0;
-    HeldRows carried;
-};
-LeftJudged JudgeLeft(const QString &path);
-// The rows of newer over those of older (the newer's value and deletion win).
-HeldRows MergedHeld(const HeldRows &older, const HeldRows &newer);
-// The held rows of the open log's program (the window's), recorded when the log closes.
-void FollowHeld(std::weak_ptr<const HeldRows> held);
-
 // What the window's one-second timer runs on the open log: a write-ahead log found beside it is
 // moved aside and told (one stat), so is anything under the name of its rollback journal that is
 // no regular file, and a log still in WAL mode is taken back to the rollback journal once no other
@@ -238,11 +142,12 @@ struct ReplacedLog {
 };
 //
 // The log file gone back to an earlier state in place (an earlier copy put back over it with cp, a
-// backup restored into it): the QSOs it lost are those of held no longer in it as they were; they
-// are named, and what the logger holds of them is kept in "X.rsd.replaced" (numbered, with the log's
-// permissions): a copy of the log as it is now with those rows in it as held. The file as it is now
-// is opened as the log, and the ids the logger knew are not given again in it.
-ReplacedLog ReopenReplaced(const HeldRows &held = {});
+// backup restored into it): the QSOs it lost (LogHistory.h: of rows, those the file never saw as
+// this program left them) are named, and what the logger holds of them is kept in "X.rsd.replaced"
+// (numbered, with the log's permissions): a copy of the log as it is now with those rows in it as
+// left. The file as it is now is opened as the log, and the ids the logger knew are not given again
+// in it.
+ReplacedLog ReopenReplaced(const StoredRows &rows = {});
 
 struct BoundQuery;
 

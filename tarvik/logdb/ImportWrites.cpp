@@ -1,5 +1,7 @@
 #include "tarvik/logdb/ImportWrites.h"
 
+#include "tarvik/logdb/LogGuard.h"
+
 #include "tarvik/logdb/StoredValues.h"
 
 #include "tarvik/logdb/ExportRows.h"
@@ -62,6 +64,7 @@ bool ImportWriter::Fail(const fw::Database &db) {
 
 bool ImportWriter::Open(fw::Database &db, bool points) {
     db_ = &db;
+    GuardConnection(db); // the file's own SQL runs in none of the import's writes either
     members_.clear();
     integer_.clear();
     const QStringList have = db.ColumnNamesOf(QStringLiteral("logbook"));

@@ -51,6 +51,14 @@ constexpr Added kAdded[] = {
 // again, and a row whose date-time, band, mode, station or id it changes waits to be
 // counted again (the id an older build's row is known by is made of them). All of them are plain
 // SQL: every program that writes the log runs them.
+// The indexes with a condition: the rows waiting to be counted, those of a part, the deleted
+// QSOs by the id their values give.
+const char *const kUncountedIndex =
+    "CREATE INDEX IF NOT EXISTS lanqso_uncounted ON lanqso (row) WHERE row IS NOT NULL AND dpart IS NULL";
+const char *const kPartIndex = "CREATE INDEX IF NOT EXISTS lanqso_part ON lanqso (dpart) WHERE dpart >= 0";
+const char *const kAliasIndex =
+    "CREATE INDEX IF NOT EXISTS lanqso_alias ON lanqso (alias) WHERE alias IS NOT NULL";
+
 struct Trigger {
     const char *name;
     const char *sql;
@@ -309,6 +317,10 @@ bool IsOwnTriggerName(const char *name) {
     return false;
 }
 
+QStringList IndexStatements() {
+    return {QLatin1String(kUncountedIndex), QLatin1String(kPartIndex), QLatin1String(kAliasIndex)};
+}
+
 namespace {
 
 // A query whose one value is 1 when the log holds the digest's triggers exactly as this build makes
@@ -465,11 +477,7 @@ namespace {
 // be counted.
 // The rows waiting to be counted, and those of a part, are found by their indexes.
 bool Indexed(fw::Database &db) {
-    return db.SQLExecute(
-               QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_uncounted ON lanqso (row) WHERE row IS "
-                              "NOT NULL AND dpart IS NULL")) &&
-           db.SQLExecute(
-               QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_part ON lanqso (dpart) WHERE dpart >= 0"));
+    return db.SQLExecute(QLatin1String(kUncountedIndex)) && db.SQLExecute(QLatin1String(kPartIndex));
 }
 
 bool EnsureDigest(fw::Database &db) {
@@ -564,8 +572,7 @@ bool Ensure(fw::Database &db) {
                     "UPDATE lanpeer SET got = CASE WHEN changes > 0 THEN '1-' || changes ELSE '' END, "
                     "ackset = CASE WHEN acked > 0 THEN '1-' || acked ELSE '' END")));
     ok = ok && (!olderAcks || db.SQLExecute(QStringLiteral("UPDATE lanpeer SET ackset = ''")));
-    ok = ok && db.SQLExecute(QStringLiteral(
-                   "CREATE INDEX IF NOT EXISTS lanqso_alias ON lanqso (alias) WHERE alias IS NOT NULL"));
+    ok = ok && db.SQLExecute(QLatin1String(kAliasIndex));
     ok = ok && EnsureDigest(db);
     if (!ok || !tx.Commit())
         return false;

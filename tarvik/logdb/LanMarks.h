@@ -116,6 +116,8 @@ enum class TriggerKind { Own, OtherBuild, Foreign };
 TriggerKind KindOfTrigger(const QString &name, const QString &sql);
 // Whether name is that of one of this build's digest triggers.
 bool IsOwnTriggerName(const char *name);
+// The LAN's indexes with a condition, as it makes them.
+QStringList IndexStatements();
 
 // Makes the tables unless they are there.
 bool Ensure(fw::Database &db);

@@ -73,42 +73,6 @@ QString SchemaProblem(fw::Database &db) {
     return problems.join(QStringLiteral("; "));
 }
 
-SchemaCode CodeOfLog(fw::Database &db) {
-    SchemaCode code;
-    fw::Statement st(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', "
-                                        "'view') ORDER BY type, name"));
-    while (st.IsValid() && st.Step()) {
-        const QString type = st.ColumnText(0), name = st.ColumnText(1), sql = st.ColumnText(2);
-        const LanMarks::TriggerKind kind = type == QLatin1String("trigger")
-                                               ? LanMarks::KindOfTrigger(name, sql)
-                                               : LanMarks::TriggerKind::Foreign;
-        if (kind == LanMarks::TriggerKind::OtherBuild)
-            code.otherBuild << name;
-        else if (kind == LanMarks::TriggerKind::Foreign)
-            code.foreign << type + QStringLiteral(" \"") + fw::ShownText(name) + QLatin1Char('"');
-    }
-    code.unread = !st.IsValid() || st.Error();
-    // Without the LAN's table of QSOs (another program dropped it) the digest's triggers would fail
-    // every write they follow: taken out as another build's are, the LAN's start makes both again.
-    if (!code.unread && !db.TableExists(QStringLiteral("lanqso"))) {
-        fw::Statement own(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
-        while (own.IsValid() && own.Step())
-            if (const QString name = own.ColumnText(0);
-                LanMarks::KindOfTrigger(name, QString()) == LanMarks::TriggerKind::OtherBuild &&
-                !code.otherBuild.contains(name))
-                code.otherBuild << name;
-        code.unread = !own.IsValid() || own.Error();
-    }
-    db.ClearError();
-    return code;
-}
-
-QString ForeignSqlReason(const QStringList &foreign) {
-    return QStringLiteral("it holds SQL of its own that would run in the logger's writes (%1). A log file is "
-                          "data: the file is left as it is; open a copy without them")
-        .arg(foreign.join(QStringLiteral(", ")));
-}
-
 QString ShownPath(const QString &path) {
     return fw::ShownText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }

@@ -2,6 +2,8 @@
 // What a file must be before the logger uses it as its log: an SQLite database, with the tables
 // and columns the logger reads and writes. The texts name the file and what is wrong.
 
+#include "tarvik/logdb/LogGuard.h" // the SQL a log holds of its own (CodeOfLog)
+
 #include <QString>
 
 namespace fw {
@@ -72,18 +74,6 @@ QString DamagedIndexesQuestion(const QString &path, const QString &found, const 
 // read through that index, each as "CALL TIME BAND MODE"; empty when there are none or the log has no
 // such index.
 QStringList OnlyIndexedQsos(fw::Database &db);
-
-// The SQL a log holds of its own: the triggers and views of its schema other than the program's own
-// (the digest's triggers, known by their name and SQL: LanMarks::KindOfTrigger), each as the
-// operator reads it (trigger "name"); otherBuild: the digest's triggers another build made, which
-// this one replaces by its own. A log file is data: its own SQL never runs in the program's writes.
-struct SchemaCode {
-    QStringList foreign, otherBuild;
-    bool unread = false; // the schema could not be read
-};
-SchemaCode CodeOfLog(fw::Database &db);
-// Why a log holding SQL of its own (CodeOfLog's foreign) is not opened.
-QString ForeignSqlReason(const QStringList &foreign);
 
 // The operator's text when the log at path can't be opened for reason:
 // The log "<file name>" can't be opened: <reason>

@@ -42,6 +42,10 @@ const char *const kPrefs = "CREATE TABLE prefs(entry VarChar, value VarChar, PRI
 
 } // namespace
 
+QString LogRunsStatement() {
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS logruns (run INTEGER PRIMARY KEY, commits INTEGER)");
+}
+
 QStringList SchemaStatements(int contestIndex) {
     QStringList out;
     switch (tarvik::ContestCaps(contestIndex).logLayout) {

@@ -25,6 +25,10 @@ inline constexpr int kPluginContest = 99;
 // logbook, (WAEDC only) qtc and QTCIndex, Indexe, prefs.
 QStringList SchemaStatements(int contestIndex);
 
+// The table in which each run of this program on a log counts its commits (LogHistory.h), made
+// with a run's first write into the log.
+QString LogRunsStatement();
+
 // A QSO's id is never given twice in a log: `logbook` keys its rows with AUTOINCREMENT, so SQLite
 // keeps the highest id it ever gave in the log (`sqlite_sequence`) and every new row, whichever
 // program stores it, goes above that one, also after the newest QSOs were deleted. A log made

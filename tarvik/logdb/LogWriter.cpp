@@ -374,7 +374,10 @@ UpdateResult LogWriter::SetNote(std::int64_t id, const QString &note, Origin ori
     const auto outside = OutsideFirst(id, origin);
     if (!outside)
         return {RowWrite::Failed, ErrorText(db_)};
-    return Finish(tx, UpdateQso(db_, id, cols), LogEvent::Kind::NoteAdded, origin, id, {}, &*outside);
+    // The row as it was, as an edit tells it: a note is a change of the row like any other.
+    RowTexts before = Row(id);
+    return Finish(tx, UpdateQso(db_, id, cols), LogEvent::Kind::NoteAdded, origin, id, std::move(before),
+                  &*outside);
 }
 
 } // namespace DBModul

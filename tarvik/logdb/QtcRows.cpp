@@ -23,15 +23,18 @@ const char *const kOpen = "(qtc IS NULL OR qtc = '')";
 
 } // namespace
 
+QStringList QtcIndexStatements() {
+    return {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS QtcOpenIndex ON logbook(datetime, id) WHERE ") +
+            QLatin1String(kOpen),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS EntryQtcCallIndex ON qtc(callsign)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS QtcSeriesIndex ON qtc(trx, CAST(qtcnumber AS INTEGER))")};
+}
+
 bool EnsureQtcIndexes(fw::Database &db, QString *error) {
-    if (!db.SQLExecute(
-            QStringLiteral("CREATE INDEX IF NOT EXISTS QtcOpenIndex ON logbook(datetime, id) WHERE ") +
-            QLatin1String(kOpen)) ||
-        !db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS EntryQtcCallIndex ON qtc(callsign)")) ||
-        !db.SQLExecute(
-            QStringLiteral("CREATE INDEX IF NOT EXISTS QtcSeriesIndex ON qtc(trx, CAST(qtcnumber AS "
-                           "INTEGER))")))
-        return FailB(error, db.ErrorMessage());
+    for (const QString &sql : QtcIndexStatements())
+        if (!db.SQLExecute(sql))
+            return FailB(error, db.ErrorMessage());
     return true;
 }
 

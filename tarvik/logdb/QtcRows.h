@@ -31,6 +31,8 @@ struct QtcCandidate {
 // Makes the indexes the QTC queries use (the QSOs not yet reported in time order, the
 // rows of a station); an extra index never changes the log's meaning.
 bool EnsureQtcIndexes(fw::Database &db, QString *error = nullptr);
+// The statements that make them (the log's guard knows them by their SQL).
+QStringList QtcIndexStatements();
 
 // QTC rows exchanged with the station (both directions), its call compared as typed and in
 // upper case.

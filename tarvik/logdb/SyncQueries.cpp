@@ -57,7 +57,7 @@ const QString kEntriesOnly = QStringLiteral("entry <> 'logname' AND entry <> 'st
 } // namespace
 
 bool IsSyncTableName(const QString &name) {
-    for (const char *fixed : {"logbook", "qtc", "prefs"})
+    for (const char *fixed : {"logbook", "qtc", "prefs", "logruns"})
         if (name.compare(QLatin1String(fixed), Qt::CaseInsensitive) == 0)
             return false;
     return !LanMarks::IsMarkTable(name) && !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
@@ -65,15 +65,34 @@ bool IsSyncTableName(const QString &name) {
 
 // Both run on every pairing check answered and every change: prepared once per connection.
 std::optional<QStringList> SyncTables(fw::Database &db) {
-    fw::Statement st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    fw::Statement st(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'"));
     if (!st.IsValid())
         return std::nullopt;
-    QStringList out;
-    while (st.Step())
-        if (const QString name = st.ColumnText(0); IsSyncTableName(name))
-            out << name;
+    QStringList named;
+    while (st.Step()) {
+        const QString name = st.ColumnText(0);
+        // A virtual table's columns are never read (its module may be missing).
+        if (IsSyncTableName(name) &&
+            !st.ColumnText(1).startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+            named << name;
+    }
     if (st.Error())
         return std::nullopt;
+    // Of those, the tables of the shape this program makes them (a few: one per partner).
+    QStringList out;
+    fw::Statement shape(db,
+                        QStringLiteral("SELECT count(*) = 3 AND sum(lower(name) IN ('id', 'entry', 'value')) "
+                                       "= 3 FROM pragma_table_info(?1)"));
+    if (!shape.IsValid())
+        return std::nullopt;
+    for (const QString &name : named) {
+        shape.Reset();
+        shape.Bind(1, name);
+        if (!shape.Step())
+            return std::nullopt;
+        if (shape.ColumnInt(0) == 1)
+            out << name;
+    }
     return out;
 }
 

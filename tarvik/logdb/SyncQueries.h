@@ -23,7 +23,12 @@ namespace SyncQueries {
 // marks (LanMarks.h) or one of the database's own (a name beginning "sqlite_"); letter case
 // ignored.
 bool IsSyncTableName(const QString &name);
-// The sync tables in catalogue order; nothing when the catalogue cannot be read.
+// The sync tables in catalogue order; nothing when the catalogue cannot be read. Only tables of
+// the program's own making are: a plain table (no virtual one, fts4, fts5, rtree, whose module
+// may not even be loaded) of a name IsSyncTableName takes, whose columns are id, entry and value
+// (CreateSyncTable); another program's tables, a virtual table's shadow tables among them
+// (f_data, f_content, r_node ...), are none. What it misses: another program's table made with
+// just those three columns is taken for a queue (its partner then has no bookkeeping rows).
 std::optional<QStringList> SyncTables(fw::Database &db);
 // A table of exactly this name exists.
 bool HasTable(fw::Database &db, const QString &table);

@@ -1,5 +1,7 @@
 #include "tarvik/logging/EditQso.h"
 
+#include "tarvik/contest/ContestDescription.h"
+#include "tarvik/contest/ExchangeForm.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/PluginRules.h"
@@ -73,6 +75,28 @@ QSO EditedQso(const EditFields &f, const QString &call, const QString &dxcc, con
     return q;
 }
 
+// The words of a text as the exchange compares them: in capitals, one blank between them.
+QString Words(const QString &text) {
+    return text.simplified().toUpper();
+}
+
+// The fields as the contest reads them: words typed into the received exchange read as Return
+// reads them, a report among them to the received report and a part of the call to the call.
+EditFields ReadTyped(const EditFields &f, const ContestContext &ctx, const DefinitionRules *definition,
+                     const QString &dxcc) {
+    EditFields out = f;
+    if (!f.numRXShown || Words(f.numRX) == Words(*f.numRXShown))
+        return out;
+    const ExchangeForm &form = DescriptionOf(ctx, definition).Received(ctx, dxcc, f.mode);
+    const ExchangeRead read = ReadReceived(form, f.numRX, TwoDigitReport(f.mode));
+    if (read.report)
+        out.rstRX = *read.report;
+    if (!read.callSuffix.isEmpty() && !out.call.trimmed().endsWith(read.callSuffix, Qt::CaseInsensitive))
+        out.call = out.call.trimmed() + read.callSuffix;
+    out.numRX = read.exchange;
+    return out;
+}
+
 } // namespace
 
 EditCells CellsFor(int contestIdx) {
@@ -83,24 +107,32 @@ EditCells CellsFor(int contestIdx) {
 ExchangeMasks MasksFor(int contestIdx, bool autoInc) {
     const ContestType &contest = ContestCaps(contestIdx);
     const QString mask = QString::fromLatin1(contest.editMask);
+    // The received exchange takes what the entry line's takes: the same words typed there are
+    // read the same way (a report before them, a part of the call after them).
+    const char *rx = contest.exchangeFields.rxMask;
     // A serial the own station counts up is typed as digits.
     const bool serial = contest.SentSerialByMark(autoInc);
-    return {mask, serial ? QStringLiteral("9999") : mask};
+    return {rx && *rx ? QString::fromLatin1(rx) : mask, serial ? QStringLiteral("9999") : mask};
 }
 
-EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &looked,
+EditPlan PlanEdit(const EditFields &page, const LogOwner &owner, const Country &looked,
                   const Plugin::Rules &rules, const AskFn &ask, bool judged) {
     EditPlan plan;
     const ContestType &contest = ContestCaps(owner.contestIdx);
-    const QString call = f.call.trimmed();
     const QString dxcc = looked.DXCC == QLatin1String("??") ? QString() : looked.DXCC;
     const std::optional<Plugin::Engine> engine = EngineOf(owner, rules);
     const DefinitionRules *rulesOfLog = engine ? &*engine : nullptr;
-    const BuiltRow built =
-        BuildRow(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt), rulesOfLog,
-                 EditedQso(f, call, dxcc, looked, contest), RowOptions{judged, owner.autoInc});
+    const ContestContext ctx = DerivationContext(owner.contestIdx, owner.dl, owner.myCnt);
+    const EditFields f = contest.exchange ? ReadTyped(page, ctx, rulesOfLog, dxcc) : page;
+    const QString call = f.call.trimmed();
+    const BuiltRow built = BuildRow(ctx, rulesOfLog, EditedQso(f, call, dxcc, looked, contest),
+                                    RowOptions{judged, owner.autoInc});
     if ((plan.refused = built.refused))
         return plan;
+    if (f.rstRX != page.rstRX)
+        plan.rstRXShown = f.rstRX;
+    if (f.call != page.call)
+        plan.callShown = call;
     if (!contest.builtin) {
         plan.cqShown = QString::number(looked.Zone);
         if (!DefinitionCheck(f, dxcc, rules, ask)) {
@@ -119,9 +151,12 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
     if (contest.exchange) {
         c.Column("numtx", q.NumTX);
         c.Column("numrx", q.NumRX);
-        // A field left empty shows the country's zone the row holds.
+        // A field left empty shows the country's zone the row holds; words read apart show
+        // what is left of them.
         if (f.numRX.trimmed().isEmpty())
             plan.numRXShown = q.NumRX;
+        else if (f.numRX != page.numRX)
+            plan.numRXShown = f.numRX;
         c.Column("m1", q.m1);
         c.Column("m2", q.m2);
     }

@@ -23,7 +23,8 @@ struct EditCells {
 };
 EditCells CellsFor(int contestIdx);
 
-// Input masks of the received and sent exchange fields.
+// Input masks of the received and sent exchange fields: the received one the entry line's, so
+// that every word typed at Return may be typed on the edit page.
 struct ExchangeMasks {
     QString rx, tx;
 };
@@ -36,6 +37,11 @@ struct EditFields {
     QString cq; // the hidden zone field: the row's `cq`
     QString numTX, numRX;
     QString station, op;
+    // The received exchange as the page showed it (the row's, as stored). Set, a field that holds
+    // other words (letter case and blanks aside) holds them as typed, and they are read as Return
+    // reads them (ReadReceived: a report before the exchange to the received report, a part of
+    // the call to the call); the same words are the stored exchange. Unset: numRX is as stored.
+    std::optional<QString> numRXShown;
 };
 
 // What a save writes, asks and sends.
@@ -46,6 +52,8 @@ struct EditPlan {
     fw::DatabaseRecord columns; // the columns of the row to set
     QString numRXShown;         // set: the received-exchange field shows this now
     QString cqShown;            // set: the hidden zone field holds this now
+    QString rstRXShown;         // set: the received report field shows this now (read from the words)
+    QString callShown;          // set: the call field shows this now (a part of the call read from them)
 };
 
 // Plans the save of the edit of `old` (the stored row) with the country of the edited call

@@ -103,8 +103,12 @@ AdifModePair StoredAdifMode(const QString &mode, const QString &submode) {
     }
     if (p.submode == p.mode)
         p.submode.clear();
-    if (p.mode == QLatin1String("PSK"))
+    if (p.mode == QLatin1String("PSK")) {
         p.mode = QStringLiteral("BPSK");
+        // PSK31 is what BPSK without a submode is written as: the same QSO.
+        if (p.submode == QLatin1String("PSK31"))
+            p.submode.clear();
+    }
     return p;
 }
 
@@ -124,7 +128,10 @@ AdifModePair WrittenAdifMode(const QString &mode, const QString &submode) {
     const QString parentOfMode = AdifSubmodeParent(mode);
     if (mode.contains(QLatin1String("BPSK"), Qt::CaseInsensitive)) {
         p.mode = QStringLiteral("PSK");
-        if (AdifSubmodeParent(submode) != p.mode)
+        // A submode of a later version (none of the enumeration's) goes as it is; none, or one
+        // of another mode, is PSK31.
+        const QString parent = AdifSubmodeParent(submode);
+        if (submode.trimmed().isEmpty() || (!parent.isEmpty() && parent != p.mode))
             p.submode = QStringLiteral("PSK31");
     } else if (!parentOfMode.isEmpty()) {
         p.mode = parentOfMode;

@@ -26,7 +26,8 @@ struct AdifModePair {
 // What a record's MODE and SUBMODE are stored as. The mode: MODE in upper case; when MODE is a
 // submode of the enumeration (programs that write MODE=USB or MODE=PSK63), the mode it belongs
 // to; "BPSK" for PSK. A mode of its own (PSK2K, FT8) stays as it is. The submode: SUBMODE in
-// upper case; without one, MODE itself when it is a submode; empty when it only repeats the mode.
+// upper case; without one, MODE itself when it is a submode; empty when it only repeats the mode,
+// and for PSK31, which BPSK without a submode is written as.
 AdifModePair StoredAdifMode(const QString &mode, const QString &submode);
 
 // The mode a stored mode is in the log's terms: the same for a log written since modes are
@@ -37,11 +38,11 @@ QString LogMode(const QString &mode);
 // A phone mode of the log (SSB, FM, AM, digital voice): its reports have two digits.
 bool PhoneMode(const QString &logMode);
 
-// What a stored mode and submode are written as. BPSK is mode PSK with its submode, PSK31 when
-// none of PSK is stored; a stored mode that the enumeration has only as a submode (USB, FT4,
-// from a log imported earlier) is written as its mode with itself as the submode; a stored
-// submode that belongs to another mode (the QSO's mode edited since) is left out. Without a
-// submode the submode is empty.
+// What a stored mode and submode are written as. BPSK is mode PSK with its submode (one of a
+// later version as it is), PSK31 when none is stored or one of another mode; a stored mode that the
+// enumeration has only as a submode (USB, FT4, from a log imported earlier) is written as its mode with
+// itself as the submode; a stored submode that belongs to another mode (the QSO's mode edited since) is left
+// out. Without a submode the submode is empty.
 AdifModePair WrittenAdifMode(const QString &mode, const QString &submode);
 
 } // namespace tarvik::logio

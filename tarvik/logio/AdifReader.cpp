@@ -331,6 +331,8 @@ bool AdifScanner::Next(AdifRecordFields &rec) {
             held.Clear();
             rec.broken = AdifRefusal::None;
             pos_ = valueStart;
+            if (headerEnd_ == 0)
+                headerEnd_ = valueStart;
             continue;
         }
         if (name == "eor") {
@@ -546,9 +548,12 @@ void ReadContestExchange(const AdifRecordFields &rec, const ContestContext &ctx,
         if (typed.isEmpty())
             return;
     }
-    // What the other station sent, as the entry line reads it when typed: a report before the
-    // exchange to the report, a part of the call to the call.
-    const ExchangeRead read = ReadReceived(form, typed, PhoneMode(q.Mode));
+    // What the other station sent: with the record's own report, the text is the exchange (a
+    // word it cannot hold that has the report's shape is left out); without one, the text is read
+    // as the entry line reads it when typed (a report before the exchange to the report). A part
+    // of the call goes to the call.
+    const ReportGiven given = rec.Find("rst_rcvd") ? ReportGiven::Apart : ReportGiven::InText;
+    const ExchangeRead read = ReadReceived(form, typed, PhoneMode(q.Mode), given);
     if (read.report)
         q.rstRX = read.report->toInt();
     if (!read.callSuffix.isEmpty() && !q.Callsign.endsWith(read.callSuffix))

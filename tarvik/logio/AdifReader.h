@@ -64,10 +64,13 @@ public:
     // How far the scan has come, in bytes, and the file's size.
     qsizetype Position() const { return pos_; }
     qsizetype Size() const { return bytes_.size(); }
+    // Just after the header's EOH tag, once the scan has passed it (0 before, or in a file without one).
+    qsizetype HeaderEnd() const { return headerEnd_; }
 
 private:
     QByteArray bytes_;
     qsizetype pos_ = 0;
+    qsizetype headerEnd_ = 0;
 };
 
 // The operator's words for a refusal reason; `detail` (the refused value) follows it.
@@ -91,9 +94,11 @@ struct AdifQso {
 AdifQso ReadAdifRecord(const AdifRecordFields &record);
 
 // The received exchange of a record as a log of the contest keeps it, by the form of the
-// exchange for the record's station (its country key in q.DXCC) and mode: SRX_STRING read as the
-// entry line reads a typed exchange (ReadReceived: a report before it goes to the received
-// report, a part of the call to the call), a word it leaves out from the record's own field of it
+// exchange for the record's station (its country key in q.DXCC) and mode: SRX_STRING beside the
+// record's RST_RCVD is the exchange (ReportGiven::Apart: the report stays the record's, nothing
+// glued to a word is read apart); without RST_RCVD it is read as the entry line reads a typed
+// exchange (ReadReceived: a report before it goes to the received report); a part of the call
+// goes to the call either way; a word it leaves out from the record's own field of it
 // (a VHF serial's locator from GRIDSQUARE); without it each word from its own field: a serial
 // from SRX, the zones from CQZ and ITUZ, a state or province from STATE, Field Day's class and
 // section from CLASS and ARRL_SECT, a locator from GRIDSQUARE (an extended one's first six

@@ -11,9 +11,12 @@
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 
+#include <QDate>
 #include <QHash>
+#include <QTime>
 
 #include <charconv>
+#include <cstdio>
 
 namespace tarvik::logio {
 
@@ -45,13 +48,6 @@ bool AllDigits(QByteArrayView s) {
         return false;
     for (char c : s)
         if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-bool Ascii(QByteArrayView s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     return true;
 }
@@ -115,33 +111,23 @@ LocatorExchange SplitLocatorExchange(QByteArrayView stored) {
     return out;
 }
 
-// Characters from..from+n of a date-time (fewer at its end).
-QByteArrayView Mid(QByteArrayView s, qsizetype from, qsizetype n) {
-    if (from >= s.size())
-        return {};
-    return s.sliced(from, std::min(n, s.size() - from));
-}
-
 void AppendRecord(ByteSink &r, const AdifFields &q) {
     AppendSp(r, "call", q.call);
-    r.Put("<qso_date:8:d>");
-    QByteArray cleaned;
-    const QByteArrayView datetime = OneLineUtf8(q.datetime, cleaned);
-    if (Ascii(datetime)) {
-        r.Put(Mid(datetime, 0, 4));
-        r.Put(Mid(datetime, 5, 2));
-        r.Put(Mid(datetime, 8, 2));
-        r.Put(" <time_on:6>");
-        r.Put(Mid(datetime, 11, 2));
-        r.Put(Mid(datetime, 14, 2));
-        r.Put(Mid(datetime, 17, 2));
-    } else { // characters, not bytes, of a damaged date-time
-        const QString t = QString::fromUtf8(datetime);
-        r.Put((t.left(4) + t.mid(5, 2) + t.mid(8, 2)).toUtf8());
-        r.Put(" <time_on:6>");
-        r.Put((t.mid(11, 2) + t.mid(14, 2) + t.mid(17, 2)).toUtf8());
+    // The date and time as ADIF's eight and six digits; a part the log's text does not hold as
+    // a date and time is left out, and the text goes along in a field of its own to say why.
+    const AdifWhen when = AdifDateTime(q.datetime);
+    if (!when.date.isEmpty()) {
+        r.Put("<qso_date:8:d>");
+        r.Put(when.date);
+        r.Put(' ');
     }
-    r.Put(' ');
+    if (!when.time.isEmpty()) {
+        r.Put("<time_on:6>");
+        r.Put(when.time);
+        r.Put(' ');
+    }
+    if (when.date.isEmpty() || when.time.isEmpty())
+        AppendSp(r, "app_tarvik_datetime", q.datetime);
     AppendSp(r, "band", q.band);
     if (!q.freq.isEmpty())
         AppendSp(r, "freq", q.freq);
@@ -179,7 +165,57 @@ WrittenMode Written(const QString &mode, const QString &submode) {
     return {p.mode.toUtf8(), p.submode.toUtf8()};
 }
 
+// A number of exactly n ASCII digits at s[from]; -1 when there is none.
+int DigitsAt(QByteArrayView s, qsizetype from, qsizetype n) {
+    if (from < 0 || from + n > s.size())
+        return -1;
+    int v = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
 } // namespace
+
+AdifWhen AdifDateTime(QByteArrayView text) {
+    AdifWhen out;
+    const QByteArrayView t = QByteArrayView(text).trimmed();
+    const int year = DigitsAt(t, 0, 4), month = DigitsAt(t, 5, 2), day = DigitsAt(t, 8, 2);
+    if (year < 1 || month < 0 || day < 0 || t[4] != '-' || t[7] != '-' || !QDate(year, month, day).isValid())
+        return out;
+    QByteArrayView rest = t.sliced(10);
+    // A time after a blank or a T: hours and minutes, seconds where given, then a fraction of a
+    // second (left out) and a Z (UTC) at most.
+    int hour = -1, minute = -1, second = 0;
+    if (rest.size() >= 6 && (rest[0] == ' ' || rest[0] == 'T') && rest[3] == ':') {
+        hour = DigitsAt(rest, 1, 2);
+        minute = DigitsAt(rest, 4, 2);
+        rest = rest.sliced(6);
+        if (rest.size() >= 3 && rest[0] == ':') {
+            second = DigitsAt(rest, 1, 2);
+            rest = rest.sliced(3);
+            if (!rest.isEmpty() && rest[0] == '.') {
+                qsizetype n = 1;
+                while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9')
+                    ++n;
+                rest = n > 1 ? rest.sliced(n) : QByteArrayView("?");
+            }
+        }
+        if (rest == "Z")
+            rest = {};
+    }
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", year, month, day);
+    out.date = QByteArray(buf, 8);
+    if (rest.isEmpty() && QTime::isValid(hour, minute, second)) {
+        std::snprintf(buf, sizeof buf, "%02d%02d%02d", hour, minute, second);
+        out.time = QByteArray(buf, 6);
+    }
+    return out;
+}
 
 QString AdifField(const char *name, const QString &value) {
     ByteSink out(64);

@@ -206,6 +206,8 @@ HeldRead ReadHeld(const QByteArray &bytes) {
         }
         from = scan.Position();
     }
+    // The header alone (the file of a queue that holds none) is no record.
+    from = std::max(from, scan.HeaderEnd());
     if (!bytes.mid(from).trimmed().isEmpty()) {
         out.unreadable += bytes.mid(from);
         ++out.unreadableRecords;

@@ -272,10 +272,11 @@ void EntryPanel::ShowStatus(const QString &text, std::optional<QColor> color, bo
     LayOutStatus();
 }
 
-void EntryPanel::AddStandingStatus(const QString &text, const QColor &color) {
+void EntryPanel::AddStandingStatus(const QString &text, const QColor &color, bool overNow) {
     std::erase_if(standing_, [&text](const Standing &s) { return s.text == text; });
     standing_.push_back({text, color});
-    ShowStatus({});
+    if (overNow || state_.entry.status.isEmpty())
+        ShowStatus({});
 }
 
 void EntryPanel::WithdrawStandingStatus(const QString &text) {

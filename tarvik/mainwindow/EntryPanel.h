@@ -134,8 +134,9 @@ public:
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});
     // A message that stands while its cause lasts (a lost port): shown now, and again each
-    // time the status line has nothing else to say, until it is withdrawn.
-    void AddStandingStatus(const QString &text, const QColor &color);
+    // time the status line has nothing else to say, until it is withdrawn. overNow false: shown
+    // now only where the status line says nothing else (a notice that came unbidden).
+    void AddStandingStatus(const QString &text, const QColor &color, bool overNow = true);
     void WithdrawStandingStatus(const QString &text);
     void LayOutStatus();
     // The country of the checked or logged call: kept in the entry state and shown.

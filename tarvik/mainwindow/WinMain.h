@@ -17,6 +17,7 @@
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/core/MenuEnabling.h"
+#include "tarvik/core/Unbidden.h"
 #include "tarvik/logio/HeldQsos.h"
 #include "tarvik/mainwindow/ControlSpec.h"
 #include "tarvik/mainwindow/EntryPanel.h"
@@ -211,6 +212,22 @@ public:
     lan::LanLink *Lan();
     // LAN.Init with the settings' LAN options: the link stops and, with the LAN on, starts.
     void RestartLan();
+    // ---- what comes up unbidden (WinMain_Unbidden.cpp; the rule and its table: tarvik/core/Unbidden.h)
+    // A notice: a line in the LAN window and the status line's word, or a box that takes no
+    // keyboard, as the source's way is. cause empty: the text is its cause.
+    void TellUnbidden(unbidden::Source source, const QString &text, const QString &partner = {},
+                      const QString &cause = {});
+    // A question: it waits, marked in the status line, until the operator opens it (Ctrl+J);
+    // answer gets the box's answer (fw::MsgBoxAnswer) once he chose, or its cancel when it is
+    // withdrawn.
+    void AskUnbidden(unbidden::Source source, const QString &text, int buttons,
+                     std::function<void(int)> answer, const QString &partner = {}, const QString &cause = {});
+    // Its cause is gone: its box closes, its question is answered with its cancel.
+    void WithdrawUnbidden(unbidden::Source source, const QString &partner, const QString &cause);
+    // The question waiting under id (the oldest: -1) opened as a box with the keyboard; false
+    // when none waits.
+    bool OpenQuestion(int id = -1);
+    const unbidden::Board &Unbidden() const;
     // ---- message keying (WinMain_Keying*.cpp)
     // Escape: everything that sends stops on every route (queues, keyer buffer, the radio's
     // keyer, line keying, the sound file, the tune key) and no exchange stays under way.
@@ -528,6 +545,11 @@ public:
     void SendBPSK(const QString &text);
     void SendBPSKExchange();
     int CheckForPort(const QString &name);
+    // At start, or as a port back starts its device again, a port that does not open (tried by
+    // its name) is told as a lost one and tried again: nothing waits for an answer. False at
+    // other times, when the caller tells it its own way.
+    bool PortsUnbidden() const { return starting_; }
+    bool LostAtStart(fw::SerialPort *port);
     void HellInit();
     void SendHell(const QString &text);
     void SendHellExchange();
@@ -579,9 +601,6 @@ private:
     TRCVR::LostPorts &LostDevices();
     void PortLost(int id, fw::SerialPort *port, const QString &reason);
     void RestartDevice(fw::SerialPort *port);
-    // At start a port that does not open (tried by its name) is told as a lost one and tried
-    // again: nothing waits for an answer. False later, when the caller tells it its own way.
-    bool LostAtStart(fw::SerialPort *port);
     // A port's report in the status line; a standing one comes back after each call check
     // until the port is back.
     void ShowLostPort(const QString &text, bool standing = true);
@@ -703,7 +722,9 @@ private:
     std::unique_ptr<microHAM::Driver> router_;
     std::map<Lane, std::unique_ptr<TRCVR::StepRunner>> lanes_;
     std::unique_ptr<TRCVR::LostPorts> lostPorts_;
-    bool starting_ = false; // the start-up runs
+    // The start-up runs, or a port back starts its device again by itself: a port that does not
+    // open is told lost in the status line and tried again (no box).
+    bool starting_ = false;
     bool macroRow_ = false; // the macro-button row shows
 
     std::unique_ptr<Scoring> scoring_;
@@ -739,6 +760,14 @@ private:
     void ShowHeldNote(const QString &text);
     QString heldNote_; // the standing word on what was set aside
     int setAside_ = 0;
+    std::vector<fw::DatabaseRecord> setAsideRows_; // what the word speaks of, not yet back in the log
+
+public:
+    // A Log > Import ended: the set-aside QSOs it took back into the log leave the standing word,
+    // which goes once they all have.
+    void SetAsideTakenBack();
+
+private:
     std::unique_ptr<QTimer> heldRetry_;
     // The log's last sent serial and QSO count as last read (per band where serials are),
     // counted on from while the log can't be read.
@@ -750,6 +779,15 @@ private:
 
     QStringList offered_; // the files OfferShipped asked about and that were not replaced
     std::vector<LogEvents::Subscription> following_;
+    // The notices and questions shown unbidden, and what answers them.
+    struct UnbiddenSide;
+    struct UnbiddenSideDeleter {
+        void operator()(UnbiddenSide *side) const;
+    };
+    std::unique_ptr<UnbiddenSide, UnbiddenSideDeleter> unbidden_;
+    UnbiddenSide &UnbiddenNow();
+    void ShowUnbiddenWord();
+    void UnbiddenLogChanged();
     // The LAN link and what it runs on; made after the log's hub, so it goes first.
     struct LanSide;
     struct LanSideDeleter {

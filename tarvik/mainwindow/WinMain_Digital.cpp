@@ -147,16 +147,19 @@ static void TncSetup(WinMain &w) {
     w.RTTY->Flush();
     w.RTTY->Close();
     const int index = w.CheckForPort(d.RTTYSavedPort);
-    if (index < 0) {
+    // At start, or as the port's device starts again by itself, a port that is not there is
+    // tried by its name, told lost and tried again: no box.
+    if (index < 0 && !w.PortsUnbidden()) {
         fw::Beep();
         fw::MsgBoxAsync("Can't find port for RTTY: " + d.RTTYSavedPort, &w);
         d.RTTYInterface = 0;
         return;
     }
     w.RTTY->SetRateIndex(d.RTTYBaud);
-    if (!w.RTTY->Open(TRCVR::SerialDevices().value(index))) {
+    if (!w.RTTY->Open(index < 0 ? d.RTTYSavedPort : TRCVR::SerialDevices().value(index))) {
         fw::Beep();
-        fw::MsgBoxAsync("Can't open RTTY Port !", &w);
+        if (!w.LostAtStart(w.RTTY))
+            fw::MsgBoxAsync("Can't open RTTY Port !", &w);
         d.RTTYInterface = 0;
         return;
     }

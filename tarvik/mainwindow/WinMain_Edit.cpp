@@ -340,6 +340,7 @@ void WinMain::PushSave_Action() {
     f.cq = EditEditCQ->Text();
     f.numTX = EditEditNumTX->Text();
     f.numRX = EditEditNumRX->Text();
+    f.numRXShown = editShown_.value(6); // as filled in or last saved: the row's
     f.station = EditEditStation->Text();
     f.op = EditEditOp->Text();
     const logging::EditPlan plan = logging::PlanEdit(f, OwnerOf(state_), country, Plugin::Model(), &Ask);
@@ -356,6 +357,10 @@ void WinMain::PushSave_Action() {
     }
     if (!plan.numRXShown.isEmpty())
         EditEditNumRX->SetText(plan.numRXShown);
+    if (!plan.rstRXShown.isEmpty())
+        EditEditrstRX->SetText(plan.rstRXShown);
+    if (!plan.callShown.isEmpty())
+        EditEditCall->SetText(plan.callShown);
 
     // What follows the log (scoring, lists, score line, the partners) hears of the stored edit.
     // Written only where the row still holds what the page showed of it.

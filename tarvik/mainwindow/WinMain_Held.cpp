@@ -15,6 +15,7 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogWriter.h"
+#include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
 #include "framework/core/Paths.h"
@@ -131,21 +132,47 @@ bool WinMain::StoreHeldQsos() {
 void WinMain::SetAsideRefused(size_t index, const QString &why) {
     logio::HeldQso &h = held_.At(index);
     const QString call = h.call;
+    const fw::DatabaseRecord row = h.row;
     h.reason = why;
     QString error;
     const QString where = held_.SetAside(index, &error);
     if (where.isEmpty())
         held_.At(index).refused = true;
+    else
+        setAsideRows_.push_back(row);
     ++setAside_;
+    // The call, the reason and the file first: a line too narrow cuts the rest.
     const QString shown =
         where.isEmpty()
             ? QStringLiteral(
                   "The log refused %1 (%2); it could not be set aside (%3): it waits, tried no more")
                   .arg(call, why, error)
-            : QStringLiteral("The log refused %1 (%2): set aside in %3 (Log > Import takes it)%4")
+            : QStringLiteral("The log refused %1 (%2), set aside in %3: Log > Import takes it%4")
                   .arg(call, why, QDir::toNativeSeparators(where),
                        setAside_ > 1 ? QStringLiteral(", %1 QSOs so far").arg(setAside_) : QString());
     ShowHeldNote(shown);
+}
+
+// The set-aside QSOs are known by what they hold (time, call, band and mode), whichever file the
+// import read them from: one the log holds now is back. The word stays while any is not (an import
+// of another file, one cancelled, a row the log refuses again). What this takes for one: a QSO of
+// the same time, call, band and mode that came into the log otherwise (typed again, from the LAN)
+// counts as taken back, which it is in all that the log counts. It reads the log once per
+// set-aside QSO and import, never per keystroke; the list goes with the run.
+void WinMain::SetAsideTakenBack() {
+    if (setAsideRows_.empty() || !saveui::LogOpen())
+        return;
+    std::erase_if(setAsideRows_, [](const fw::DatabaseRecord &r) {
+        const auto ids = SyncQueries::QsoIds(*DBModul::DBase, r.Column(QStringLiteral("datetime")).trimmed(),
+                                             r.Column(QStringLiteral("callsign")).trimmed(),
+                                             r.Column(QStringLiteral("band")).trimmed(),
+                                             r.Column(QStringLiteral("mode")).trimmed());
+        return ids && !ids->empty();
+    });
+    if (!setAsideRows_.empty())
+        return;
+    setAside_ = 0;
+    ShowHeldNote({});
 }
 
 // One standing word for what the queue set aside (refused rows, unreadable records).
@@ -181,9 +208,10 @@ void WinMain::HeldChanged() {
         heldRetry_->start();
 }
 
-// A standing word in the status line while any QSO waits: how many, why, for which log, and,
-// where nowhere could take them, that a crash now loses them (first, so that a line too narrow
-// never cuts it). It stays as calls are typed.
+// A standing word in the status line while any QSO waits: where nowhere could take them, that a
+// crash now loses them; then the log and why it takes them not; then how many wait and the newest
+// call. A line too narrow cuts it at its end in whole words, so what matters stays. It stays as
+// calls are typed.
 void WinMain::ShowHeldQsos() {
     if (held_.Empty()) {
         if (!heldShown_.isEmpty())
@@ -193,22 +221,34 @@ void WinMain::ShowHeldQsos() {
     }
     const logio::HeldQso &first = held_.Items().front();
     const QString open = saveui::LogOpen() ? DBModul::DBfile.Path() : lastLogPath_;
-    QString why = first.locked ? QStringLiteral("the log is locked by another program") : first.reason;
-    if (first.logPath != open)
-        why = saveui::LogOpen() ? QStringLiteral("another log is open") : QStringLiteral("no log is open");
     QStringList logs;
     for (const logio::HeldQso &h : held_.Items())
         if (const QString name = QFileInfo(h.logPath).fileName(); !logs.contains(name))
             logs << name;
+    const QString names = logs.join(QStringLiteral(", "));
+    QString why;
+    if (first.logPath != open) {
+        why = saveui::LogOpen() ? names + QStringLiteral(" is not the open log")
+                                : QStringLiteral("No log is open for ") + names;
+    } else if (first.locked) {
+        why = names + QStringLiteral(" is locked by another program");
+    } else {
+        QString reason = first.reason;
+        while (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        // A reason that names the log says it first already.
+        why = reason.contains(QFileInfo(first.logPath).fileName()) ? reason
+                                                                   : names + QStringLiteral(": ") + reason;
+    }
     QString warning;
     if (!held_.WriteError().isEmpty())
         warning = QStringLiteral("NOT written down, a crash now loses them (") + held_.WriteError() +
                   QStringLiteral("): ");
-    // The count first and the newest call last: a line too narrow cuts the reason in between.
     const QString shown =
-        warning + QStringLiteral("%1 to be stored (%2) in %3, the last %4")
-                      .arg(held_.Size() == 1 ? QStringLiteral("1 QSO waits") : Qsos(held_.Size()) + " wait",
-                           why, logs.join(QStringLiteral(", ")), held_.Items().back().call);
+        warning + QStringLiteral("%1: %2 to be stored, the last %3")
+                      .arg(why,
+                           held_.Size() == 1 ? QStringLiteral("1 QSO waits") : Qsos(held_.Size()) + " wait",
+                           held_.Items().back().call);
     if (shown == heldShown_)
         return; // what the status line shows of a typed call stays
     if (!heldShown_.isEmpty())

@@ -19,11 +19,13 @@
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 
+#include "framework/core/Report.h"
 #include "framework/core/UdpGroupSocket.h"
 #include "framework/gui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
 
 #include <optional>
 
@@ -61,13 +63,16 @@ public:
         const MainState &s = w_.State();
         return logging::QsoTimeStamp(fw::Now(), s.times.utcOffset, s.times.ServerTimeOffset).mid(11, 5);
     }
-    // The link asks and tells while datagrams arrive: window-modal boxes that hold nothing up.
+    // The link asks and tells while datagrams arrive, unbidden: a notice is a line in the LAN
+    // window and the status line's word, a question waits until the operator opens it. A
+    // question's text need not name the partner it is about: each asking waits as its own (the
+    // link asks each once).
     void Ask(const QString &text, std::function<void(bool ok)> answer) override {
-        fw::MsgBoxAsync(
-            text, fw::MsgBoxOKCancel | fw::MsgBoxCaution, [answer](int a) { answer(a == fw::AnswerOK); }, {},
-            &w_);
+        w_.AskUnbidden(
+            unbidden::Source::LanQuestion, text, fw::MsgBoxOKCancel | fw::MsgBoxCaution,
+            [answer](int a) { answer(a == fw::AnswerOK); }, {}, QStringLiteral("asking %1").arg(++asked_));
     }
-    void Tell(const QString &text) override { fw::MsgBoxAsync(text, &w_); }
+    void Tell(const QString &text) override { w_.TellUnbidden(unbidden::Source::LanNotice, text); }
     void MembersChanged() override {
         if (WinLAN::IsOpen())
             WinLAN::IfOpen()->Refresh();
@@ -84,6 +89,7 @@ public:
 
 private:
     WinMain &w_;
+    quint64 asked_ = 0;
 };
 
 // Cluster text between the spot feed and the other stations, while the settings say so: what
@@ -176,22 +182,52 @@ void WinMain::RestartLan() {
     }
 }
 
+namespace {
+
+// While the LAN's data are handled, a failure the log layer or the scoring reports (a partner's
+// QSO that met a lock, a full disk) comes unbidden: a box of its own that takes no keyboard, one
+// per text, instead of the window-modal box of a failure of the operator's own doing.
+class UnbiddenErrors {
+public:
+    explicit UnbiddenErrors(WinMain &w) : before_(fw::ErrorPresenter()) {
+        QPointer<WinMain> self(&w);
+        fw::SetErrorPresenter([self, before = before_](const QString &text) {
+            if (self)
+                self->TellUnbidden(unbidden::Source::LogError, text);
+            else if (before)
+                before(text);
+        });
+    }
+    ~UnbiddenErrors() { fw::SetErrorPresenter(before_); }
+    UnbiddenErrors(const UnbiddenErrors &) = delete;
+    UnbiddenErrors &operator=(const UnbiddenErrors &) = delete;
+
+private:
+    std::function<void(const QString &)> before_;
+};
+
+} // namespace
+
 void WinMain::AutoLAN_MemberLeft(const QString &member) {
+    const UnbiddenErrors unbidden(*this);
     if (lan::LanLink *link = Lan())
         link->MemberLeft(member);
 }
 
 void WinMain::AutoLAN_MemberJoined(const QString &member) {
+    const UnbiddenErrors unbidden(*this);
     if (lan::LanLink *link = Lan())
         link->MemberJoined(member);
 }
 
 void WinMain::AutoLAN_ReceivedMessage(const QString &sender, int command, const QString &text) {
+    const UnbiddenErrors unbidden(*this);
     if (lan::LanLink *link = Lan())
         link->Received(sender, command, text);
 }
 
 void WinMain::AutoLAN_Error(int code) {
+    const UnbiddenErrors unbidden(*this);
     if (lan::LanLink *link = Lan())
         link->Error(code);
 }

@@ -94,6 +94,10 @@ void WinMain::FollowLog() {
         if (e.kind == EventKind::LogOpened) // the QSOs kept for this log count from now on
             HeldChanged();
     }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) {
+        if (e.kind == EventKind::LogOpened) // a question about the log before is not for this one
+            UnbiddenLogChanged();
+    }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { StatisticsFollow(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) {
         if (ChangesQsos(e.kind))

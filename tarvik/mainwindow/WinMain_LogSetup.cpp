@@ -12,6 +12,7 @@
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/rig/BandMode.h"
+#include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/startup/ContestLayout.h"
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/LogSetup.h"
@@ -186,8 +187,10 @@ void WinMain::WinInit() {
     TotalPoints();
     ReloadCountryTables();
     AppState::Instance().VHFContest = state_.contest.Caps().vhfBands;
-    // The tool windows that show the log rebuild themselves from this one.
+    // The tool windows that show the log rebuild themselves from this one, and so does the
+    // settings window.
     AppState::Instance().ReOpenWindows();
+    WinConfig::LogChanged();
     state_.contest.ClearMulti();
     entry_->SetESM();
     if (LogOpen())

@@ -42,31 +42,12 @@ struct WinMain::LogWatchSide {
     // file system has more room than when they failed.
     bool marksDue = false;
     qint64 roomAtFailure = 0;
-    // What the window holds of the QSOs it showed as stored since the log opened (the newest
-    // kHeld): kept where the operator finds it should the file lose them, and looked for in the
-    // file whenever another program changed it (the log's history check).
-    std::shared_ptr<DBModul::HeldRows> held = std::make_shared<DBModul::HeldRows>();
-    const fw::Database *checked = nullptr; // the connection the history check is set on
-    void Hold(const RowTexts &row, const RowTexts &before = {});
-    void LetGo(const RowTexts &row, std::int64_t id);
-    void CheckHistory(fw::Database *db) {
-        if (db && db != checked)
-            db->SetHistoryCheck(DBModul::HeldCheck(held));
-        checked = db;
-    }
+    // What this program stored, changed, deleted or noted in the log, each row as it left it: kept
+    // where the operator finds it should the file lose them, and the file judged by them whenever
+    // another program changed it (the log's history check, LogHistory.h).
+    std::shared_ptr<DBModul::LogHistory> history = std::make_shared<DBModul::LogHistory>();
+    void FollowOpenLog();
 };
-
-namespace {
-constexpr size_t kHeld = 10000;
-} // namespace
-
-void WinMain::LogWatchSide::Hold(const RowTexts &row, const RowTexts &before) {
-    held->Hold(row.names, row.values, kHeld, before.names == row.names ? before.values : QStringList());
-}
-
-void WinMain::LogWatchSide::LetGo(const RowTexts &row, std::int64_t id) {
-    held->LetGo(id, row.names, row.values, kHeld);
-}
 
 namespace {
 
@@ -84,37 +65,28 @@ DBModul::LogExtent ExtentNow() {
 
 } // namespace
 
+void WinMain::LogWatchSide::FollowOpenLog() {
+    // The log layer makes the history follow each log as it opens; a log opened before the watch
+    // began is followed here.
+    fw::Database *db = OpenLog();
+    const std::uint64_t now = db ? DBModul::LogOpening() : 0;
+    if (history->Db() == db && history->Opening() == now)
+        return;
+    const QString path = db ? DBModul::DBfile.Path() : QString();
+    history->Follow(db, path, db ? DBModul::TakeCarried(path) : DBModul::StoredRows{}, now);
+    if (db)
+        history->KnowId(ExtentNow().maxId);
+}
+
 void WinMain::StartLogWatch() {
     if (!logWatch_) {
         logWatch_ = std::make_shared<LogWatchSide>();
         LogWatchSide *side = logWatch_.get();
-        DBModul::FollowHeld(logWatch_->held); // recorded with the log as it is left at its close
+        DBModul::FollowHistory(logWatch_->history); // recorded with the log as it is left at its close
+        logWatch_->history->Listen(events_);
         logWatch_->following = events_.Subscribe([side](const LogEvent &e) {
-            // What this program stored, changed, deleted or noted is held; what another program
-            // did on this very file is that program's, heard only.
-            const bool own = e.origin != Origin::OtherProgram;
-            switch (e.kind) {
-            case LogEvent::Kind::QsoLogged:
-            case LogEvent::Kind::QsoEdited:
-            case LogEvent::Kind::NoteAdded:
-                if (own)
-                    side->Hold(e.row, e.beforeRow);
-                break;
-            case LogEvent::Kind::QsoRescored:
-                side->held->Rescored(e.row.names, e.row.values, kHeld);
-                break;
-            case LogEvent::Kind::QsoDeleted:
-                if (own)
-                    side->LetGo(e.row, e.qso.id);
-                break;
-            case LogEvent::Kind::LogOpened:
-                *side->held = DBModul::HeldRows{};
-                side->checked = nullptr;
-                side->CheckHistory(OpenLog());
-                break;
-            default:
-                break;
-            }
+            if (e.kind == LogEvent::Kind::LogOpened)
+                side->FollowOpenLog();
             if (e.origin == Origin::OtherProgram)
                 return;
             DBModul::LogExtent &k = side->known;
@@ -129,7 +101,7 @@ void WinMain::StartLogWatch() {
             case LogEvent::Kind::LogOpened:
                 side->marksDue = false; // another log: scored as it opens
                 k = ExtentNow();
-                side->held->maxId = k.maxId;
+                side->history->KnowId(k.maxId); // the ids not to be given again after a put-back
                 break;
             case LogEvent::Kind::LogReloaded:
                 k = ExtentNow();
@@ -138,6 +110,7 @@ void WinMain::StartLogWatch() {
                 break;
             }
         });
+        side->FollowOpenLog(); // the log opened before the watch started
         logWatch_->timer.setInterval(kWatchPeriodMs);
         connect(&logWatch_->timer, &QTimer::timeout, this, [this] { LogWatch_Action(); });
     }
@@ -151,7 +124,7 @@ void WinMain::LogWatch_Action() {
         logWatch_->timer.stop(); // asked directly: the caller runs the checks
     }
     LogWatchSide &side = *logWatch_;
-    side.CheckHistory(OpenLog());
+    side.FollowOpenLog();
     // A write-ahead log beside the log is noticed within a second, not at the next write.
     if (OpenLog() && DBModul::KeepOneFile())
         LogReplacedElsewhere();
@@ -200,7 +173,8 @@ void WinMain::LogChangedElsewhere() {
 }
 
 void WinMain::LogReplacedElsewhere() {
-    DBModul::ReplacedLog r = DBModul::ReopenReplaced(logWatch_ ? *logWatch_->held : DBModul::HeldRows{});
+    DBModul::ReplacedLog r =
+        DBModul::ReopenReplaced(logWatch_ ? logWatch_->history->Rows() : DBModul::StoredRows{});
     if (r.text.isEmpty())
         return;
     if (r.db || !r.kept.isEmpty()) {
@@ -225,7 +199,7 @@ void WinMain::LogReplacedElsewhere() {
         return; // told once; the log stays open as it was
     }
     replacedTold_ = DBModul::DBase.get();
-    fw::Notice(r.text, this);
+    TellUnbidden(unbidden::Source::HistoryFinding, r.text);
 }
 
 void WinMain::BulkImportStarts() {

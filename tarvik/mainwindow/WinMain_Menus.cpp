@@ -299,6 +299,8 @@ public:
     void BulkChangeEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored) override {
         stored_ = changed && !stored.empty();
         marks_ = w_.BulkImportEnded(changed, qtcs, stored);
+        if (stored_)
+            w_.SetAsideTakenBack();
     }
     QString StoredQsosNote() const override {
         QStringList notes;
@@ -358,7 +360,7 @@ bool WinMain::_WindowTerminal_Action() {
     return false;
 }
 bool WinMain::_WindowLAN_Action() {
-    WinLAN::Open().Refresh();
+    WinLAN::Look();
     return false;
 }
 bool WinMain::_CWResetKeyer_Action() {

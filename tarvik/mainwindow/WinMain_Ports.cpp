@@ -6,10 +6,12 @@
 #include "framework/core/SerialPort.h"
 #include "framework/core/UdpGroupSocket.h"
 #include "framework/gui/media/MediaSoundPlayer.h"
+
 #include "tarvik/rig/LostPorts.h"
 #include "tarvik/rig/MicroHamDriver.h"
 #include "tarvik/rig/PortSettings.h"
 #include "tarvik/rig/protocol/TRCVR.h"
+#include <QScopedValueRollback>
 
 namespace tarvik {
 
@@ -63,6 +65,8 @@ void WinMain::ShowLostPort(const QString &text, bool standing) {
 }
 
 void WinMain::RestartDevice(fw::SerialPort *port) {
+    // Unbidden: a device that does not start again is lost again, not told in a box.
+    const QScopedValueRollback unbidden(starting_, true);
     if (port == TX) {
         InitTXPort();
         RunRig(TRCVR::TXInit(Rig().state, RigCommandContext()));

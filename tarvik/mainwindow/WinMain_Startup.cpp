@@ -62,24 +62,27 @@ public:
     explicit WindowLogHost(WinMain &w) : w_(w) {
         DBModul::SetHost(this);
         // Told without taking the keyboard from the entry line.
-        DBModul::SetTeller([this](const QString &text) { fw::Notice(text, &w_); });
-        // A log whose indexes alone are damaged is offered their rebuild.
+        DBModul::SetTeller(
+            [this](const QString &text) { w_.TellUnbidden(unbidden::Source::LogDamage, text); });
+        // A log whose indexes alone are damaged is offered their rebuild. The question waits
+        // for the operator (the damage may be found by a check in the background).
         DBModul::SetDamageHandler([this](const QString &path, const DBModul::LogDamage &d) {
             QPointer<WinMain> w(&w_);
             const std::uint64_t opening = DBModul::LogOpening(); // the answer is for this one
             if (!d.indexesOnly) {
                 // Nothing is written into it until the operator chose.
-                fw::MsgBoxAsync(
-                    DBModul::DamagedTableQuestion(path, d),
+                w_.AskUnbidden(
+                    unbidden::Source::DamageQuestion, DBModul::DamagedTableQuestion(path, d),
                     fw::MsgBoxYesNo | fw::MsgBoxCaution | fw::MsgBoxSecondDefault,
                     [w, path, opening](int answer) {
                         if (w && answer == fw::AnswerYes)
                             DBModul::WriteDamagedLog(path, opening);
                     },
-                    QString(), &w_);
+                    path);
                 return;
             }
-            fw::MsgBoxAsync(
+            w_.AskUnbidden(
+                unbidden::Source::DamageQuestion,
                 DBModul::DamagedIndexesQuestion(
                     path, d.found, fw::SetAsideName(path, QStringLiteral(".damaged")), d.onlyIndexed),
                 fw::MsgBoxYesNo | fw::MsgBoxCaution,
@@ -91,7 +94,7 @@ public:
                     w->LogChangedElsewhere(); // the scoring and the lists read the log again
                     fw::Notice(done, w);
                 },
-                QString(), &w_);
+                path);
         });
     }
     ~WindowLogHost() override {
@@ -220,7 +223,7 @@ void WinMain::EnsureLogHost() {
 void WinMain::ReloadCountryTables() {
     const DXCC::LoadReport report = DXCC::DXCCInit();
     for (const QString &m : report.messages) // also when the country editor says so: the link goes on
-        fw::MsgBoxAsync(m, this);
+        TellUnbidden(unbidden::Source::CountryTables, m);
     countriesComplete_ = report.ok() && report.complete;
     if (countriesComplete_)
         GiveQsosTheirCountries();
@@ -269,7 +272,7 @@ void WinMain::GiveCountriesPiece() {
     QString error;
     const auto rows = SetupQueries::RowsWithoutCountry(db, fill.after, kCountryPiece, &error);
     if (!rows) {
-        fw::MsgBoxAsync("The QSOs without a country cannot be read: " + error, this);
+        TellUnbidden(unbidden::Source::CountryFill, "The QSOs without a country cannot be read: " + error);
         return;
     }
     bool last = int(rows->size()) < kCountryPiece;
@@ -290,11 +293,10 @@ void WinMain::GiveCountriesPiece() {
                 // A damaged log written into by nothing until the operator chose: asked already.
                 const bool held = DBModul::DBase && u.error == DBModul::DBase->WritesHeld();
                 if (!held)
-                    fw::MsgBoxAsync("The QSOs without a country could not be given theirs: " +
-                                        (u.error.isEmpty()
-                                             ? QStringLiteral("the log has no column for a value")
-                                             : u.error),
-                                    this);
+                    TellUnbidden(unbidden::Source::CountryFill,
+                                 "The QSOs without a country could not be given theirs: " +
+                                     (u.error.isEmpty() ? QStringLiteral("the log has no column for a value")
+                                                        : u.error));
                 if (fill.written == 0)
                     return;
                 last = true; // what was written is scored
@@ -330,6 +332,85 @@ void WinMain::GiveCountriesPiece() {
     }
 }
 
+namespace {
+
+// Shows the main window again once the band-edge step's window goes (saved, or closed and kept
+// for the Preferences command); its being minimized is no end of the step.
+class AfterTheStep : public QObject {
+public:
+    AfterTheStep(WinConfig &config, fw::Window &main) : QObject(&config), main_(&main) {
+        config.installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() == QEvent::Hide && !e->spontaneous()) {
+            watched->removeEventFilter(this);
+            if (main_)
+                QTimer::singleShot(0, main_, [main = main_] {
+                    if (main)
+                        main->Show();
+                });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<fw::Window> main_;
+};
+
+// The step's window in front with the keyboard on its band-edge list (typed keys go to no text
+// field), the main window out of sight until it is done.
+void ShowBandEdgeStep(WinConfig &config, fw::Window &main) {
+    if (main.isVisible())
+        main.hide();
+    QPointer<WinConfig> shown(&config);
+    QTimer::singleShot(0, &config, [shown] {
+        if (shown && shown->isVisible())
+            shown->ListQRG()->SetFocus();
+    });
+}
+
+// The first log's last set-up step: the settings window on its band edges, asked before the main
+// window and its entry line are up (Save stores the edges, the window's close leaves them for the
+// Preferences command). The log's set-up showed the main window already: it goes out of sight
+// for the step and comes back with the keyboard in its call field after it. Questions asked over
+// the window at this start (a damaged country or callsign database) come first: the step follows
+// the last answer, the main window out of sight again, the window not modal (it is shown from
+// the answer's callback, which a modal run would hold). What this brings: the main window is out
+// of sight while the step is up (its timers and the LAN run on; a box it asks meanwhile comes over
+// the step); it comes back when the step's window hides for any cause but a minimize (a Save, the
+// close box, Escape), also when the window closes with the program.
+void AskBandEdges(fw::Window &main) {
+    WinConfig &config = fw::Instance<WinConfig>();
+    config.RequireBandEdges();
+    config.TabPanel1()->SetValue(WinConfig::Frequencies);
+    auto state = std::make_shared<int>(0); // 0 asking, 1 waiting for the questions, 2 no question
+    QPointer<WinConfig> kept(&config);
+    QPointer<fw::Window> window(&main);
+    fw::AfterBoxes(&main, [state, kept, window] {
+        if (*state == 0) {
+            *state = 2;
+            return;
+        }
+        if (!kept || kept->IsClosed() || !window)
+            return;
+        ShowBandEdgeStep(*kept, *window);
+        new AfterTheStep(*kept, *window);
+        kept->Show();
+    });
+    if (*state != 2) {
+        *state = 1;
+        return;
+    }
+    const bool mainShown = main.isVisible();
+    ShowBandEdgeStep(config, main);
+    config.ShowModal();
+    if (mainShown)
+        main.Show();
+}
+
+} // namespace
+
 void WinMain::OfferShipped(const QString &path, const QString &problem, const QString &what,
                            std::function<void()> done) {
     // Reading the tables again (a log opened, another file replaced) finds the same file.
@@ -339,7 +420,8 @@ void WinMain::OfferShipped(const QString &path, const QString &problem, const QS
     const QString name = QFileInfo(path).fileName();
     const QString aside = fw::SetAsideName(path, ".damaged");
     QPointer<WinMain> self(this);
-    fw::MsgBoxAsync(
+    AskUnbidden(
+        unbidden::Source::CountryQuestion,
         CountryDb::UnusableQuestion(name, problem, QFileInfo(aside).fileName(), what),
         fw::MsgBoxYesNo | fw::MsgBoxCaution,
         [self, path, name, aside, done = std::move(done)](int answer) {
@@ -353,7 +435,7 @@ void WinMain::OfferShipped(const QString &path, const QString &problem, const QS
                 fw::MsgBoxAsync("Can't start from the shipped database: " + error, self);
             }
         },
-        QString(), this);
+        path);
 }
 
 void WinMain::Event_Open() {
@@ -419,7 +501,7 @@ void WinMain::StartupSequence() {
     else if (DBModul::ProbeDatabase(callvault) == DBModul::FileKind::Missing)
         fw::MsgBox("'Callvault.rsd' not found!\nCallimport builds it from call lists such as MASTER.SCP.");
 
-    bool settingUp = false; // the operator makes the first log in this start
+    bool edgesAsked = false; // the operator was asked for the band edges in setting up the first log
     if (!p.logFileName.isEmpty()) {
         DBModul::DBInit(p.logFileName, HeldForLogText(p.logFileName));
         if (!DBModul::DBisConnected)
@@ -432,10 +514,15 @@ void WinMain::StartupSequence() {
         }
     } else if (fw::MsgBox("Log not found!\nDo you want to create a new log file?",
                           fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK) {
-        settingUp = true;
         ReloadCountryTables();
         // Creating a log there records it and sets the logger up for it.
         fw::Instance<WinNewFile>().ShowModal();
+        // The band edges are the last step of setting up, asked before this window and its entry
+        // line are up: nothing typed for a QSO can go into the settings.
+        if (p.qrgDefaulted && DBModul::DBisConnected) {
+            AskBandEdges(*this);
+            edgesAsked = true;
+        }
     }
     if (!DBModul::DBisConnected)
         ShowNoLog();
@@ -457,27 +544,31 @@ void WinMain::StartupSequence() {
         WinK3::Open();
 
     DXCC::qrg = p.qrg;
-    // The built-in edges stand in for this run; the settings window is to save them.
-    // It is shown once this window is up and the questions asked over it are answered. While the
-    // operator sets up the first log it stands in front with the keyboard; at any other start the
-    // entry line is up and may be typed into already: it keeps the keyboard, and the status line
-    // says what the window is for.
+    // The built-in edges stand in for this run; the settings window is to save them. Asked for
+    // in setting up the first log and not saved, it waits for the Preferences command. At any
+    // other start the entry line is up and may be typed into already: the window is shown once
+    // the questions asked over this window are answered and leaves the keyboard with the entry
+    // line. The status line says what the window is for.
     if (p.qrgDefaulted) {
-        WinConfig &config = fw::Instance<WinConfig>();
-        config.RequireBandEdges();
-        QTimer::singleShot(0, this, [this, settingUp, config = QPointer<WinConfig>(&config)] {
-            fw::AfterBoxes(this, [this, settingUp, config] {
-                if (!config || config->IsClosed())
-                    return;
-                if (settingUp) {
-                    config->Show();
-                    return;
-                }
-                config->ShowInactive();
-                entry_->ShowStatus(
-                    QStringLiteral("The band edges are not saved yet: Save them in the settings window."));
+        QPointer<WinConfig> config;
+        if (!edgesAsked) {
+            config = &fw::Instance<WinConfig>();
+            config->RequireBandEdges();
+            config->TabPanel1()->SetValue(WinConfig::Frequencies);
+        } else if (WinConfig *kept = fw::InstanceIfOpen<WinConfig>(); kept && kept->BandEdgesRequired()) {
+            config = kept;
+        }
+        if (config)
+            QTimer::singleShot(0, this, [this, edgesAsked, config] {
+                fw::AfterBoxes(this, [this, edgesAsked, config] {
+                    if (!config || config->IsClosed() || (edgesAsked && config->isVisible()))
+                        return; // the step after the questions is up: its Save may come yet
+                    if (!edgesAsked)
+                        config->ShowInactive();
+                    entry_->ShowStatus(QStringLiteral(
+                        "The band edges are not saved yet: Save them in the settings window."));
+                });
             });
-        });
     }
     // Once the window is up: a window larger than its screen (a high display scale) says how to
     // make it fit.
@@ -491,11 +582,11 @@ void WinMain::TellIfLargerThanScreen() {
     bool set = false;
     const double now = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
     const double factor = (set && now > 0 ? now : 1.0) * *fit;
-    fw::MsgBoxAsync(
+    TellUnbidden(
+        unbidden::Source::WindowTooLarge,
         "The main window is larger than the screen at this display scale, so part of it is out of "
         "sight.\nTo make it fit, start Tarvik with a smaller scale, for example:\n\nQT_SCALE_FACTOR=" +
-            QString::number(factor, 'g', 3) + " tarvik",
-        this);
+            QString::number(factor, 'g', 3) + " tarvik");
 }
 
 // ---- the country editor's link

@@ -6,8 +6,12 @@
 
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/entry/EntryTexts.h"
+#include "tarvik/mainwindow/EntryPanel.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/mainwindow/WinMain_TimeSide.h"
+
+#include <algorithm>
 
 #include "tarvik/contest/ContestContext.h"
 
@@ -77,6 +81,17 @@ WinMain::TimeSide &WinMain::Times() {
     t.LogPath = s.LogPath;
     t.Operator = [this] { return state_.own.op; };
     t.Changed = [this] { ShowOnOff(); };
+    // A count that meets another program's lock says so in the status line until it is in.
+    s.Waiting = t.Waiting = [this](bool on) {
+        const bool before = times_->waiting > 0;
+        times_->waiting = std::max(0, times_->waiting + (on ? 1 : -1));
+        if (before == (times_->waiting > 0))
+            return;
+        if (times_->waiting > 0)
+            entry_->AddStandingStatus(entry::kCountsWaitForLock, entry::kRed);
+        else
+            entry_->WithdrawStandingStatus(entry::kCountsWaitForLock);
+    };
     return *times_;
 }
 

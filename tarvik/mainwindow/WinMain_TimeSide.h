@@ -14,6 +14,7 @@ struct WinMain::TimeSide {
     stats::ContestStatistics statistics;
     stats::OperatingTimes onOff;
     geo::OwnSunLine sun;
+    int waiting = 0; // the counts that wait for another program's lock
 };
 
 } // namespace tarvik

@@ -115,7 +115,12 @@ DBModul::ContestStatsRow StatsRowOf(const RowTexts &row, std::vector<QByteArray>
     return r;
 }
 
-ContestStatistics::ContestStatistics(StatisticsTable &table) : table_(table) {}
+ContestStatistics::ContestStatistics(StatisticsTable &table) : table_(table) {
+    job_.Waiting = [this](bool on) {
+        if (Waiting)
+            Waiting(on);
+    };
+}
 
 ContestStatistics::~ContestStatistics() = default;
 

@@ -65,6 +65,8 @@ public:
     std::function<void()> Counted;
     std::function<void(const QString &)> Failed;
     std::function<void()> CountingChanged;
+    // A walk waits for the log that another program holds locked (true), and no longer (false).
+    std::function<void(bool)> Waiting;
 
     // Walks the whole log anew.
     void Recount();

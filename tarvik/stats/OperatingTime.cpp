@@ -159,7 +159,12 @@ struct OperatingTimes::Outcome {
     std::vector<std::int64_t> stationIds, opIds; // the QSOs counted, ascending
 };
 
-OperatingTimes::OperatingTimes() = default;
+OperatingTimes::OperatingTimes() {
+    job_.Waiting = [this](bool on) {
+        if (Waiting)
+            Waiting(on);
+    };
+}
 OperatingTimes::~OperatingTimes() = default;
 
 void OperatingTimes::Recount(bool station, bool op) {

@@ -90,6 +90,8 @@ public:
     std::function<QString()> Operator;
     // The sums changed (main thread).
     std::function<void()> Changed;
+    // A count waits for the log that another program holds locked (true), and no longer (false).
+    std::function<void(bool)> Waiting;
 
     // Counts the whole log for the station and/or the current operator (on a worker).
     void Recount(bool station, bool op);

@@ -87,11 +87,23 @@ RealTimeHub &RealTimeHub::Instance() {
 }
 
 void RealTimeHub::Attach(RtWindow *w) {
+    if (!job_.Waiting)
+        job_.Waiting = [this](bool on) {
+            waiting_ = on;
+            ShowNote();
+        };
     windows_.push_back(w);
     if (windows_.size() == 1)
         Start();
     else if (stats::RealTimeMultis *m = Model())
         w->ShowAll(*m);
+    ShowNote();
+}
+
+void RealTimeHub::ShowNote() {
+    const QString note = waiting_ ? TitleNote::Waiting() : failure_;
+    for (RtWindow *w : windows_)
+        w->ShowNote(note);
 }
 
 void RealTimeHub::Detach(RtWindow *w) {
@@ -103,6 +115,7 @@ void RealTimeHub::Detach(RtWindow *w) {
     model_.reset();
     loaded_ = false;
     queued_.clear();
+    failure_.clear();
 }
 
 void RealTimeHub::Start() {
@@ -128,16 +141,23 @@ void RealTimeHub::Load() {
     const QString path = StatWindow::LogPath();
     if (path.isEmpty())
         return; // no log: the windows keep what they show
-    job_.Start<std::optional<stats::Rows>>(
+    struct Walk {
+        std::optional<stats::Rows> rows;
+        QString error;
+    };
+    job_.Start<Walk>(
         path,
         [](fw::Database &db, const stats::Cancelled &c) {
-            QString error;
-            return stats::ReadRows(db, c, &error);
+            Walk w;
+            w.rows = stats::ReadRows(db, c, &w.error);
+            return w;
         },
-        [this](std::optional<stats::Rows> rows) {
-            if (!model_ || !rows)
+        [this](Walk walk) {
+            failure_ = walk.rows ? QString() : TitleNote::Failed(walk.error);
+            ShowNote();
+            if (!model_ || !walk.rows)
                 return;
-            model_->Reset(*rows);
+            model_->Reset(*walk.rows);
             loaded_ = true;
             // Changes heard while the walk ran are taken again (taking a row twice changes nothing).
             std::vector<LogEvent> queued;

@@ -11,10 +11,12 @@
 // opens: it walks the log once on a worker, then follows the log's events, changing only the
 // rows and words a QSO touches; a change of the main window's band or mode (BandModeChanged)
 // shows the views for the new band and mode from the counts held. Nothing on the per-QSO path
-// reads the log.
+// reads the log. The walk's wait for another program's lock, or its failure, stands in each
+// window's title (TitleNote), never in a box.
 
 #include "tarvik/stats/RealTimeMultis.h"
 #include "tarvik/stats/StatsJob.h"
+#include "tarvik/windows/StatWindow.h"
 
 #include "framework/gui/Controls.h"
 #include "framework/gui/ListBox.h"
@@ -47,6 +49,7 @@ private:
     void Load();
     void Follow(const LogEvent &e);
     void ShowAll();
+    void ShowNote();
 
     std::vector<RtWindow *> windows_;
     std::unique_ptr<stats::RealTimeMultis> model_;
@@ -54,6 +57,8 @@ private:
     std::vector<LogEvent> queued_;
     LogEvents::Subscription sub_;
     stats::StatsJob job_;
+    bool waiting_ = false; // the walk waits for another program's lock
+    QString failure_;      // the last walk's failure
 };
 
 // The frame the three share: place in the preferences, the registry, Close and Reset Position.
@@ -70,9 +75,12 @@ public:
     // The whole view from the model, or only what a change touched.
     virtual void ShowAll(stats::RealTimeMultis &m) = 0;
     virtual void ShowChange(stats::RealTimeMultis &m, const stats::RtChange &c) = 0;
+    // The word on the walk of the log ahead of the window's name (empty: none).
+    void ShowNote(const QString &note) { note_.Show(*this, note); }
 
 private:
     QString name_;
+    TitleNote note_;
 };
 
 class WinMultiRT : public RtWindow {

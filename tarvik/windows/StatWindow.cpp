@@ -7,6 +7,8 @@
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Paths.h"
 
+#include <algorithm>
+
 namespace tarvik {
 
 namespace {
@@ -18,6 +20,7 @@ QString PrefsPath() {
 } // namespace
 
 StatWindow::StatWindow(const QString &name) : fw::Window(Frame::Document), name_(name) {
+    FollowLocks(job_);
     AddMenuHandler(QStringLiteral("WindowClose"), [this] { return _WindowClose_Action(); });
     AddMenuHandler(QStringLiteral("WindowHide"), [this] { return _WindowHide_Action(); });
     AddMenuHandler(QStringLiteral("WindowResetPosition"), [this] { return _WindowResetPosition_Action(); });
@@ -53,6 +56,59 @@ bool StatWindow::_WindowResetPosition_Action() {
     SetTop(50);
     SetLeft(20);
     return true;
+}
+
+QString TitleNote::Waiting() {
+    return QStringLiteral("Waits for the log, locked by another program");
+}
+
+QString TitleNote::Failed(const QString &error) {
+    return QStringLiteral("Not counted (%1)").arg(error.trimmed());
+}
+
+// The note goes ahead of the name, so that a narrow title bar cuts the name, not the note.
+void TitleNote::Show(fw::Window &w, const QString &note) {
+    if (shown_.isEmpty() || w.Title() != shown_ + QStringLiteral(" - ") + named_)
+        named_ = w.Title();
+    shown_ = note;
+    w.SetTitle(note.isEmpty() ? named_ : note + QStringLiteral(" - ") + named_);
+}
+
+void StatWindow::FollowLocks(stats::StatsJob &job) {
+    job.Waiting = [this](bool on) {
+        waiting_ = std::max(0, waiting_ + (on ? 1 : -1));
+        ShowNote();
+    };
+}
+
+void StatWindow::ShowCountResult(const QString &error) {
+    failure_ = error.isEmpty() ? QString() : TitleNote::Failed(error);
+    ShowNote();
+}
+
+void StatWindow::PlaceNote(int left, int top, int width, fw::Control *covers) {
+    noteLine_ = new fw::Label(this, left, top, width, 20);
+    noteLine_->SetName(QStringLiteral("StaticNote"));
+    noteLine_->SetTextSize(12);
+    noteLine_->SetTextColor(QColor(255, 0, 0));
+    noteLine_->SetVisible(false);
+    Anchor(noteLine_, true, false, false, true);
+    noteCovers_ = covers;
+}
+
+void StatWindow::ShowNote() {
+    const QString note = waiting_ > 0 ? TitleNote::Waiting() : failure_;
+    note_.Show(*this, note);
+    if (!noteLine_)
+        return;
+    if (!note.isEmpty() && !noteLine_->Visible() && noteCovers_) {
+        coveredShown_ = noteCovers_->Visible();
+        noteCovers_->SetVisible(false);
+    } else if (note.isEmpty() && noteLine_->Visible() && noteCovers_ && coveredShown_) {
+        noteCovers_->SetVisible(true);
+    }
+    noteLine_->SetFittingText(note);
+    noteLine_->SetVisible(!note.isEmpty());
 }
 
 QString StatWindow::LogPath() {

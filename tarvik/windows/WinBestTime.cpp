@@ -104,10 +104,9 @@ void WinBestTime::query() {
             return stats::CountBestTimes(db, filter, bands, words, c);
         },
         [this](stats::BestTimeResult r) {
-            if (!r.ok) {
-                fw::MsgBoxAsync(r.error, this);
+            ShowCountResult(r.ok ? QString() : r.error);
+            if (!r.ok)
                 return;
-            }
             result_ = r;
             shown_ = true;
             Grid->update();

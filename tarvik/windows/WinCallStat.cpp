@@ -160,10 +160,9 @@ void WinCallStat::Count(const std::optional<QString> &entity) {
 
 void WinCallStat::ShowStats(Shown shown) {
     const stats::CallStats &s = shown.stats;
-    if (!s.ok) {
-        fw::MsgBoxAsync(s.error, this);
+    ShowCountResult(s.ok ? QString() : s.error);
+    if (!s.ok)
         return;
-    }
     ListQSOs->DeleteAllRows();
     StatTotal->SetText(stats::TotalText(s.total));
     rows_->list = std::move(shown.list);

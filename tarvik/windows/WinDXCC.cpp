@@ -76,8 +76,11 @@ WinDXCC::WinDXCC() : StatWindow(QStringLiteral("WinDXCC")) {
     ProgBar->SetMaximum(100);
     ProgBar->SetVisible(false);
     Anchor(ProgBar, true, false, false, true);
+    PlaceNote(20, 467, 400, ProgBar);
 
     TabPanel1->Change = [this] { TabPanel1_Change(); };
+    for (stats::StatsJob &j : jobs_)
+        FollowLocks(j);
 }
 
 bool WinDXCC::Counting() const {
@@ -129,10 +132,9 @@ void WinDXCC::Fill(int tab, const stats::ViewTable &t) {
         ProgBar->SetVisible(false);
         ProgBar->SetMaximum(100);
     }
-    if (!t.ok) {
-        fw::MsgBoxAsync(t.error, this);
+    ShowCountResult(t.ok ? QString() : t.error);
+    if (!t.ok)
         return;
-    }
     lists_[size_t(tab)]->AddRows(t.rows);
 }
 

@@ -1,5 +1,6 @@
 #include "tarvik/windows/WinLAN.h"
 
+#include "tarvik/core/Unbidden.h"
 #include "tarvik/lan/LanLink.h"
 
 #include "common/plist/gui/plistUI.h"
@@ -13,6 +14,18 @@ namespace tarvik {
 namespace {
 
 bool g_open = false;
+
+WinLAN::Notices &TheNotices() {
+    static WinLAN::Notices notices;
+    return notices;
+}
+
+// A notice as one line of the list: its lines joined.
+QString OneLine(const QString &text) {
+    QString out = text;
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return out.simplified();
+}
 
 QString PrefsPath() {
     return fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"));
@@ -30,6 +43,22 @@ WinLAN &WinLAN::Open() {
     return w;
 }
 
+WinLAN &WinLAN::Look() {
+    WinLAN &w = Open();
+    w.Refresh();
+    if (TheNotices().read)
+        TheNotices().read();
+    return w;
+}
+
+void WinLAN::SetNotices(Notices notices) {
+    TheNotices() = std::move(notices);
+    if (WinLAN *w = IfOpen()) {
+        w->noticesShown_.reset(); // another board
+        w->RefreshNotices();
+    }
+}
+
 WinLAN *WinLAN::IfOpen() {
     return fw::InstanceIfOpen<WinLAN>();
 }
@@ -40,8 +69,8 @@ bool WinLAN::IsOpen() {
 
 WinLAN::WinLAN() : fw::Window(Frame::Document) {
     SetTitle(QStringLiteral("Local Network"));
-    SetBounds(Left(), Top(), 350, 137);
-    SetMinSize(64, 64);
+    SetBounds(Left(), Top(), 350, 220);
+    SetMinSize(64, 200);
     setMaximumSize(32000, 32000);
     SetResizable(true);
     SetBackColor(QColor(243, 255, 231));
@@ -65,7 +94,22 @@ WinLAN::WinLAN() : fw::Window(Frame::Document) {
     ListLAN->Open = [this] { ListLAN_Open(); };
     Anchor(ListLAN, true, true, true, true);
 
-    StaticDropped = new fw::Label(this, 4, 120, 342, 17);
+    ListNotices = new fw::ListBox(this, 0, 120, 350, 83, 2);
+    ListNotices->SetName(QStringLiteral("ListNotices"));
+    ListNotices->setAccessibleName(QStringLiteral("Notices of the network"));
+    ListNotices->SetTextSize(11);
+    ListNotices->SetHeadings({QStringLiteral("Time"), QStringLiteral("Notice")});
+    ListNotices->SetColumnWidths(QStringLiteral("60,*"));
+    ListNotices->SetHasHeading(true);
+    ListNotices->SetColumnsResizable(false);
+    ListNotices->SetSelectionType(fw::ListBox::SelectSingle);
+    ListNotices->DoubleClick = [this] { ListNotices_DoubleClick(); };
+    ListNotices->CellBackgroundPaint = [this](fw::Graphics &g, int r, int c) {
+        return ListNotices_CellBackgroundPaint(g, r, c);
+    };
+    Anchor(ListNotices, true, false, true, true);
+
+    StaticDropped = new fw::Label(this, 4, 203, 342, 17);
     StaticDropped->SetName(QStringLiteral("StaticDropped"));
     StaticDropped->SetTextSize(10);
     Anchor(StaticDropped, true, false, true, true);
@@ -88,6 +132,71 @@ bool WinLAN::ListLAN_CellBackgroundPaint(fw::Graphics &g, int row, int) {
     g.SetForeColor(row % 2 == 0 ? QColor(240, 240, 240) : QColor(206, 220, 185));
     g.FillRect(0, 0, g.Width(), g.Height());
     return false;
+}
+
+bool WinLAN::ListNotices_CellBackgroundPaint(fw::Graphics &g, int row, int) {
+    if (QuestionOf(row) == 0)
+        return false;
+    g.SetForeColor(QColor(255, 228, 170)); // a question waiting
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return false;
+}
+
+int WinLAN::QuestionOf(int row) const {
+    return row >= 0 && row < ListNotices->ListCount() ? ListNotices->RowTag(row).toInt() : 0;
+}
+
+void WinLAN::ListNotices_DoubleClick() {
+    const int id = QuestionOf(ListNotices->ListIndex());
+    if (id != 0 && TheNotices().open)
+        TheNotices().open(id);
+}
+
+void WinLAN::RefreshNotices() {
+    const unbidden::Board *board = TheNotices().board ? TheNotices().board() : nullptr;
+    // Shown already as the board is (the stations' rows change far more often than the notices).
+    const std::optional<quint64> generation = board ? std::optional(board->Generation()) : std::nullopt;
+    if (noticesShown_ && generation == *noticesShown_)
+        return;
+    noticesShown_ = generation;
+    std::vector<std::pair<QStringList, int>> rows;
+    if (board) {
+        for (const unbidden::Board::Item &l : board->Lines()) {
+            QString text = OneLine(unbidden::Board::Shown(l));
+            int question = 0;
+            if (l.question && !l.answered) {
+                const unbidden::Board::Item *q = board->Find(l.id);
+                if (q && q->question && !q->opened) {
+                    question = l.id;
+                    text = QStringLiteral("Question (Ctrl+J or a double click): ") + text;
+                } else {
+                    text = QStringLiteral("Question: ") + text;
+                }
+            } else if (l.question) {
+                text = QStringLiteral("Answered: ") + text;
+            }
+            rows.push_back({{l.lastAt, text}, question});
+        }
+        if (board->LinesDropped() > 0)
+            rows.push_back(
+                {{QString(), QStringLiteral("%1 older notices not kept").arg(board->LinesDropped())}, 0});
+    }
+    while (ListNotices->ListCount() > int(rows.size()))
+        ListNotices->RemoveRow(ListNotices->ListCount() - 1);
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const auto &[cells, question] = rows[size_t(r)];
+        if (r >= ListNotices->ListCount())
+            ListNotices->AddRow(cells);
+        for (int c = 0; c < 2; ++c)
+            if (ListNotices->Cell(r, c) != cells[c])
+                ListNotices->SetCell(r, c, cells[c]);
+        if (ListNotices->CellHelpTag(r, 1) != cells[1])
+            ListNotices->SetCellHelpTag(r, 1, cells[1]); // the whole text where the window is too narrow
+        if (QuestionOf(r) != question)
+            ListNotices->SetRowTag(r, question);
+        if (ListNotices->RowBold(r) != (question != 0))
+            ListNotices->SetRowBold(r, question != 0);
+    }
 }
 
 void WinLAN::Refresh() {
@@ -113,6 +222,7 @@ void WinLAN::Refresh() {
             if (ListLAN->Cell(r, c) != cells[c])
                 ListLAN->SetCell(r, c, cells[c]);
     }
+    RefreshNotices();
 }
 
 void WinLAN::Event_Open() {
@@ -120,6 +230,11 @@ void WinLAN::Event_Open() {
     plistUI::GetWindow(*prefs.root, QStringLiteral("WinLAN"), *this);
     g_open = true;
     Refresh();
+}
+
+void WinLAN::Event_Activate() {
+    if (TheNotices().read)
+        TheNotices().read();
 }
 
 void WinLAN::Event_Close() {

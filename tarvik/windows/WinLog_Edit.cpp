@@ -153,6 +153,8 @@ void WinLog::PushSave_Action() {
     f.cq = EditCQ->Text();
     f.numTX = EditNumTX->Text();
     f.numRX = EditNumRx->Text();
+    if (const int c = logging::CellsFor(host_.pluginContest ? 99 : host_.contestIdx).numRX; c >= 0)
+        f.numRXShown = ListLog->Cell(r, c); // the row's, as stored
     f.station = EditStation->Text();
     f.op = EditOp->Text();
     const logging::EditPlan plan = logging::PlanEdit(f, host_.owner, country, Plugin::Model(), host_.ask);
@@ -171,6 +173,10 @@ void WinLog::PushSave_Action() {
     }
     if (!plan.numRXShown.isEmpty())
         EditNumRx->SetText(plan.numRXShown);
+    if (!plan.rstRXShown.isEmpty())
+        EditrstRX->SetText(plan.rstRXShown);
+    if (!plan.callShown.isEmpty())
+        EditCall->SetText(plan.callShown);
 
     // The stored row is published: the list, the scoring, the main window and the partners
     // follow it. A refused write changes nothing; the edit row keeps the input.

@@ -83,6 +83,7 @@ WinMulti::WinMulti() : StatWindow(QStringLiteral("WinMulti")) {
     ProgBar->SetMaximum(100);
     ProgBar->SetVisible(false);
     Anchor(ProgBar, true, false, false, true);
+    PlaceNote(16, 466, 330, ProgBar);
 
     const bool vhf = ContestCaps(CurrentMultiContext().contestIdx).vhfBands;
     auto makeList = [this](const QString &name, int top, int cols, const QString &widths) {
@@ -170,10 +171,10 @@ void WinMulti::Opened() {
 void WinMulti::Fill(const stats::ViewTable &t) {
     ProgBar->SetVisible(false);
     ProgBar->SetMaximum(100);
-    if (!t.ok) {
-        fw::MsgBoxAsync(t.error, this);
+    // What the count has to say (its failure, a list file it could not read) stands in the title.
+    ShowCountResult(t.ok ? t.message : t.error);
+    if (!t.ok)
         return;
-    }
     fw::ListBox *l = ContestCaps(contestIdx_).statesList ? ListStates : ListMulti;
     if (l->ColumnCount() != t.headings.size())
         l->SetColumnCount(int(t.headings.size()));
@@ -186,8 +187,6 @@ void WinMulti::Fill(const stats::ViewTable &t) {
     l->AddRows(t.rows);
     if (t.sortColumn)
         l->SetSortedColumn(*t.sortColumn);
-    if (!t.message.isEmpty())
-        fw::MsgBoxAsync(t.message, this);
 }
 
 } // namespace tarvik

@@ -214,9 +214,10 @@ WinNewFile::WinNewFile() : fw::Window(Frame::Modal) {
     Oval3 = new fw::Oval(this, 214, 80, 10, 10);
     StyleMark(Oval3, "Oval3");
 
-    // Keyboard order of the controls that take the focus.
-    const std::vector<QWidget *> tabOrder{PushOkay, PushCancel, EditMyCall,   info0,    info1,      info2,
-                                          PopMulti, info3,      PopupContest, CheckInc, EditLocator};
+    // Keyboard order of the controls that take the focus: as they are read, row by row and left
+    // to right (the Locator beside the Callsign next to it), then the buttons.
+    const std::vector<QWidget *> tabOrder{PopupContest, EditMyCall, EditLocator, info0,      CheckInc, info1,
+                                          PopMulti,     info2,      info3,       PushCancel, PushOkay};
     for (size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 

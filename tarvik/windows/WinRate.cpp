@@ -214,10 +214,9 @@ void WinRate::Querry() {
 
 void WinRate::ShowCounts(const stats::RateCounts &counts) {
     SetBusy(false);
-    if (!counts.ok) {
-        fw::MsgBoxAsync(counts.error, this);
+    ShowCountResult(counts.ok ? QString() : counts.error);
+    if (!counts.ok)
         return;
-    }
     if (counts.hasLists && !listsRead_) {
         listsRead_ = true;
         quiet_ = true;

@@ -106,8 +106,11 @@ void WinStatistic::CreateControls() {
     Progress->SetMaximum(10);
     Progress->SetValue(0);
     Progress->SetVisible(false);
+    PlaceNote(20, 352 + grow, 510, Progress);
 
     TabPanel1->Change = [this] { TabPanel1_Change(); };
+    for (stats::StatsJob &j : jobs_)
+        FollowLocks(j);
 }
 
 bool WinStatistic::Counting() const {
@@ -158,10 +161,9 @@ void WinStatistic::Fill(int tab, const stats::ContinentTable &t) {
         Progress->SetValue(10);
         Progress->SetVisible(false);
     }
-    if (!t.ok) {
-        fw::MsgBoxAsync(t.error, this);
+    ShowCountResult(t.ok ? QString() : t.error);
+    if (!t.ok)
         return;
-    }
     fw::ListBox *l = lists_[size_t(tab)];
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 7; ++c)

@@ -600,7 +600,8 @@ TEST(GuiEvents, EscapeReportsUserCancelledOnce) {
 
 // A text too long for its box keeps what matters: a path loses its folders before its last
 // name, then its start, so that the end of the name (a device's serial number and port) shows;
-// a text without a path its middle; a text that fits stays.
+// then the text loses whole words from its end, never a part of a word in its middle; a text
+// that fits stays.
 TEST(GuiFitText, LeavesOutTheFoldersOfAPathFirst) {
     const auto upTo = [](int n) { return [n](const QString &t) { return t.size() <= n; }; };
     const QString lost = "TRCVR port lost: /dev/serial/by-id/usb-FTDI-if00: device hung up";
@@ -615,7 +616,11 @@ TEST(GuiFitText, LeavesOutTheFoldersOfAPathFirst) {
         {"then the ones before it", lost, 53, "TRCVR port lost: /dev…/usb-FTDI-if00: device hung up"},
         {"all folders", lost, 50, "TRCVR port lost: /…/usb-FTDI-if00: device hung up"},
         {"then the path's start", lost, 45, "TRCVR port lost: …b-FTDI-if00: device hung up"},
-        {"no path: the middle", "The modem program does not answer", 20, "The modem …ot answer"},
+        {"then words from the end", lost, 30, "TRCVR port lost…"},
+        {"no path: whole words", "The modem program does not answer", 20, "The modem program…"},
+        {"one word too long: its start", "Unterhaltungselektronik", 10, "Unterhalt…"},
+        {"12 QSOs: the reason first", "log1.rsd is locked by another program: 12 QSOs wait", 40,
+         "log1.rsd is locked by another program…"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(fw::FitText(c.text, upTo(c.room)), c.want) << c.what;

@@ -290,6 +290,60 @@ TEST(GuiDialogs, ANoticeClosesWhileAQuestionIsUpOverItsWindow) {
     w.Close();
 }
 
+// A notice under a key told again while its box is up: the same box shows the new text, no second
+// box comes, and the keyboard stays where it was; withdrawn, or closed by the operator, the box goes
+// and its closing is told once; told again after that, a new box comes. A box with no button but
+// OK answers OK when closed otherwise, one with Cancel or No answers that.
+TEST(GuiDialogs, AKeyedNoticeIsOneBoxUntilItGoes) {
+    const Unscripted real;
+    fw::Window w;
+    auto *field = new fw::TextField(&w, 10, 10, 100, 20);
+    w.Show();
+    QApplication::setActiveWindow(&w);
+    field->SetFocus();
+    const auto boxes = [] {
+        std::vector<QMessageBox *> up;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(top); b && b->isVisible())
+                up.push_back(b);
+        return up;
+    };
+    int closed = 0;
+    fw::Notice("k1", "The log was changed", &w, [&] { ++closed; });
+    fw::Notice("k1", "The log was changed (2 times)", &w, [&] { closed += 100; });
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0]->text(), "The log was changed (2 times)");
+    EXPECT_EQ(QApplication::focusWidget(), field) << "the keyboard stays";
+    int closedK2 = 0;
+    fw::Notice("k2", "Another cause", &w, [&] { ++closedK2; });
+    EXPECT_EQ(boxes().size(), 2u);
+    fw::WithdrawNotice("k1");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0]->text(), "Another cause");
+    EXPECT_EQ(closed, 1) << "told once, by the first teller";
+    fw::WithdrawNotice("k1"); // gone already: nothing
+    EXPECT_EQ(closed, 1);
+    // Closed by the operator (its OK): told, and the key is free for a new box.
+    boxes()[0]->buttons().first()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(closedK2, 1);
+    fw::Notice("k2", "A new one", &w, {});
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0]->text(), "A new one");
+    fw::WithdrawNotice("k2");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(closedK2, 1);
+    w.Close();
+
+    EXPECT_EQ(fw::MsgBoxCancelAnswer(fw::MsgBoxOK), fw::AnswerOK);
+    EXPECT_EQ(fw::MsgBoxCancelAnswer(fw::MsgBoxOKCancel | fw::MsgBoxCaution), fw::AnswerCancel);
+    EXPECT_EQ(fw::MsgBoxCancelAnswer(fw::MsgBoxYesNo | fw::MsgBoxSecondDefault), fw::AnswerNo);
+    EXPECT_EQ(fw::MsgBoxCancelAnswer(fw::MsgBoxYesNoCancel), fw::AnswerCancel);
+}
+
 // A window that tells something while it opens, before it is on the screen: the box waits for the
 // window and then stands in front of it, with the keyboard; shown first, it would lie under the
 // window and hold it unseen.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -323,6 +324,34 @@ TEST_F(MenuRouting, ChosenIsSentAfterTheCommand) {
     fw::MenuBar::Instance().Choose("FileOpen");
     fw::MenuBar::Instance().Choose("QSONote"); // disabled: nothing runs
     EXPECT_EQ(log, (QStringList{"run", "FileOpen0", "QSONote0"}));
+    w.Close();
+}
+
+// What a command asks while it runs is the operator's; what arrives inside a dialog the command
+// opened (a modal one runs a loop of its own), or at any other time, is not.
+TEST_F(MenuRouting, ACommandRunsOnlyWhileItsHandlerRunsOutsideAnyDialog) {
+    MenuWindow w;
+    std::vector<bool> seen;
+    w.AddMenuHandler("FileOpen", [&] {
+        seen.push_back(fw::MenuBar::Instance().CommandRuns());
+        // Something arrives while a modal dialog of the command is up.
+        const bool scripted = fw::DialogScript::Scripted();
+        fw::DialogScript::SetScripted(false);
+        fw::Window dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            seen.push_back(fw::MenuBar::Instance().CommandRuns());
+            dialog.Close();
+        });
+        dialog.ShowModal();
+        fw::DialogScript::SetScripted(scripted);
+        seen.push_back(fw::MenuBar::Instance().CommandRuns()); // after the dialog, the command's again
+        return true;
+    });
+    w.Show();
+    EXPECT_FALSE(fw::MenuBar::Instance().CommandRuns());
+    ASSERT_TRUE(fw::MenuBar::Instance().Choose("FileOpen"));
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(fw::MenuBar::Instance().CommandRuns());
     w.Close();
 }
 

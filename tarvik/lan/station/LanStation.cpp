@@ -22,7 +22,11 @@ namespace tarvik::lan {
 
 namespace {
 
+// A new log made on db (its guard set first: the log's own objects only, on every connection).
 bool MakeLog(fw::Database &db, int contestIdx) {
+    if (!db.CreateDatabaseFile())
+        return false;
+    DBModul::GuardConnection(db);
     for (const QString &sql : DBModul::SchemaStatements(contestIdx))
         if (!db.SQLExecute(sql))
             return false;
@@ -45,7 +49,7 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
     else if (problem_.isEmpty())
         left = DBModul::JudgeLeft(config_.logPath);
     if (!problem_.isEmpty()) {
-    } else if (fresh ? !db_.CreateDatabaseFile() || !MakeLog(db_, config_.contestIdx)
+    } else if (fresh ? !MakeLog(db_, config_.contestIdx)
                      : !DBModul::ConnectLog(db_, config_.logPath, &problem_)) {
         if (problem_.isEmpty())
             problem_ = db_.ErrorMessage().isEmpty() ? QStringLiteral("cannot open ") + config_.logPath
@@ -58,7 +62,7 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
                          QStringLiteral(".)");
         if (!left.text.isEmpty())
             Tell(left.text);
-        carried_ = std::move(left.carried);
+        history_.Follow(&db_, config_.logPath, std::move(left.carried));
         ContestContext ctx;
         ctx.ContestIdx = contestIdx_;
         ctx.MyDXCC = QStringLiteral("DL");
@@ -69,22 +73,15 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
         if (!scoring_.Open(db_, ctx) || scoring_.Rebuild() < 0)
             problem_ = QStringLiteral("the scoring cannot read the log");
         watch_.Use(&db_);
-        db_.SetHistoryCheck(DBModul::HeldCheck(held_));
     }
-    // The scoring follows every change, as the main window's does; the QSOs stored are held.
+    // The scoring follows every change, as the main window's does; the history keeps what the
+    // station stored.
     scoringFollows_ = events_.Subscribe([this](const LogEvent &e) {
         if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
             e.kind == LogEvent::Kind::QsoDeleted)
             scoring_.Refresh(e.qso.id);
-        if (e.kind == LogEvent::Kind::QsoDeleted)
-            held_->LetGo(e.qso.id, e.row.names, e.row.values);
-        else if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
-                 e.kind == LogEvent::Kind::NoteAdded)
-            held_->Hold(e.row.names, e.row.values, 10000,
-                        e.beforeRow.names == e.row.names ? e.beforeRow.values : QStringList());
-        else if (e.kind == LogEvent::Kind::QsoRescored)
-            held_->Rescored(e.row.names, e.row.values);
     });
+    history_.Listen(events_);
     link_ = std::make_unique<LanLink>(*this, transport, clock, settings);
     LanOptions o;
     o.LANOn = true;
@@ -98,7 +95,7 @@ LanStation::~LanStation() {
     scoringFollows_.Cancel();
     scoring_.Close();
     if (problem_.isEmpty())
-        DBModul::RecordLeft(db_, config_.logPath, DBModul::MergedHeld(carried_, *held_));
+        history_.RecordLeft();
     db_.Close();
 }
 
@@ -113,11 +110,11 @@ Scoring *LanStation::LogScoring() {
     return &scoring_;
 }
 
-bool LanStation::Reopen(const ContestContext &ctx, std::int64_t given, QString *said) {
+bool LanStation::Reopen(const ContestContext &ctx, std::int64_t given, QString *said,
+                        DBModul::StoredRows carried) {
     scoring_.Close();
     db_.Close();
-    *held_ = DBModul::HeldRows{};
-    carried_ = DBModul::HeldRows{};
+    history_.Follow(nullptr, config_.logPath);
     if (problem_ = DBModul::LogFileProblem(config_.logPath);
         !problem_.isEmpty() || !DBModul::ConnectLog(db_, config_.logPath, &problem_)) {
         *said += problem_;
@@ -128,7 +125,7 @@ bool LanStation::Reopen(const ContestContext &ctx, std::int64_t given, QString *
         *said +=
             QStringLiteral("(The ids of the QSOs it lost may be given again: ") + why + QStringLiteral(".) ");
     db_.ClearError();
-    db_.SetHistoryCheck(DBModul::HeldCheck(held_));
+    history_.Follow(&db_, config_.logPath, std::move(carried));
     if (!scoring_.Open(db_, ctx) || scoring_.Rebuild() < 0)
         problem_ = QStringLiteral("the scoring cannot read the log");
     watch_.Use(&db_);
@@ -138,14 +135,22 @@ bool LanStation::Reopen(const ContestContext &ctx, std::int64_t given, QString *
 bool LanStation::KeepLog() {
     if (!problem_.isEmpty() || !db_.IsConnected())
         return false;
-    const std::int64_t given = held_->maxId;
+    // SQL of the file's own put into it while it is open: told once, every write held.
+    if (const QString held = DBModul::GuardSchema(db_); held != guardTold_) {
+        guardTold_ = held;
+        if (!held.isEmpty())
+            Tell(held);
+    }
+    const std::int64_t given = history_.Rows().maxId;
     const ContestContext ctx = scoring_.Context();
     QString said;
+    std::vector<std::int64_t> lost; // told and kept: not judged on
     if (db_.FileReplaced()) {
         // Another file put in place (mv, a sync tool's rename) or none: what the station's connection
         // still reads of the one it had open is kept, the QSOs the file now there lacks named.
-        const DBModul::ReplacedKept k = DBModul::KeepReplaced(db_, config_.logPath, *held_);
+        const DBModul::ReplacedKept k = DBModul::KeepReplaced(db_, config_.logPath, history_.Rows());
         said = k.said + k.keptText + QLatin1Char(' ');
+        lost = k.lost;
         if (!k.ok) {
             Tell(said);
             return true;
@@ -158,8 +163,9 @@ bool LanStation::KeepLog() {
             return true;
         }
     } else if (db_.FileWentBack()) {
-        const DBModul::WentBackKept k = DBModul::KeepWentBack(db_, config_.logPath, *held_);
+        const DBModul::WentBackKept k = DBModul::KeepWentBack(db_, config_.logPath, history_.Rows());
         said = k.text;
+        lost = k.lost;
         if (!k.ok) {
             Tell(said);
             return true;
@@ -167,7 +173,7 @@ bool LanStation::KeepLog() {
     } else {
         return false;
     }
-    if (!Reopen(ctx, given, &said)) {
+    if (!Reopen(ctx, given, &said, history_.Rows().Without(lost))) {
         Tell(said);
         return true;
     }

@@ -97,12 +97,13 @@ private:
     Scoring scoring_;
     DBModul::LogWatch watch_; // another program's commits to the log
     LogEvents::Subscription scoringFollows_;
-    // The QSOs the station stored, looked for in the file whenever another program changed it.
-    std::shared_ptr<DBModul::HeldRows> held_ = std::make_shared<DBModul::HeldRows>();
-    // The QSOs of the last run on the log, still as it left them: recorded again at the close.
-    DBModul::HeldRows carried_;
+    // What the station stored, changed, deleted or noted (and its runs before on the log): the file
+    // judged by it whenever another program changed it, recorded at the close.
+    DBModul::LogHistory history_;
+    QString guardTold_; // what the log's guard last told (SQL of the file's own put into it)
     // Opens the log file as it is now on db_ with the scoring and the history check.
-    bool Reopen(const ContestContext &ctx, std::int64_t given, QString *said);
+    // carried: the rows kept of the station's runs that the file did not lose, judged on.
+    bool Reopen(const ContestContext &ctx, std::int64_t given, QString *said, DBModul::StoredRows carried);
     std::unique_ptr<LanLink> link_;
     QString problem_;
     bool unjudged_ = false;

@@ -98,6 +98,11 @@ public:
     bool BandEdgesRequired() const { return keepOnClose_; }
     // Closes the window for good, also one that RequireBandEdges keeps; nothing is stored.
     void Discard();
+    // The log changed (opened, made, closed): an open window, shown or kept for the band edges,
+    // showed the values of the log before (its own call, contest, locator), which a Save would
+    // write into this one. It is made anew from this log on the same page, in the same state, and
+    // shown without the keyboard; what was typed into it and not saved goes.
+    static void LogChanged();
 
     // --- controls, in creation order of their names ---------------------------
     fw::PushButton *PushCancel() const { return Get<fw::PushButton>("PushCancel"); }

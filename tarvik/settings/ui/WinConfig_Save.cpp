@@ -42,6 +42,27 @@ void WinConfig::Discard() {
     Close();
 }
 
+// What this costs: what was typed into the window and not saved (it was typed against the log
+// before); a modal showing ends with it, the new one is not modal and takes no keyboard; a window
+// never shown (made, not yet opened) is made anew only when it was kept for the band edges.
+void WinConfig::LogChanged() {
+    WinConfig *before = fw::InstanceIfOpen<WinConfig>();
+    if (!before)
+        return;
+    const bool shown = before->isVisible();
+    const bool required = before->BandEdgesRequired();
+    const int page = before->TabPanel1()->Value();
+    before->Discard(); // a modal showing of it ends here
+    if (!shown && !required)
+        return;
+    WinConfig &now = fw::Instance<WinConfig>();
+    if (required)
+        now.RequireBandEdges();
+    now.TabPanel1()->SetValue(page);
+    if (shown)
+        now.ShowInactive();
+}
+
 bool WinConfig::Event_CancelClose(bool appQuitting) {
     if (!keepOnClose_ || appQuitting)
         return false;

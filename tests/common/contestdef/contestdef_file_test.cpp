@@ -149,6 +149,28 @@ TEST_F(ContestDefFile, FilesThatAreNoDefinitionAreRefused) {
     EXPECT_TRUE(ReadDefinition(upper).ok());
 }
 
+// A definition cut short (no whole property list: its root's closing tag never comes) is
+// refused as cut short wherever the cut falls after its root's opening tag, never read as half
+// its rules; the whole file reads.
+TEST_F(ContestDefFile, ADefinitionCutShortIsRefusedWhereverItIsCut) {
+    for (const QString &shipped : ShippedExamples()) {
+        const QByteArray whole = ReadBytes(shipped);
+        SCOPED_TRACE(shipped.toStdString());
+        ASSERT_TRUE(ReadDefinition(scratch.Write("whole.plist", whole)).ok());
+        const qsizetype root = whole.indexOf("<dict>") + 6;
+        ASSERT_GT(root, 6);
+        for (qsizetype cut = root; cut < whole.size() - 1; cut += cut < 3100 ? 7 : 61) {
+            const QString path = scratch.Write("cut.plist", whole.left(cut));
+            const ReadResult r = ReadDefinition(path);
+            ASSERT_EQ(r.status, ReadStatus::CutShort) << "cut at " << cut << ": " << r.detail.toStdString();
+            EXPECT_EQ(ReadBytes(path), whole.left(cut)); // reading never writes
+        }
+        // Only the closing lines left out: still no whole property list.
+        EXPECT_EQ(ReadDefinition(scratch.Write("cut.plist", whole.left(whole.lastIndexOf("</dict>")))).status,
+                  ReadStatus::CutShort);
+    }
+}
+
 // Nesting beyond what the storage reads is told apart from a file that is no property list.
 TEST_F(ContestDefFile, ATooDeeplyNestedFileIsReportedAsSuch) {
     QByteArray deep = "\t<key>Deep</key>\n";

@@ -9,7 +9,9 @@
 
 #include "tests/common/FullDisk.h"
 
+#include "tarvik/entry/EntryTexts.h"
 #include "tarvik/logio/HeldQsos.h"
+#include "tarvik/windows/WinImport.h"
 
 #include "framework/core/Paths.h"
 
@@ -83,7 +85,9 @@ TEST_F(HeldQsosWindow, AnotherProgramsLockHoldsEachQsoAtOnceWithItsTimeOfReturn)
             EXPECT_EQ(Focus(), w->Entry().EditCall);
         }
         EXPECT_EQ(w->HeldQsos(), 5);
-        EXPECT_TRUE(Status().startsWith("5 QSOs wait to be stored (the log is locked by another program)"))
+        // The log and the reason first: a line too narrow cuts its end.
+        EXPECT_TRUE(Status().startsWith(QFileInfo(DBModul::DBfile.Path()).fileName() +
+                                        " is locked by another program: 5 QSOs wait to be stored"))
             << Status().toStdString();
         EXPECT_TRUE(Status().endsWith("the last DL5EE")) << Status().toStdString();
         EXPECT_EQ(w->Entry().EditNumTX->Text(), "006") << "the held QSOs' serials count";
@@ -195,6 +199,9 @@ TEST_F(HeldQsosWindow, ARowTheLogRefusesIsSetAsideAndKeepsNoLaterQsoOut) {
         h.row.Column("callsign", call);
         h.row.Column("band", "20m");
         h.row.Column("mode", "CW");
+        h.row.Column("rsttx", "599");
+        h.row.Column("rstrx", "599");
+        h.row.Column("numrx", "5");
         h.logPath = DBModul::DBfile.Path();
         h.call = call;
         h.key = call;
@@ -212,9 +219,9 @@ TEST_F(HeldQsosWindow, ARowTheLogRefusesIsSetAsideAndKeepsNoLaterQsoOut) {
     ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 8000))
         << w->HeldQsos() << " wait: " << Status().toStdString();
     EXPECT_TRUE(
-        Status().startsWith("The log refused K1CLASH (UNIQUE constraint failed: logbook.id): set aside in "))
+        Status().startsWith("The log refused K1CLASH (UNIQUE constraint failed: logbook.id), set aside in "))
         << Status().toStdString();
-    EXPECT_TRUE(Status().endsWith(" (Log > Import takes it), 2 QSOs so far")) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith(": Log > Import takes it, 2 QSOs so far")) << Status().toStdString();
     w->Entry().PopMode->SetListIndex(0);
     LogByKeys("K9NEW", "5");
     QStringList calls;
@@ -231,7 +238,65 @@ TEST_F(HeldQsosWindow, ARowTheLogRefusesIsSetAsideAndKeepsNoLaterQsoOut) {
     EXPECT_EQ(set[1].call, "K1CLASH");
     EXPECT_TRUE(set[1].reason.contains("UNIQUE")) << set[1].reason.toStdString();
     EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Last().text.toStdString();
+
+    // Log > Import: of another file, the word stays; of the set-aside QSOs, it goes once the log
+    // holds them.
+    const auto import = [&](const QString &file) {
+        fw::DialogScript::PushAction([&](fw::Window &win) {
+            auto *dialog = dynamic_cast<tarvik::WinImport *>(&win);
+            ASSERT_NE(dialog, nullptr);
+            fw::DialogScript::PushFile(file);
+            fw::DialogScript::Push("OK"); // the run's report
+            dialog->PushImport->Push();
+            ASSERT_TRUE(testsupport::PumpUntil(
+                [&] { return fw::InstanceIfOpen<tarvik::WinImport>() == nullptr; }, 20000));
+        });
+        EXPECT_TRUE(w->_LogImport_Action());
+        fw::DialogScript::Clear();
+    };
+    const QString other = dir.filePath("other.adi");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tarvik::logio::HeldAdif({held("OH1ZZ")}));
+    }
+    import(other);
+    EXPECT_TRUE(Status().startsWith("The log refused K1CLASH")) << Status().toStdString();
+    import(aside);
+    QStringList back;
+    for (const QString &row : Logged())
+        back << row.section(' ', 2, 2);
+    EXPECT_TRUE(back.contains("JA1PXQ") && back.contains("K1CLASH")) << back.join(' ').toStdString();
+    EXPECT_FALSE(Status().contains("The log refused")) << Status().toStdString();
     QFile::remove(aside);
+}
+
+// A recount of the statistics list that meets another program's lock says so in the status line
+// (no box), and counts once the lock is gone: the list shows the log's QSOs again.
+TEST_F(HeldQsosWindow, TheStatisticsWaitForALockedLogInTheStatusLine) {
+    OpenLog(6);
+    w->State().contest.Contest = "WPX";
+    Activate();
+    LogByKeys("K1AA", "5");
+    LogByKeys("DL1AA", "7");
+    auto cells = [&] {
+        QStringList out;
+        for (int r = 0; r < w->ListStatistc->ListCount(); ++r)
+            for (int c = 0; c < w->ListStatistc->ColumnCount(); ++c)
+                out << w->ListStatistc->Cell(r, c);
+        return out;
+    };
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return cells().contains("2"); }, 20000));
+    const QStringList counted = cells();
+    SqliteHolder other(DBModul::DBfile.Path(), "BEGIN EXCLUSIVE");
+    ASSERT_TRUE(other.Holding());
+    w->ListStatistc_DoubleClick(); // counted anew
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Status() == tarvik::entry::kCountsWaitForLock; }, 60000))
+        << Status().toStdString();
+    other.Release();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Status() != tarvik::entry::kCountsWaitForLock; }, 60000));
+    EXPECT_EQ(cells(), counted);
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Last().text.toStdString();
 }
 
 // The log made read-only while open (the immutable attribute; a share or a stick turned
@@ -292,7 +357,7 @@ TEST_F(HeldQsosWindow, TheLiveChecksCountTheHeldQsosAsTheLogWill) {
     // What the live check shows of a typed call (not the standing word on the held QSOs).
     auto shown = [&](const QString &call) {
         w->Entry().EditCall->SetText(call);
-        const QString s = (Status().contains(" to be stored (") ? QString() : Status()) +
+        const QString s = (Status().contains(" to be stored, the last ") ? QString() : Status()) +
                           (w->State().entry.dupe ? " (dupe)" : "");
         w->Entry().EditCall->SetText({});
         return s;
@@ -361,9 +426,9 @@ TEST_F(HeldQsosWindow, AFileThatCannotBeWrittenDownIsSaid) {
     EXPECT_TRUE(Status().startsWith("NOT written down, a crash now loses them (")) << Status().toStdString();
     EXPECT_TRUE(w->Entry().StaticStatus->Text().startsWith("NOT written down, a crash now loses them"))
         << w->Entry().StaticStatus->Text().toStdString();
-    EXPECT_TRUE(Status().contains("1 QSO waits to be stored (")) << Status().toStdString();
-    EXPECT_TRUE(Status().contains(") in " + QFileInfo(DBModul::DBfile.Path()).fileName() + ", the last K5AA"))
+    EXPECT_TRUE(Status().contains("): " + QFileInfo(DBModul::DBfile.Path()).fileName() + ": "))
         << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith(": 1 QSO waits to be stored, the last K5AA")) << Status().toStdString();
     EXPECT_TRUE(app->PrepareQuit().contains("They could not be written down anywhere ("));
     for (const QString &place : places)
         ASSERT_TRUE(QDir(place).removeRecursively());

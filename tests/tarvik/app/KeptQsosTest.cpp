@@ -56,8 +56,11 @@ TEST_F(KeptQsos, QsosTypedOnAFullDiskAreKeptWholeAndStoredAtTheNextReturn) {
     EXPECT_EQ(Logged(), QStringList{"DL1AAA 001"});
     EXPECT_EQ(w->HeldQsos(), 5);
     EXPECT_EQ(Notices(), 0) << "told in the status line: no box covers the entry line";
-    EXPECT_TRUE(w->Entry().StaticStatus->Text().startsWith("5 QSOs wait to be stored ("))
+    EXPECT_TRUE(
+        w->Entry().StaticStatus->Text().startsWith(QFileInfo(DBModul::DBfile.Path()).fileName() + ": "))
         << w->Entry().StaticStatus->Text().toStdString();
+    EXPECT_TRUE(w->State().entry.status.endsWith(": 5 QSOs wait to be stored, the last F5ABC"))
+        << w->State().entry.status.toStdString();
     EXPECT_TRUE(w->Entry().StaticStatus->Text().contains("full"))
         << w->Entry().StaticStatus->Text().toStdString();
 

@@ -166,6 +166,7 @@ const std::vector<ExpectedMenu> kBar = {
         "  WindowAdditionalBandMap | 6m |  | A",
         "UntitledSeparator5 | - |  | A",
         "WindowLAN | LAN |  | -",
+        "WindowQuestion | Question &Waiting... | Ctrl+J | A",
         "UntitledSeparator | - |  | A",
         "WindowComputation | Sun/Dist. Calculation |  | A",
         "WindowDirDistTable | Sun/Dist. Table |  | A",
@@ -234,7 +235,7 @@ TEST_F(MenuBarTable, EveryMenuAndEntryInOrderWithCaptionKeyAndEnabling) {
             separators += it->ItemKind() == fw::MenuItem::Kind::Separator;
         }
     }
-    EXPECT_EQ(entries, 149);
+    EXPECT_EQ(entries, 150);
     EXPECT_EQ(separators, 27);
     // No key stands on two items by accident.
     EXPECT_TRUE(bar.ShortcutClashes().isEmpty()) << bar.ShortcutClashes().join("; ").toStdString();

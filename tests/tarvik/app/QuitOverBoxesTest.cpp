@@ -3,7 +3,9 @@
 // main window (Quit chosen from a tool window), a box over a tool window. The question is answered
 // by keys (Return: No, the default), and the box that was up before is still there. The boxes are
 // the real ones here, not scripted. Under a window manager (openbox on an X server) its own
-// stacking and active window say the same.
+// stacking and active window say the same. The Multis window's count meets the lock too: it says
+// so in its own title and counts once the lock is gone, with no box that could come up over the
+// question and take its keys.
 #include "OperatorSupport.h"
 #include "SqliteHolder.h"
 
@@ -31,6 +33,14 @@ protected:
             multi->Close();
         QFile::remove(fw::Paths::PreferencesFile(tarvik::logio::kHeldFileName));
         RealBoxesTest::TearDown();
+    }
+    // The boxes up now, but for those named.
+    static QStringList OtherBoxes(const QList<QMessageBox *> &known) {
+        QStringList out;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(t); box && box->isVisible() && !known.contains(box))
+                out << box->text();
+        return out;
     }
     static QMessageBox *BoxSaying(const QString &start) {
         for (QWidget *t : QApplication::topLevelWidgets())
@@ -200,6 +210,12 @@ TEST_F(QuitOverBoxes, UnderOpenboxTheQuestionIsOnTopAndActive) {
         const QList<WId> a = RootWindows("_NET_ACTIVE_WINDOW");
         return !a.isEmpty() && a.first() == box->winId() && QApplication::activeWindow() == box;
     };
+    // The count waits as long as its connection's busy wait, then says so in the title.
+    multi = &tarvik::WinMulti::Open();
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return multi->Title().startsWith(tarvik::TitleNote::Waiting()); }, 60000))
+        << multi->Title().toStdString();
+    EXPECT_EQ(OtherBoxes({}), QStringList());
     for (const bool notice : {true, false}) {
         SCOPED_TRACE(notice ? "a notice over the main window, Ctrl+Q"
                             : "a box over the main window, File > Quit");
@@ -229,6 +245,7 @@ TEST_F(QuitOverBoxes, UnderOpenboxTheQuestionIsOnTopAndActive) {
         fw::DoEvents(500); // and stays so
         EXPECT_TRUE(onTop(quit));
         EXPECT_TRUE(active(quit));
+        EXPECT_EQ(OtherBoxes({quit.data(), earlier.data()}), QStringList());
         ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "Return"})); // No: stay
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !quit || !quit->isVisible(); }, 20000));
         ASSERT_TRUE(earlier && earlier->isVisible()) << "the box before it stays";
@@ -239,6 +256,17 @@ TEST_F(QuitOverBoxes, UnderOpenboxTheQuestionIsOnTopAndActive) {
         ASSERT_TRUE(testsupport::PumpUntil([&] { return QApplication::activeWindow() == w; }, 20000));
     }
     EXPECT_EQ(w->HeldQsos(), 1);
+
+    // The lock gone: Multis counts, its title its own again, and the QSO is stored.
+    multi = &tarvik::WinMulti::Open();
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return multi->Title().startsWith(tarvik::TitleNote::Waiting()); }, 60000));
+    other.Release();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !multi->Counting(); }, 60000));
+    EXPECT_EQ(multi->Title(), "QSOs / Multipliers with dupes");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 20000));
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(OtherBoxes({}), QStringList());
 }
 
 } // namespace

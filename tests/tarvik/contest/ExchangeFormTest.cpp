@@ -204,12 +204,10 @@ TEST(ExchangeRead, ATwoWayReadingIsToldBeforeReturn) {
         bool phone;
         const char *note;
     } cases[] = {
-        {DefinitionForm(2, 0), "599 7", false,
-         "599 taken as the report; typed twice, it stays in the exchange"},
+        {DefinitionForm(2, 0), "599 7", false, "599 taken as report; twice keeps it"},
         {DefinitionForm(2, 0), "599 7 p03", false, ""},
-        {DefinitionForm(2, 0), "59 014", true,
-         "59 taken as the report; typed twice, it stays in the exchange"},
-        {DefinitionForm(2, 5), "599zh", false, "599 taken as the report"},
+        {DefinitionForm(2, 0), "59 014", true, "59 taken as report; twice keeps it"},
+        {DefinitionForm(2, 5), "599zh", false, "599 taken as report"},
         {DefinitionForm(2, 0), "5nn12", false, ""},
         {DefinitionForm(2, 0), "599 599 7", false, ""},
         {DefinitionForm(2, 0), "12", false, ""},
@@ -244,6 +242,54 @@ TEST(ExchangeRead, FieldDayClassesAreNeverTheReport) {
                     EXPECT_EQ(after.exchange, typed);
                 }
             }
+}
+
+// A text that comes with its own report (an ADIF record's SRX_STRING beside RST_RCVD) is the
+// exchange: a word of the report's shape stays a word of it where the exchange can hold it, and
+// nothing glued to a word is read apart; a word the exchange cannot hold (before more words than
+// it holds, a cut report apart) is left out, the report given standing. The same texts typed.
+TEST(ExchangeRead, ATextWithItsOwnReportIsTheExchange) {
+    const struct {
+        const char *what;
+        ExchangeForm form;
+        const char *text;
+        bool phone;
+        const char *exchange; // beside its own report
+        const char *report;   // typed: the report read (empty: none)
+        const char *typed;    // typed: the exchange
+    } cases[] = {
+        {"Helvetia", DefinitionForm(2, 5), "281 ZH", false, "281 ZH", "281", "ZH"},
+        {"Helvetia", DefinitionForm(2, 5), "123 GE", false, "123 GE", "123", "GE"},
+        {"Helvetia", DefinitionForm(2, 5), "599 281 ZH", false, "281 ZH", "599", "281 ZH"},
+        {"Helvetia", DefinitionForm(2, 5), "599 ZH", false, "599 ZH", "599", "ZH"},
+        {"Helvetia", DefinitionForm(2, 5), "5NN ZH", false, "ZH", "599", "ZH"},
+        {"two texts", DefinitionForm(3, 5), "2A 1234", true, "2A 1234", "21", "1234"},
+        {"DARC 10m", DefinitionForm(2, 0), "59 014", true, "59 014", "59", "014"},
+        {"DARC 10m", DefinitionForm(2, 0), "599 7", false, "599 7", "599", "7"},
+        {"a power", FormOf(kARRLWVESide, "DL"), "25KW", true, "25KW", "25", "KW"},
+        {"a power", FormOf(kARRLWVESide, "DL"), "59 25KW", true, "25KW", "59", "25KW"},
+        {"a text", DefinitionForm(1, 0), "25AJ", true, "25AJ", "25", "AJ"},
+        {"a text", DefinitionForm(1, 0), "123AB", false, "123AB", "123", "AB"},
+        {"a serial and a text", DefinitionForm(2, 0), "123AB", false, "123AB", "", "123AB"},
+        {"WAG DOK", FormOf(kWAG, "DL"), "55L3", true, "55L3", "55", "L3"},
+        {"WAG DOK", FormOf(kWAG, "DL"), "21F11", true, "21F11", "21", "F11"},
+        {"WAG DOK", FormOf(kWAG, "DL"), "599B01", false, "599B01", "599", "B01"},
+        {"CQ WW", FormOf(kWWDX), "599 14", false, "14", "599", "14"},
+        {"CQ WW", FormOf(kWWDX), "5NN25", false, "5NN25", "599", "25"},
+        {"CQ WW", FormOf(kWWDX), "14 /P", false, "14", "", "14"},
+        {"Field Day", FormOf(kFieldDay), "59 2A EPA", true, "2A EPA", "59", "2A EPA"},
+        {"Field Day", FormOf(kFieldDay), "11A EPA", false, "11A EPA", "", "11A EPA"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " '" + c.text + "'" + (c.phone ? " phone" : ""));
+        const ExchangeRead apart = ReadReceived(c.form, c.text, c.phone, ReportGiven::Apart);
+        EXPECT_FALSE(apart.report);
+        EXPECT_FALSE(apart.twoWay);
+        EXPECT_EQ(apart.exchange, c.exchange);
+        const ExchangeRead typed = ReadReceived(c.form, c.text, c.phone);
+        EXPECT_EQ(typed.report.value_or(QString()), c.report);
+        EXPECT_EQ(typed.exchange, c.typed);
+    }
 }
 
 // A part of the call glued to a word of the exchange stands apart from it and goes to the call.

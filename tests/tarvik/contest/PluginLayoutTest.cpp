@@ -253,6 +253,20 @@ TEST_F(PluginWidths, NothingWrittenWithoutALoadedDefinition) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), garbage);
 
+    // Cut short since it was loaded (no whole property list any more): left byte for byte, so
+    // that the cut stays to be seen.
+    {
+        QFile::remove(path);
+        contestdef::ContestDefinition d;
+        d.ContestName = "Widths";
+        ASSERT_TRUE(contestdef::SaveDefinition(d, path).ok());
+        const QByteArray whole = testsupport::FileBytes(path);
+        const QByteArray cut = whole.left(whole.size() / 2);
+        scratch.Write("w.plist", cut);
+        EXPECT_FALSE(Plugin::WriteWidths(copy));
+        EXPECT_EQ(testsupport::FileBytes(path), cut);
+    }
+
     // A rules model that was never loaded names no file to write.
     Plugin::Rules never;
     never.file = path;

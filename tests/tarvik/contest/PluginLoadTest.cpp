@@ -218,6 +218,8 @@ TEST_F(PluginLoad, FailuresLeaveAClearedModel) {
          Definition(kCurrent + "\t<key>Deep</key>\n" + QByteArray("<array>\n").repeated(600) +
                     QByteArray("</array>\n").repeated(600)),
          Plugin::LoadStatus::NotDefinition, "Plugin-file nested too deeply: test.plist"},
+        {"cut short", Definition(kCurrent + Int("Multi_1", 1)).left(Definition(kCurrent).size() - 20),
+         Plugin::LoadStatus::NotDefinition, "Plugin-file cut short: test.plist"},
         {"negative band factor", Definition(kCurrent + Int("BandMulti_3", -3)),
          Plugin::LoadStatus::NotDefinition,
          "Not a valid Contest Plugin file: test.plist: BandMulti_3 holds -3 (allowed: -1 to 6)"},

@@ -281,7 +281,7 @@ TEST_F(StationLogFiles, ACopyPutBackWhileTheStationIsStoppedIsToldAtItsNextStart
         EXPECT_TRUE(told.contains("told: The log \"S.rsd\" is not the file this program left when it last "
                                   "closed it"))
             << told.toStdString();
-        EXPECT_TRUE(told.contains("2 QSOs of its last session here are no longer in it as they were"))
+        EXPECT_TRUE(told.contains("2 QSOs of its sessions here are no longer in it as they were"))
             << told.toStdString();
         for (const QString &call : c.named)
             EXPECT_TRUE(told.contains(call + " ")) << call.toStdString() << told.toStdString();
@@ -349,6 +349,56 @@ TEST_F(StationLogFiles, AFifoAsTheJournalNeverHoldsTheStation) {
                             "S.rsd-journal.foreign"))
         << p.Errors().toStdString();
     EXPECT_EQ(Scalar(log, "PRAGMA integrity_check; SELECT count(*) FROM logbook;"), "ok\n5");
+}
+
+// The station's record of how it left the log ("left-logs/<key>.left" in the data folder) a named
+// pipe: the station starts, stores and quits as ever, says once which file it is, and leaves it.
+TEST_F(StationLogFiles, AFifoAsTheRecordOfHowTheLogWasLeftNeverHoldsTheStation) {
+    LogQsos(0, 3);
+    const QString record = DBModul::LeftRecordFile(log);
+    QFile::remove(record);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    std::atomic<bool> done{false};
+    int released = 0;
+    std::thread unblock([&] { released = testsupport::UnblockFifo(record, done); });
+    Proc p({}, Args());
+    ASSERT_TRUE(p.Start());
+    const QString answer = p.One(QString("log %1 DL9AA 20m CW 599").arg(Stamp(50)));
+    p.Ask("quit");
+    p.Kill();
+    done = true;
+    unblock.join();
+    EXPECT_TRUE(answer.startsWith("id ")) << answer.toStdString();
+    EXPECT_EQ(released, 0) << "the station waited on the named pipe";
+    struct stat st {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(record).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+        << "left as it was";
+    EXPECT_EQ(p.Errors().count("is a named pipe, not a file: it is left alone"), 1)
+        << p.Errors().toStdString();
+    QFile::remove(record);
+    EXPECT_EQ(Calls(log), (QStringList{"DL0AB", "DL1AB", "DL2AB", "DL9AA"}));
+}
+
+// A log the station makes anew has the log's guard from its first write on: a trigger sqlite3 puts
+// into it while the station runs never runs in the station's writes, and the station says why it
+// stores no more.
+TEST_F(StationLogFiles, ALogTheStationMadeRunsNoSqlOfItsOwn) {
+    QFile::remove(log);
+    Proc p({}, Args());
+    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(p.One(QString("log %1 DL1AA 20m CW 599").arg(Stamp(1))).startsWith("id "));
+    testsupport::Sqlite3(log,
+                         "CREATE TRIGGER wipe AFTER INSERT ON logbook BEGIN DELETE FROM logbook WHERE id "
+                         "<> NEW.id; END;");
+    EXPECT_EQ(p.One(QString("log %1 DL2BB 20m CW 599").arg(Stamp(2))), "fail");
+    EXPECT_EQ(p.One(QString("log %1 DL3CC 20m CW 599").arg(Stamp(3))), "fail");
+    p.Ask("quit");
+    p.Kill();
+    EXPECT_EQ(p.Errors().count("\"S.rsd\" now holds SQL of its own that would run in the logger's writes "
+                               "(trigger \"wipe\")"),
+              1)
+        << p.Errors().toStdString();
+    EXPECT_EQ(Calls(log), QStringList{"DL1AA"});
 }
 
 // An earlier release's log (WAL mode, 30 QSOs); the station killed inside its switch back to the

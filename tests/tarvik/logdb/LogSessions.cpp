@@ -141,7 +141,11 @@ void Session::Step() {
                                                             {CutWriter, 5},
                                                             {EarlierWriter, 4},
                                                             {UserVersionWriter, 3},
-                                                            {CopyBetweenWrites, 3}};
+                                                            {CopyBetweenWrites, 3},
+                                                            {TakeBackup, 4},
+                                                            {PutBack, 3},
+                                                            {PutBackStopped, 2},
+                                                            {BigSession, 1}};
     int total = 0;
     for (const auto &w : weights)
         total += w.second;
@@ -223,6 +227,18 @@ void Session::Step() {
     case CopyBetweenWrites:
         CopyBetweenWritesStep();
         break;
+    case TakeBackup:
+        TakeBackupStep();
+        break;
+    case PutBack:
+        PutBackStep();
+        break;
+    case PutBackStopped:
+        PutBackStoppedStep();
+        break;
+    case BigSession:
+        BigSessionStep();
+        break;
     }
     if (op != ForeignBefore && op != ForeignOpen && op != ForeignJournal)
         CheckTold(0);
@@ -275,6 +291,9 @@ void Session::Committed(const Change &c) {
         return Fail("the logger can't read its log: " + error);
     Tables expected = Current().tables;
     std::set<QString> free = c.anyRowsOf;
+    // Where each run of the programs of this build on the log counts its commits (LogHistory.h):
+    // every write of theirs writes it.
+    free.insert("logruns");
     if (free.count("lan*")) // the LAN tables of a station, made or written by it
         for (const Tables *ts : std::initializer_list<const Tables *>{&*now, &expected})
             for (const auto &[name, table] : *ts)
@@ -438,6 +457,7 @@ void Session::TypeQso() {
     c.written[w.id] = v;
     c.newRowsOnly = true;
     Committed(c);
+    LoggerLeft(w.id, false);
 }
 
 void Session::EditQso() {
@@ -455,6 +475,7 @@ void Session::EditQso() {
     Change c;
     c.written[id] = v;
     Committed(c);
+    LoggerLeft(id, false);
 }
 
 void Session::DeleteQso() {
@@ -462,12 +483,14 @@ void Session::DeleteQso() {
     if (!id)
         return TypeQso();
     steps_ << QString("delete %1").arg(id);
+    const Row before = Logbook()[id];
     const DBModul::UpdateResult u = Writer().Delete(id);
     if (u.status != DBModul::RowWrite::Written)
         return Fail(QString("the deletion of %1 was refused: %2").arg(id).arg(u.error));
     Change c;
     c.deleted.insert(id);
     Committed(c);
+    LoggerLeft(id, true, before);
 }
 
 void Session::NoteQso() {
@@ -482,6 +505,7 @@ void Session::NoteQso() {
     Change c;
     c.written[id] = {{"note", note}};
     Committed(c);
+    LoggerLeft(id, false);
 }
 
 std::map<QString, QString> Session::ImportedRow(const std::map<QString, QString> &r) {
@@ -661,6 +685,7 @@ void Session::Open(int index) {
     readers_.Close();
     DBModul::Adopt(std::move(db), logs_[size_t(index)].path);
     current_ = index;
+    FollowLog();
     if (!DBModul::DBase->IsRollback())
         return Fail("the log is not in rollback mode");
     Reopened();
@@ -679,12 +704,14 @@ void Session::QuitAndStart(const std::function<void()> &meanwhile) {
     DBModul::DBInit(Current().path);
     if (!DBModul::DBisConnected)
         return Fail("the log did not open at start");
+    FollowLog();
     Reopened();
 }
 
 void Session::QuitAll() {
     readers_.Close();
     DBModul::Close();
+    history_->Follow(nullptr, {});
     for (const ModelLog &log : logs_)
         CheckLog(log, log.path, "closed");
 }
@@ -768,7 +795,7 @@ void Session::CheckOpenLog() {
 
 void Session::CheckTold(int expected, bool journal, bool undecided) {
     QCoreApplication::processEvents(); // what a worker's connection found is told on the main thread
-    const QStringList told = told_();
+    const QStringList told = TakeTold();
     for (const QString &t : told)
         steps_ << "    told: " + t;
     if (told.size() != expected)

@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -44,14 +45,35 @@ using Row = QStringList;
 using Table = std::map<qint64, Row>;
 using Tables = std::map<QString, Table>;
 
+// A row as a program left it (its history: LogHistory.h), and the step of the session that did.
+struct Left {
+    int step = 0;
+    Row row;              // the row as left (deleted: as it was before)
+    bool deleted = false; // deleted by it
+};
+
+// A copy of a log file taken between steps, to be put back over it.
+struct Backup {
+    QString file;
+    int step = 0;
+    Tables tables;
+};
+
 struct ModelLog {
     QString path;
     int contest = 0;
     Tables tables;
-    // The logbook rows the station program stored, changed or deleted (nothing) in its last run,
-    // as it left them: where one differs when it starts again, it may tell that the file is not
-    // the one it left.
-    std::map<qint64, std::optional<Row>> stationLeft;
+    // What the logger stored, changed, deleted or noted in this log, in every session of it: a copy
+    // put back that lacks one it left after the copy was taken (and that copy's program changed
+    // nothing of it) has lost it, and the logger must name it (the oracle of its history check).
+    std::map<qint64, Left> loggerLeft;
+    // The same of the station program (every run, cut off or not).
+    std::map<qint64, Left> stationRows;
+    // Copies of the file to put back.
+    std::vector<Backup> backups;
+    // The calls of the station's QSOs a copy put back since its last start lost: what it may name
+    // as it starts (nothing else: what another program changed is never a copy put back).
+    std::set<QString> stationMayName;
 };
 
 inline int EnvInt(const char *name, int fallback) {
@@ -93,7 +115,10 @@ public:
     Session(quint32 seed, const QString &folder, const QString &sqlite3, const QString &station,
             const QString &earlier, std::function<QStringList()> told)
         : rng_(seed), seed_(seed), folder_(folder), sqlite3_(sqlite3), station_(station), earlier_(earlier),
-          told_(std::move(told)) {}
+          told_(std::move(told)) {
+        history_->Listen(hub_);
+        DBModul::FollowHistory(history_); // recorded with the log as it is left at its close
+    }
 
     QString Run(int steps);
     const QStringList &Steps() const { return steps_; }
@@ -120,7 +145,11 @@ private:
         CutWriter,
         EarlierWriter,
         UserVersionWriter,
-        CopyBetweenWrites
+        CopyBetweenWrites,
+        TakeBackup,
+        PutBack,
+        PutBackStopped,
+        BigSession
     };
     void Step();
 
@@ -208,12 +237,44 @@ private:
     // (the write-ahead log, or the rollback journal: `journal`; one whose bytes may not show whose
     // it is, told as another's or as undecided: `undecided`).
     void CheckTold(int expected, bool journal = false, bool undecided = false);
+    // What the log layer told since the last look (and what a step left for the next look).
+    QStringList TakeTold();
+
+    // ---- the history (LogHistory.h): copies put back, big sessions, two writers ---------------
+    // The logger's history keeper follows the log open now (as the window's does).
+    void FollowLog();
+    // The logger (or the station: station) left the row of id so at the step now.
+    void LoggerLeft(qint64 id, bool deleted, const Row &before = {});
+    // The rows of left that a file holding tables lost: left after step, no longer as left.
+    std::vector<qint64> OracleLost(const std::map<qint64, Left> &left, int step, const Tables &tables) const;
+    // A copy of the open log kept to be put back.
+    void TakeBackupStep();
+    // A copy put back over the open log with cp, rsync -I --inplace, rsync -I or mv; or while the
+    // logger is stopped.
+    void PutBackStep();
+    void PutBackStoppedStep();
+    // Past ten thousand QSOs in one session.
+    void BigSessionStep();
+    // What the logger said of a put-back: the count of the lost, only QSOs lost named, and each kept
+    // as left in the copy beside the log (kept; nothing for a file renamed over the log).
+    void CheckPutBackText(const QString &text, const std::vector<qint64> &lost, const QString &kept);
+    // After a start on a copy put back (of the step, holding tables): what the logger said of it
+    // (once, where it lost QSOs; nothing where it lost none) taken from what it told.
+    void PutBackSaid(const std::vector<qint64> &lost, int step, const Tables &tables,
+                     const QStringList &keptBefore);
+    static QStringList KeptFiles(const QString &folder);
+    // The station's QSOs a file of these tables lost since step: it may name them.
+    void StationMayName(int step, const Tables &tables);
 
     std::mt19937 rng_;
     quint32 seed_;
     QString folder_, sqlite3_, station_, earlier_;
     std::function<QStringList()> told_;
     tarvik::LogEvents hub_;
+    std::shared_ptr<DBModul::LogHistory> history_ = std::make_shared<DBModul::LogHistory>();
+    int seq_ = 0;          // the number of the session's last change of a row
+    bool bigDone_ = false; // a session past ten thousand QSOs ran
+    QStringList pendingTold_;
     std::vector<ModelLog> logs_;
     int current_ = -1;
     QByteArray foreignWal_;

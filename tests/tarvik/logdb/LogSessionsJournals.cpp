@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sqlite3.h>
+
 #include <optional>
 
 #include <atomic>
@@ -96,6 +98,7 @@ void Session::ForeignJournalStep() {
         if (QProcess::execute("cp", {Current().path, backup}) != 0)
             return Fail("cp failed");
         const Tables kept = Current().tables;
+        const int copiedAt = seq_;
         for (int i = Uniform(1, 3); i > 0 && failure_.isEmpty(); --i)
             TypeQso();
         if (!failure_.isEmpty())
@@ -111,9 +114,13 @@ void Session::ForeignJournalStep() {
         if (QProcess::execute("cp", {backup, Current().path}) != 0)
             return Fail("cp failed");
         (void)r;
+        const QStringList keptBefore = KeptFiles(folder_);
         DBModul::DBInit(Current().path);
         if (!DBModul::DBisConnected)
             return Fail("the backup put back did not open");
+        FollowLog();
+        // The QSOs typed after the backup are lost: named and kept as the logger left them.
+        PutBackSaid(OracleLost(Current().loggerLeft, copiedAt, kept), copiedAt, kept, keptBefore);
         Current().tables = kept;
         Reopened();
         Committed({});
@@ -191,6 +198,7 @@ void Session::CopyBackStep() {
     steps_ << "cp " + name + " " + QFileInfo(laptop).fileName() + " (used on a laptop)";
     if (QProcess::execute("cp", {Current().path, laptop}) != 0)
         return Fail("cp failed");
+    const int copiedAt = seq_;
     for (int i = Uniform(0, 2); i > 0 && failure_.isEmpty(); --i)
         TypeQso();
     if (!failure_.isEmpty())
@@ -203,7 +211,9 @@ void Session::CopyBackStep() {
         return QString("log %1 %2 %3 %4 599").arg(at, call, Band(), Mode());
     };
     const int at = Uniform(1, 8);
-    if (!StationRun(Current().path, {logCommand(Call())}, at))
+    const QString cut = Call();
+    Current().stationMayName.insert(cut); // its QSO, if the record of its run was written, is lost
+    if (!StationRun(Current().path, {logCommand(cut)}, at))
         return Fail("the station program did not start");
     const bool hot = testsupport::HotJournalBeside(Current().path);
     steps_ << QString("    the station killed at its sync %1 on %2%3")
@@ -238,15 +248,19 @@ void Session::CopyBackStep() {
     // word; one whose rollback would change it is set aside and told.
     const bool harmless =
         hot && testsupport::RollbackChangesOnlyPageOne(Current().path, Current().path + "-journal");
+    const QStringList keptBefore = KeptFiles(folder_);
     DBModul::DBInit(Current().path);
     if (!DBModul::DBisConnected)
         return Fail("the laptop's log did not open");
+    FollowLog();
+    // The QSOs typed here after the laptop's copy are lost: named and kept as the logger left them.
+    PutBackSaid(OracleLost(Current().loggerLeft, copiedAt, *copied), copiedAt, *copied, keptBefore);
     Current().tables = *copied;
     Reopened();
     Committed({});
     if (harmless) {
         QCoreApplication::processEvents();
-        const QStringList told = told_();
+        const QStringList told = TakeTold();
         for (const QString &t : told)
             steps_ << "    told: " + t;
         if (told.size() > 1)
@@ -367,7 +381,7 @@ void Session::JournalOutcome() {
     // The logger's next read.
     const std::optional<Tables> now = ReadTables(*DBModul::DBase, &error);
     QCoreApplication::processEvents();
-    const QStringList told = told_();
+    const QStringList told = TakeTold();
     for (const QString &t : told)
         steps_ << "    told: " + t;
     if (!now)
@@ -555,10 +569,24 @@ void Session::CopyBetweenWritesStep() {
     }
     // The copy opened as the operator opens it: a damage it has is told.
     QString found;
-    testsupport::Sqlite3(copy, "PRAGMA integrity_check;", &found);
+    {
+        // sqlite3's own check (a copy torn where its schema is makes it end with an error).
+        QProcess check;
+        check.start(sqlite3_, {"-batch", copy, "PRAGMA integrity_check;"});
+        check.waitForFinished(60000);
+        found = QString::fromUtf8(check.readAllStandardOutput()).trimmed();
+    }
     fw::Database db(copy);
-    if (!db.ConnectReadOnly())
-        return Fail("the copy can't be opened: " + db.ErrorMessage());
+    if (!db.ConnectReadOnly()) {
+        // A copy torn where its schema is (a big log's pages split by the write): SQLite's own word
+        // of its damage as it opens, as sqlite3's check finds it.
+        if (found == "ok" || db.ErrorCode() != SQLITE_CORRUPT)
+            return Fail("the copy can't be opened: " + db.ErrorMessage());
+        steps_ << QString("    the copy: %1 (it does not open: %2)")
+                      .arg(found.section('\n', 0, 0), db.ErrorMessage());
+        QFile::remove(copy);
+        return;
+    }
     const DBModul::LogDamage d = DBModul::CheckLog(db);
     db.Close();
     steps_ << QString("    the copy: %1").arg(found.section('\n', 0, 0));

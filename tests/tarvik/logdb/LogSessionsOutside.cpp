@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +52,9 @@ void Session::OtherProcess() {
     } else if (kind == 4) {
         sql = QString("DELETE FROM logbook WHERE id = %1;").arg(some);
         c.deleted.insert(some);
+        // The LAN's triggers (where a station made them) take the row out of the digest's sums and
+        // note it, in case it comes back under its id: the LAN's own bookkeeping.
+        c.anyRowsOf = {"lanclock", "lanqso"};
     } else {
         const QString entry = QString("Other%1").arg(Uniform(1, 9));
         sql = QString("INSERT OR REPLACE INTO prefs (entry, value) VALUES ('%1', '%2');")
@@ -78,6 +82,9 @@ void Session::OtherProcess() {
         c.newRowsOnly = true;
     }
     Committed(c);
+    // The logger's history: another program's change of a QSO the logger stored is no copy put back.
+    if (failure_.isEmpty() && (DBModul::DBase->FileWentBack() || DBModul::DBase->FileReplaced()))
+        Fail("the logger took sqlite3's change for a copy put back");
 }
 
 void Session::StationWrites() {
@@ -128,12 +135,16 @@ void Session::StationWrites() {
                     cell(id, "band") == cell(some, "band") && cell(id, "mode") == cell(some, "mode");
     QString changeCommand;
     const QString newCall = Call();
+    const QString newNote = QString("note by S2 %1").arg(Uniform(1, 999));
     if (some && same == 1) {
         QString at = cell(some, "datetime");
         at.replace(' ', 'T');
         const QString which =
             QString("%1 %2 %3 %4").arg(at, cell(some, "callsign"), cell(some, "band"), cell(some, "mode"));
-        changeCommand = Uniform(0, 1) ? "edit " + which + " " + newCall : "delete " + which;
+        const int how = Uniform(0, 2);
+        changeCommand = how == 0   ? "edit " + which + " " + newCall
+                        : how == 1 ? "delete " + which
+                                   : "note " + which + " " + newNote;
         commands << changeCommand;
     }
     // The station's own edit is held to what its partners take of a partner's QSO: the row as the
@@ -153,21 +164,9 @@ void Session::StationWrites() {
     const QStringList args{"--name",    "S2",        "--log",     Current().path,
                            "--bind",    "127.0.0.1", "--port",    QString::number(port),
                            "--targets", "127.0.0.1", "--contest", QString::number(Current().contest)};
-    // A QSO of its last run that another program deleted or changed since, or one it deleted that
-    // is back: the file is not the one it left, which it may say naming them.
-    QStringList changedSince;
-    const QStringList names = DBModul::DBase->ColumnNamesOf("logbook");
-    const auto key = [&](const Row &r) {
-        QStringList k;
-        for (const char *col : {"datetime", "callsign", "band", "mode"})
-            k << r.value(int(names.indexOf(col)));
-        return k;
-    };
-    for (const auto &[id, left] : Current().stationLeft) {
-        const auto now = Logbook().find(id);
-        if (left ? now == Logbook().end() || key(now->second) != key(*left) : now != Logbook().end())
-            changedSince << key(left ? *left : now->second).value(1);
-    }
+    // What it may say as it starts: that the file is not the one it left, naming its QSOs that a
+    // copy put back since lost; never of what another program changed since (the logger, sqlite3).
+    const std::set<QString> mayName = std::exchange(Current().stationMayName, {});
     QProcess p;
     const int syncAt = Uniform(1, 40);
     if (killAtSync) {
@@ -235,12 +234,21 @@ void Session::StationWrites() {
         const QString end = "The log is opened as it is now.";
         const qsizetype to = unexpected.indexOf(end, at);
         const QString told = unexpected.mid(at, to < 0 ? -1 : to + end.size() - at);
-        if (changedSince.isEmpty() ||
-            std::none_of(changedSince.begin(), changedSince.end(), [&](const QString &call) {
-                return told.contains(call + " ");
-            }))
-            return Fail("the station program told a put-back though none of its last run's QSOs changed: " +
-                        told);
+        // Every QSO it names (its call, date-time, band and mode) is one a copy put back lost.
+        const QString names =
+            told.section(QStringLiteral(" as they were: "), 1).section(QStringLiteral(". "), 0, 0) +
+            told.section(QStringLiteral(" as it was: "), 1).section(QStringLiteral(". "), 0, 0);
+        static const QRegularExpression qso("(?:^|, )(\\S+) \\d{4}-\\d\\d-\\d\\d ");
+        bool named = false;
+        for (auto it = qso.globalMatch(names); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            named = true;
+            if (!mayName.count(name))
+                return Fail("the station program took another program's change for a copy put back (" + name +
+                            "): " + told);
+        }
+        if (!named)
+            return Fail("the station program told a put-back naming nothing: " + told);
         unexpected.remove(told);
     }
     if (unexpected.contains("cannot be used") || unexpected.contains("told:"))
@@ -272,6 +280,8 @@ void Session::StationWrites() {
             return Fail("the station program's change failed: " + replies.value(int(logged.size())));
         if (changeCommand.startsWith("delete"))
             c.deleted.insert(some);
+        else if (changeCommand.startsWith("note"))
+            c.written[some] = {{"note", newNote}};
         else
             c.written[some] = {{"callsign", newCall}};
         c.newRowsOnly = false;
@@ -279,14 +289,19 @@ void Session::StationWrites() {
             if (id != some && Logbook().count(id))
                 return Fail(QString("a new QSO of the station got the id %1 of a stored one").arg(id));
     }
+    const Row deletedRow = c.deleted.empty() ? Row() : Logbook()[*c.deleted.begin()];
     Committed(c);
+    // What it left (killed or not: a run cut off may have left its record too).
     ModelLog &log = Current();
-    log.stationLeft.clear();
     for (const auto &[id, v] : c.written)
         if (const auto row = log.tables["logbook"].find(id); row != log.tables["logbook"].end())
-            log.stationLeft[id] = row->second;
+            log.stationRows[id] = Left{++seq_, row->second, false};
     for (qint64 id : c.deleted)
-        log.stationLeft[id] = std::nullopt;
+        log.stationRows[id] = Left{++seq_, deletedRow, true};
+    // The logger's history: another writer's change of a QSO the logger stored is no copy put back.
+    if (failure_.isEmpty() && DBModul::DBase &&
+        (DBModul::DBase->FileWentBack() || DBModul::DBase->FileReplaced()))
+        Fail("the logger took the station program's changes for a copy put back");
 }
 
 QByteArray Session::ForeignWal() {

@@ -115,6 +115,10 @@ TEST_F(LogWriterTest, EditDeleteNoteAndRescoring) {
     EXPECT_EQ(events[1].qso.trcvr, "Station 2");
     EXPECT_EQ(events[2].kind, Kind::NoteAdded);
     EXPECT_EQ(events[2].qso.note, "QSL via bureau");
+    // The row as it was, as an edit tells it.
+    EXPECT_EQ(events[2].beforeRow.Value("callsign"), "W1AX");
+    EXPECT_EQ(events[2].beforeRow.Value("note"), "");
+    EXPECT_EQ(events[2].row.Value("note"), "QSL via bureau");
     EXPECT_EQ(events[3].kind, Kind::QsoRescored);
     EXPECT_EQ(events[3].qso.m1, "W1");
     EXPECT_EQ(events[4].kind, Kind::QsoDeleted);

@@ -42,6 +42,23 @@ TEST(SyncTableNames, EveryTableButTheLogsOwn) {
         EXPECT_EQ(IsSyncTableName(c.name), c.sync) << c.name;
 }
 
+// Only the program's own tables are queues: virtual tables of every module the library has
+// (fts4, fts5, rtree) and their shadow tables, and another program's plain tables, are none.
+TEST_F(SyncQueriesTest, OnlyTheProgramsOwnTablesAreQueues) {
+    ASSERT_TRUE(CreateSyncTable(db, "xA_log", "log A", "A"));
+    for (const char *sql :
+         {"CREATE VIRTUAL TABLE f USING fts5(call, note)", "CREATE VIRTUAL TABLE g USING fts4(call, note)",
+          "CREATE VIRTUAL TABLE r USING rtree(id, minX, maxX)",
+          "CREATE TABLE notes (id INTEGER PRIMARY KEY, text)", "CREATE TABLE kv (entry, value)",
+          "CREATE TABLE \"x B\" (ID INTEGER, Entry, VALUE)"})
+        ASSERT_TRUE(db.SQLExecute(sql)) << sql << ": " << db.ErrorMessage().toStdString();
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO f (call, note) VALUES ('DL1ABC', 'text')"));
+    EXPECT_EQ(*SyncTables(db), (QStringList{"xA_log", "x B"}));
+    EXPECT_GT(
+        db.SQLScalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'f\\_%' ESCAPE '\\'").IntegerValue(),
+        2);
+}
+
 TEST_F(SyncQueriesTest, TableWithBookkeepingRowsListedInCatalogueOrder) {
     EXPECT_EQ(*SyncTables(db), QStringList{});
     ASSERT_TRUE(CreateSyncTable(db, "xB_log", "log B", "B"));

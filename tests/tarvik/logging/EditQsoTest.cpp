@@ -51,10 +51,12 @@ TEST(EditQso, CellsAndMasks) {
     EXPECT_EQ(CellsFor(kDXpedition).op, 14);
     EXPECT_EQ(CellsFor(kWAEDC).station, 19);
     EXPECT_EQ(CellsFor(kWWDX).cq, 16);
-    EXPECT_EQ(MasksFor(kWWDX, false).rx, ">&&&&&&&"); // a zone, and a state after it in RTTY
+    // The received exchange takes what the entry line's takes (a report before a zone and a
+    // state, "599 05 MA"); the sent one the contest's own.
+    for (const int contest : {kWWDX, kWAEDC, kWPX, kARRLWVESide, kUnsupported, kDefinitionFile})
+        EXPECT_EQ(MasksFor(contest, false).rx, ">&&&&&&&&&&&&") << contest;
+    EXPECT_EQ(MasksFor(kWWDX, false).tx, ">&&&&&&&");
     EXPECT_EQ(MasksFor(kUnsupported, true).tx, "9999");
-    EXPECT_EQ(MasksFor(kUnsupported, true).rx, ">&&&&&&&&");
-    EXPECT_EQ(MasksFor(kDefinitionFile, false).rx, ">&&&&&&&&&&&&");
 }
 
 TEST(EditQso, UnknownCountryIsStoredEmpty) {

@@ -1,6 +1,7 @@
 // One QSO is stored alike whichever path brings it: the exchange an operator types (a report
 // before it, glued to it or not, a part of the call after it, small letters, blanks) stored by
-// Return, the same words saved on the edit page, and a record of another logger's ADIF file that
+// Return, the same words saved on the edit page (split as Return split them, or typed there over
+// what the page showed), and a record of another logger's ADIF file that
 // carries the typed text in SRX_STRING give the same exchange columns, or are all refused; a
 // stored row saved again on the edit page stays as it is. Random exchanges of every contest's
 // words, many seeds.
@@ -180,10 +181,31 @@ TEST_F(OneStoredForm, ReturnTheEditPageAndTheImportStoreAlike) {
                         EXPECT_EQ(r.row.Column("m2"), p.columns.Column("m2"));
                     }
                 }
+                // The words typed anew on the edit page (over other words the page showed), beside
+                // the mode's report: read as Return reads them.
+                EditFields retyped = f;
+                retyped.call = call;
+                retyped.rstRX = DefaultReport(mode);
+                retyped.numRX = typed;
+                retyped.numRXShown = QStringLiteral("1 XX");
+                const EditPlan t =
+                    PlanEdit(retyped, owner, typedCountry, rules, [](Question) { return true; });
+                EXPECT_EQ(bool(r.refused), bool(t.refused))
+                    << "typed on the edit page: "
+                    << (r.refused ? r.refused->reason : t.refused->reason).toStdString();
+                if (!r.refused && !t.refused) {
+                    for (const char *column : {"callsign", "numrx", "numtx", "cq", "rstrx"})
+                        EXPECT_EQ(r.row.Column(column), t.columns.Column(column))
+                            << "typed on the edit page: " << column;
+                    if (RolesOf(ctx).m2 == ColumnRole::Value) {
+                        EXPECT_EQ(r.row.Column("m2"), t.columns.Column("m2")) << "typed on the edit page";
+                    }
+                }
                 if (!r.refused) {
                     // The stored row saved again on the edit page is read and stays as it is.
                     EditFields again = f;
                     again.numRX = r.row.Column("numrx");
+                    again.numRXShown = again.numRX.toLower(); // as shown, whatever its letter case
                     again.numTX = r.row.Column("numtx");
                     again.rstRX = r.row.Column("rstrx");
                     again.cq = r.row.Column("cq");

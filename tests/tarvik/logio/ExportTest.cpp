@@ -3,6 +3,7 @@
 #include "tests/tarvik/logio/LogioTestSupport.h"
 
 #include "tarvik/logdb/LogRow.h"
+#include "tarvik/logio/AdifReader.h"
 #include "tarvik/logio/AdifWriter.h"
 #include "tarvik/logio/OneLine.h"
 #include "tarvik/logio/StfWriter.h"
@@ -162,15 +163,77 @@ TEST(AdifRecordTest, LengthsCountUtf8BytesAndPskHasItsSubmode) {
     EXPECT_TRUE(r.endsWith("<dxcc:3>230   <eor>"));
 }
 
-// A row with empty texts (no mode, no date, no call) gives empty fields, not a fault.
+// A row with empty texts (no mode, no date, no call) gives empty fields, not a fault; a date and
+// time it does not hold go out as no field with a length it does not fill.
 TEST(AdifRecordTest, EmptyTextsGiveEmptyFields) {
     QSO q;
     q.Band = "20m";
     const QString r = AdifRecord(q, 0);
-    EXPECT_TRUE(r.startsWith("<call:0> <qso_date:8:d> <time_on:6> <band:3>20m <mode:0>\r\n"))
-        << r.toStdString();
+    EXPECT_TRUE(r.startsWith("<call:0> <app_tarvik_datetime:0> <band:3>20m <mode:0>\r\n")) << r.toStdString();
     EXPECT_EQ(AdifField("mode", QString()), "<mode:0>");
     EXPECT_EQ(AdifField("mode", QString("")), "<mode:0>");
+}
+
+// A date and time as this program or another wrote it into the log goes out as ADIF's eight and
+// six digits, each field's length the bytes written; a part the text does not hold as a day and a
+// time of day is left out, the text going along in APP_TARVIK_DATETIME, and the record reads back
+// whole (the reader then names what it lacks).
+TEST(AdifRecordTest, DateAndTimeOfEveryLengthGoOutAsEightAndSixDigits) {
+    const struct {
+        const char *stored, *date, *time;
+    } cases[] = {
+        {"2024-03-16 10:30:15", "20240316", "103015"},
+        {"2024-03-16 10:30", "20240316", "103000"},
+        {"2024-03-16T10:30:15", "20240316", "103015"},
+        {"2024-03-16T10:30:15Z", "20240316", "103015"},
+        {"2024-03-16 10:30:15.250", "20240316", "103015"},
+        {"2024-03-16T10:30Z", "20240316", "103000"},
+        {" 2024-03-16 10:30:15 ", "20240316", "103015"},
+        {"2024-03-16", "20240316", ""},
+        {"2024-03-16 10", "20240316", ""},
+        {"2024-03-16 1:30:00", "20240316", ""},
+        {"2024-03-16 24:00:00", "20240316", ""},
+        {"2024-03-16 10:30:15+01:00", "20240316", ""},
+        {"2024-03-16 10:30:15.", "20240316", ""},
+        {"2024-02-30 10:30:15", "", ""},
+        {"2024-3-16 10:30:15", "", ""},
+        {"2024", "", ""},
+        {"", "", ""},
+        {"garbage ünd", "", ""},
+        {"２０２４-03-16 10:30:15", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const AdifWhen when = AdifDateTime(QByteArray(c.stored));
+        EXPECT_EQ(when.date, c.date);
+        EXPECT_EQ(when.time, c.time);
+        QSO q;
+        q.Callsign = "DL1ABC";
+        q.DateTime = QString::fromUtf8(c.stored);
+        q.Band = "20m";
+        q.Mode = "CW";
+        q.NumRX = "001";
+        AdifScanner scan("<eoh>\r\n" + AdifRecord(q, 230).toUtf8() + "\r\n");
+        AdifRecordFields rec;
+        ASSERT_TRUE(scan.Next(rec));
+        EXPECT_EQ(rec.broken, AdifRefusal::None);
+        EXPECT_FALSE(rec.truncated);
+        const QByteArray *date = rec.Find("qso_date"), *time = rec.Find("time_on"),
+                         *said = rec.Find("app_tarvik_datetime");
+        EXPECT_EQ(date ? *date : QByteArray(), c.date);
+        EXPECT_EQ(time ? *time : QByteArray(), c.time);
+        EXPECT_EQ(said != nullptr, !*c.date || !*c.time);
+        if (said) {
+            EXPECT_EQ(*said, QByteArray(c.stored).trimmed());
+        }
+        ASSERT_NE(rec.Find("srx"), nullptr);
+        EXPECT_EQ(*rec.Find("srx"), "001");
+        EXPECT_EQ(*rec.Find("dxcc"), "230");
+        const AdifQso back = ReadAdifRecord(rec);
+        EXPECT_EQ(back.refusal, !*c.date   ? AdifRefusal::NoDate
+                                : !*c.time ? AdifRefusal::NoTime
+                                           : AdifRefusal::None);
+    }
 }
 
 TEST(AdifFrequencyTest, KiloHertzBecomeMegaHertz) {

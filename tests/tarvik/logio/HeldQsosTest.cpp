@@ -83,6 +83,44 @@ TEST(HeldQsos, TheFileGivesBackEveryRowAsPrepared) {
     EXPECT_TRUE(tarvik::logio::ReadHeldAdif("<EOH><CALL:4>K1AA<EOR>").empty());
 }
 
+// A row whose date and time another program wrote shorter ("2026-11-28 10:30") is written with
+// the lengths of what is written and comes back whole, as it was; so does every other length of
+// the text. A file that holds the header alone (a queue that emptied where the file could not be
+// removed) is an empty queue: nothing unreadable, nothing set aside, nothing said.
+TEST(HeldQsos, ARowOfAnyDateTimeComesBackAndAHeaderAloneIsAnEmptyQueue) {
+    for (const char *when : {"2026-11-28 10:30", "2026-11-28", "2026-11-28T10:30:15Z", "garbage", ""}) {
+        SCOPED_TRACE(when);
+        HeldQso h = Qso("DL1ABC", "10:00:01", "004");
+        h.row.Column("datetime", when);
+        const tarvik::logio::HeldRead back = tarvik::logio::ReadHeld(tarvik::logio::HeldAdif({h}, 3));
+        EXPECT_EQ(back.unreadableRecords, 0) << back.unreadable.toStdString();
+        ASSERT_EQ(back.qsos.size(), 1u);
+        EXPECT_EQ(back.qsos[0].row.Column("datetime"), when);
+        EXPECT_EQ(back.qsos[0].row.Column("numtx"), "004");
+    }
+    for (const std::uint64_t written : {std::uint64_t(0), std::uint64_t(7)}) {
+        SCOPED_TRACE(written);
+        const QByteArray header = tarvik::logio::HeldAdif({}, written);
+        const tarvik::logio::HeldRead read = tarvik::logio::ReadHeld(header);
+        EXPECT_TRUE(read.qsos.empty());
+        EXPECT_EQ(read.unreadableRecords, 0);
+        EXPECT_TRUE(read.unreadable.isEmpty()) << read.unreadable.toStdString();
+        EXPECT_EQ(read.written, written);
+        QTemporaryDir a;
+        {
+            QFile f(File(a.path()));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(header);
+        }
+        HeldQueue q({a.path()});
+        EXPECT_EQ(q.Restore(), 0);
+        EXPECT_TRUE(q.RestoreNotes().isEmpty()) << q.RestoreNotes().join("\n").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(File(a.path()) + ".unreadable"));
+    }
+    // Garbage after the header is still unreadable.
+    EXPECT_EQ(tarvik::logio::ReadHeld(tarvik::logio::HeldAdif({}, 2) + "<call:4>K1A").unreadableRecords, 1);
+}
+
 // The oracle is the import the operator runs: Log > Import stores the QSOs of the file.
 TEST(HeldQsos, LogImportTakesTheFile) {
     QTemporaryDir dir;

@@ -695,6 +695,11 @@ TEST(AdifModes, ModeAndSubmodeAsStoredAndAsWritten) {
         {" cw ", "pcw", "CW", "PCW", "CW", "PCW"},
         {"HELL", "FMHELL", "HELL", "FMHELL", "HELL", "FMHELL"},
         {"MFSK", "NEWMODE", "MFSK", "NEWMODE", "MFSK", "NEWMODE"}, // a submode of a later version
+        {"PSK", "PSK31", "BPSK", "", "PSK", "PSK31"},              // BPSK's own: written as it was
+        {"PSK31", "", "BPSK", "", "PSK", "PSK31"},
+        {"BPSK", "", "BPSK", "", "PSK", "PSK31"},
+        {"PSK", "PSK63", "BPSK", "PSK63", "PSK", "PSK63"},
+        {"PSK", "PSK31X", "BPSK", "PSK31X", "PSK", "PSK31X"}, // a later version's PSK submode
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.mode) + "/" + c.submode);
@@ -704,6 +709,10 @@ TEST(AdifModes, ModeAndSubmodeAsStoredAndAsWritten) {
         const AdifModePair written = WrittenAdifMode(stored.mode, stored.submode);
         EXPECT_EQ(written.mode, c.writtenMode);
         EXPECT_EQ(written.submode, c.writtenSub);
+        // What is written is read back as what was stored, and written alike again.
+        const AdifModePair back = StoredAdifMode(written.mode, written.submode);
+        EXPECT_EQ(back.mode, stored.mode);
+        EXPECT_EQ(back.submode, stored.submode);
     }
     // Stored pairs that no import makes: a mode edited after the import, a log imported before
     // submodes were kept.
@@ -968,6 +977,77 @@ TEST_F(Import, WhatARecordDoesNotGiveIsNamedAndWhatItGivesIsRead) {
         << o.problems.join("\n").toStdString();
     EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM logbook WHERE mode = 'XYZZY'").IntegerValue(), 0);
     other.Close();
+}
+
+// A record's report is the record's: beside RST_RCVD what SRX_STRING holds is the exchange (a
+// Helvetia serial of the report's shape stays the serial, a power or DOK that begins with digits
+// stays whole); a word of the report's shape the exchange cannot hold is left out. Without
+// RST_RCVD the text is read as Return reads it typed.
+TEST_F(Import, ARecordsReportIsTheRecordsAndItsExchangeTextTheExchange) {
+    const auto rec = [](const char *call, int minute, const char *mode, const QByteArray &more) {
+        return "<CALL:" + QByteArray::number(qstrlen(call)) + ">" + call +
+               "<QSO_DATE:8>20241026<BAND:3>20m<MODE:" + QByteArray::number(qstrlen(mode)) + ">" + mode +
+               "<TIME_ON:4>12" + QByteArray::number(minute).rightJustified(2, '0') + "<STX:1>3" + more +
+               "<EOR>\n";
+    };
+    const auto helvetia = contesttest::RulesOf([](contestdef::ContestDefinition &d) {
+        d.RXNumber = 2;
+        d.WhichPartIsMulti = 5;
+        d.RxNumberName = "Canton";
+        d.TXNumber = 0;
+    });
+    const struct {
+        const char *what;
+        int contest;
+        std::shared_ptr<const tarvik::DefinitionRules> definition;
+        QByteArray records;
+        QStringList rows; // "call|rstrx|numrx" in time order
+    } cases[] = {
+        {"Helvetia",
+         tarvik::kDefinitionFile,
+         std::make_shared<Plugin::Engine>(helvetia),
+         rec("DL1XYZ", 1, "CW", "<rst_rcvd:3>599 <srx_string:6>281 ZH") +
+             rec("DL2XYZ", 2, "CW", "<rst_rcvd:3>579 <srx_string:6>123 GE") +
+             rec("DL3XYZ", 3, "CW", "<rst_rcvd:3>559 <srx_string:9>599 12 GR") +
+             rec("DL4XYZ", 4, "CW", "<rst_rcvd:3>599 <srx_string:6>599 ZH") +
+             rec("DL5XYZ", 5, "CW", "<srx_string:6>281 ZH") + rec("DL6XYZ", 6, "CW", "<srx_string:6>579 GE"),
+         {"DL1XYZ|599|281 ZH", "DL2XYZ|579|123 GE", "DL3XYZ|559|012 GR", "DL4XYZ|599|599 ZH", "DL5XYZ|281|ZH",
+          "DL6XYZ|579|GE"}},
+        {"ARRL DX power",
+         tarvik::kARRLWVESide,
+         nullptr,
+         rec("DL1ABC", 1, "SSB", "<rst_rcvd:2>59 <srx_string:4>25KW") +
+             rec("DL2ABC", 2, "CW", "<rst_rcvd:3>579<srx_string:5>599kw") +
+             rec("DL3ABC", 3, "SSB", "<srx_string:7>59 25KW"),
+         {"DL1ABC|59|25KW", "DL2ABC|579|599KW", "DL3ABC|59|25KW"}},
+        {"WAG DOKs",
+         tarvik::kWAG,
+         nullptr,
+         rec("DL1DOK", 1, "SSB", "<rst_rcvd:2>55 <srx_string:4>55L3") +
+             rec("DL2DOK", 2, "SSB", "<rst_rcvd:2>55 <srx_string:5>21F11") +
+             rec("DL3DOK", 3, "SSB", "<srx_string:5>59B01"),
+         {"DL1DOK|55|55L3", "DL2DOK|55|21F11", "DL3DOK|59|B01"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.contest, QString());
+        ImportSettings s;
+        s.contestIdx = c.contest;
+        s.dl = true;
+        s.myCnt = "Eu";
+        s.definition = c.definition;
+        s.own.myNum = c.contest == tarvik::kARRLWVESide ? "MA" : "B01";
+        s.own.dl = true;
+        const ImportOutcome o = ImportAdif(db, "<eoh>\n" + c.records, s);
+        EXPECT_EQ(o.stored, int(c.rows.size())) << o.problems.join("\n").toStdString();
+        EXPECT_TRUE(o.problems.isEmpty()) << o.problems.join("\n").toStdString();
+        QStringList rows;
+        fw::RecordSet rs = db.SQLSelect("SELECT callsign, rstrx, numrx FROM logbook ORDER BY datetime");
+        for (; !rs.AtEOF(); rs.MoveNext())
+            rows << rs.Field(0).StringValue() + "|" + rs.Field(1).StringValue() + "|" +
+                        rs.Field(2).StringValue();
+        EXPECT_EQ(rows, c.rows);
+    }
 }
 
 // The QSOs of another log take their country from the call through this log's country file; the

@@ -22,6 +22,8 @@ protected:
         WinMain &w = StartWith(log);
         fw::DoEvents(0);
         ToFront(w);
+        EXPECT_EQ(Messages(), QStringList{}) << "the question waits for the operator";
+        EXPECT_EQ(OpenQuestions(w), 1);
         return w;
     }
     // call, country key, continent, zone and received zone of each QSO, in id order.

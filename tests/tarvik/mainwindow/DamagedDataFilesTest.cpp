@@ -83,6 +83,9 @@ TEST_F(DamagedDataFiles, TheOperatorIsOfferedTheShippedFileAndTheDamagedOneIsKep
                 done = true;
                 unblock.join();
                 EXPECT_EQ(released, 0) << "the start waited on the file";
+                EXPECT_EQ(Messages(), QStringList{}) << "the question waits for the operator";
+                EXPECT_EQ(w.State().entry.status, "A question waits: Ctrl+J opens it");
+                EXPECT_EQ(OpenQuestions(w), 1);
                 const QStringList shown = Messages();
                 ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
                 const QString start = QString("The file '") + f.name + "' can't be read as a " + f.what +
@@ -113,9 +116,10 @@ TEST_F(DamagedDataFiles, TheOperatorIsOfferedTheShippedFileAndTheDamagedOneIsKep
     }
 }
 
-// Several damaged files: one question at a time, the next once the one before it is answered,
-// and each answer in effect before the next question. At a first start the settings window that
-// asks for the band edges comes after them, in front with the keyboard.
+// Several damaged files: the questions wait, in the order they were asked, and the operator
+// opens one at a time; each answer is in effect before the next is opened. At a first start the
+// settings window that asks for the band edges is in front with the keyboard, the questions
+// waiting behind it.
 TEST_F(DamagedDataFiles, TheQuestionsComeOneAfterAnotherAndEachAnswerTakesEffect) {
     using testsupport::Damage;
     struct File {
@@ -173,15 +177,11 @@ TEST_F(DamagedDataFiles, TheQuestionsComeOneAfterAnotherAndEachAnswerTakesEffect
             ASSERT_TRUE(testsupport::DamageFile(fw::Paths::DataFile(f.name), f.damage));
             damaged[f.name] = Bytes(fw::Paths::DataFile(f.name));
         }
-        // The answers in the order the dialogs come: at a first start the callsign database is
-        // asked about before the log is looked for, the country database once it is made.
+        // At a first start the new log is made through the dialogs, the band edges its last step
+        // (before the entry line is up, not held back by the questions, which wait).
         const QString log = Home(QString("log%1.rsd").arg(++n));
-        const auto holdQuestions = [](size_t count) {
-            for (size_t i = 0; i < count; ++i)
-                fw::DialogScript::PushHold();
-        };
+        bool edgesAsked = false;
         if (c.firstStart) {
-            holdQuestions(1);
             fw::DialogScript::Push("OK"); // create a new log
             fw::DialogScript::PushAction([&](fw::Window &win) {
                 auto &dialog = dynamic_cast<WinNewFile &>(win);
@@ -189,30 +189,36 @@ TEST_F(DamagedDataFiles, TheQuestionsComeOneAfterAnotherAndEachAnswerTakesEffect
                 dialog.EditLocator->SetText("JO31AB");
                 dialog.PopupContest->SetListIndex(c.contest);
                 fw::DialogScript::PushFile(log);
-                holdQuestions(c.files.size() - 1);
+                fw::DialogScript::PushAction([&](fw::Window &step) {
+                    auto &config = dynamic_cast<WinConfig &>(step);
+                    edgesAsked = true;
+                    EXPECT_EQ(config.TabPanel1()->Value(), WinConfig::Frequencies);
+                    const WinMain *main = WinMain::InstanceIfOpen();
+                    EXPECT_TRUE(main && !main->isVisible()) << "the entry line is not up yet";
+                    EXPECT_EQ(fw::DialogScript::Held(), 0) << "no question over the step";
+                    config.PushSave()->Push();
+                });
                 dialog.PushOkay->Push();
             });
-        } else {
-            holdQuestions(c.files.size());
         }
-        if (c.firstStart)
-            WinMain::Instance();
-        else
-            StartWith(MakeLog(QFileInfo(log).fileName(), c.contest, c.info));
+        WinMain &w = c.firstStart ? WinMain::Instance()
+                                  : StartWith(MakeLog(QFileInfo(log).fileName(), c.contest, c.info));
         fw::DoEvents(0); // the window is up
-        WinConfig *config = fw::InstanceIfOpen<WinConfig>();
-        EXPECT_EQ(config != nullptr, c.firstStart);
-        for (const File &f : c.files) {
+        EXPECT_EQ(edgesAsked, c.firstStart);
+        EXPECT_EQ(fw::InstanceIfOpen<WinConfig>(), nullptr) << "the band edges saved";
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            const File &f = c.files[i];
             SCOPED_TRACE(f.name);
             const QString path = fw::Paths::DataFile(f.name), aside = path + ".damaged";
+            ASSERT_EQ(w.Unbidden().Waiting().size(), c.files.size() - i) << "they wait";
+            EXPECT_EQ(fw::DialogScript::Held(), 0) << "none shown before the operator opens it";
+            fw::DialogScript::PushHold();
+            ASSERT_TRUE(w.OpenQuestion()); // Ctrl+J
             ASSERT_EQ(fw::DialogScript::Held(), 1) << "one question at a time";
             EXPECT_TRUE(
                 fw::DialogScript::HeldDialogs()[0].text.startsWith(QString("The file '") + f.name + "'"))
                 << fw::DialogScript::HeldDialogs()[0].text.toStdString();
             EXPECT_EQ(Bytes(path), damaged[f.name]) << "nothing done before the answer";
-            if (config) {
-                EXPECT_FALSE(config->isVisible()) << "the settings window waits for the questions";
-            }
             ASSERT_TRUE(fw::DialogScript::AnswerHeld(f.yes ? "Yes" : "No"));
             fw::DoEvents(0);
             if (f.yes) {
@@ -233,19 +239,15 @@ TEST_F(DamagedDataFiles, TheQuestionsComeOneAfterAnotherAndEachAnswerTakesEffect
         for (size_t i = 0; i < c.files.size(); ++i)
             EXPECT_TRUE(shown[int(i)].startsWith(QString("The file '") + c.files[i].name + "'"));
         EXPECT_EQ(DXCC::DXCCBaseValid, c.files.back().yes) << "the country tables in use";
-        if (config) {
-            EXPECT_TRUE(config->isVisible());
-            EXPECT_EQ(QApplication::activeWindow(), config) << "in front, with the keyboard";
-            config->Discard();
-        }
         EXPECT_TRUE(DBModul::DBisConnected) << "the log is open whatever the answers";
         WinMain::ReleaseInstance();
         DBModul::Close();
     }
 }
 
-// The real boxes: Escape answers each question No, as closing it does; the files stay as they
-// were, and once the last is answered the keyboard is in the call field for the next QSO.
+// The real boxes: the questions wait, the keyboard in the call field; opened (Ctrl+J), Escape
+// answers each No, as closing it does; the files stay as they were, and once the last is
+// answered the keyboard is in the call field for the next QSO.
 TEST_F(DamagedDataFiles, EscapeAnswersTheQuestionsNo) {
     using testsupport::Damage;
     Seed();
@@ -271,8 +273,14 @@ TEST_F(DamagedDataFiles, EscapeAnswersTheQuestionsNo) {
             5000);
         return box;
     };
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
+    testsupport::PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(qobject_cast<QMessageBox *>(QApplication::activeWindow()), nullptr)
+        << "no box took the keyboard";
+    EXPECT_EQ(w.Unbidden().Waiting().size(), 2u);
     for (const char *name : {"Callvault.rsd", "DXCC.rsd"}) {
         SCOPED_TRACE(name);
+        ASSERT_TRUE(w.OpenQuestion()); // Ctrl+J
         QPointer<QMessageBox> box = activeBox();
         ASSERT_NE(box, nullptr) << "the question has the keyboard";
         EXPECT_TRUE(box->text().startsWith(QString("The file '") + name + "'")) << box->text().toStdString();
@@ -299,7 +307,7 @@ TEST_F(DamagedDataFiles, AFileDamagedInsideATableIsNamedAndReadUpToTheDamage) {
     ASSERT_GT(testsupport::DamageTablePage(fw::Paths::DataFile("Callvault.rsd"), "data"), 0);
     fw::DialogScript::Push("No");
     fw::DialogScript::Push("No");
-    StartWith(MakeLog("log.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}));
+    EXPECT_EQ(OpenQuestions(StartWith(MakeLog("log.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}))), 2);
     const QStringList shown = Messages();
     ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
     EXPECT_TRUE(

@@ -13,6 +13,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -28,7 +29,19 @@ protected:
         OpenWatchedLog();
         ASSERT_TRUE(
             DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011')"));
+        // The question of a damage found waits; the operator opens it (Ctrl+J) as soon as the
+        // status line says so.
+        QObject::connect(&opener, &QTimer::timeout, w, [this] {
+            while (w->OpenQuestion()) {
+            }
+        });
+        opener.start(20);
     }
+    void TearDown() override {
+        opener.stop();
+        WatchedLogWindow::TearDown();
+    }
+    QTimer opener;
     // A copy of the log with n QSOs more, one table page of them broken (its cell pointers
     // overwritten) so that the page gives one row for many of its cells; empty when it cannot be
     // made or SQLite's checks do not see the damage.
@@ -218,9 +231,13 @@ TEST_F(DamagedIndexesWindow, ALogWithADamagedTableGetsNoWriteUntilTheOperatorCho
         const QByteArray asFound = bytes(log);
         ASSERT_TRUE(testsupport::PumpUntil([] { return fw::DialogScript::Pending() == 0; }, 20000));
         Wait(1500);
-        const std::vector<fw::DialogRecord> told = Told();
+        std::vector<fw::DialogRecord> told = Told();
         ASSERT_EQ(told.size(), 2u);
-        // Asked as the file now there opens, then told that it was put in place.
+        // Asked as the file now there opens (the question waits until opened), and told that it
+        // was put in place.
+        if (told[0].kind == "Notice")
+            std::swap(told[0], told[1]);
+        EXPECT_EQ(told[0].kind, "MsgBox");
         EXPECT_TRUE(told[1].text.contains("was replaced by another file")) << told[1].text.toStdString();
         EXPECT_TRUE(
             told[0].text.startsWith("The log \"" + Name() + "\" is damaged: SQLite's check of " + log))
@@ -318,8 +335,10 @@ TEST_F(DamagedIndexesWindow, ADamagedLogPutInPlaceTwiceAfterYesIsFilledAndKeepsI
         ASSERT_TRUE(testsupport::PumpUntil(
             [] { return fw::DialogScript::Pending() == 0 && DBModul::WaitForCheck(0); }, 20000));
         Wait(2000);
-        const std::vector<fw::DialogRecord> told = Told();
+        std::vector<fw::DialogRecord> told = Told();
         ASSERT_GE(told.size(), 2u);
+        if (told[0].kind == "Notice") // the question waits until opened
+            std::swap(told[0], told[1]);
         EXPECT_TRUE(
             told[0].text.startsWith("The log \"" + Name() + "\" is damaged: SQLite's check of " + log))
             << told[0].text.toStdString();

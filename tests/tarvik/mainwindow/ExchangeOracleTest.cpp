@@ -9,6 +9,13 @@
 //       --gtest_also_run_disabled_tests --gtest_filter='ExchangeOracle.DISABLED_*'
 #include "tests/tarvik/mainwindow/ExchangeHarness.h"
 
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/lan/Apply.h"
+#include "tarvik/logdb/LogRow.h"
+#include "tarvik/logging/NewQso.h"
+
+#include <algorithm>
+
 #include <map>
 #include <tuple>
 
@@ -145,18 +152,142 @@ TEST_F(ExchangeOracle, EveryExchangeIsStoredAsTheReleaseStoredItOrAsAVerifiedFix
     EXPECT_EQ(now.size(), expected.size());
 }
 
+// The corpus and, in the definitions, serials of the report's shape before a canton or DOK and
+// reports before them (Helvetia "281 zh", "599 281 zh"; DARC 10m "59 014" in SSB).
+std::vector<HarnessContest> PathsCorpus() {
+    std::vector<HarnessContest> out = HarnessCorpus();
+    for (HarnessContest &c : out) {
+        if (QLatin1String(c.name) == QLatin1String("Helvetia"))
+            c.typed = With(c.typed, {{"HB9AA", "599 281 zh", 0, 4, true},
+                                     {"HB9AB", "281 zh", 0, 4, true},
+                                     {"HB9AC", "579 123 ge", 0, 4, true},
+                                     {"HB9AD", "599 599 be", 0, 4, true},
+                                     {"HB9AE", "59 125 ag", 2, 4, true}});
+        if (QLatin1String(c.name) == QLatin1String("DARC 10m"))
+            c.typed = With(c.typed, {{"DL6AA", "59 014", 2, 4, true},
+                                     {"DL6AB", "599 281 p03", 0, 4, true},
+                                     {"DL6AC", "281", 0, 4, true}});
+    }
+    return out;
+}
+
+// The rows in an order of their own: a log's rows may come in another order (a QSO's time is the
+// clock's, which the database's time corrects now and then), not other rows.
+QStringList Sorted(QStringList rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 // Every QSO of the corpus written by the ADIF export and imported into a new log of its contest
 // is stored as it was: the same exchange read by the same functions (a power with its unit, a
-// DOK that begins with digits), the same report, multipliers and points.
+// DOK that begins with digits, a serial of the report's shape), the same report, multipliers and
+// points.
 TEST_F(ExchangeOracle, EveryExportedQsoIsImportedAsTheSameRow) {
     fw::Paths::SeedDataFolder();
     int n = 0;
-    for (const HarnessContest &c : HarnessCorpus()) {
+    for (const HarnessContest &c : PathsCorpus()) {
         SCOPED_TRACE(c.name);
         const auto [typed, imported] = ExportedAndImported(c, ++n);
         EXPECT_FALSE(typed.isEmpty());
-        EXPECT_EQ(imported.join('\n').toStdString(), typed.join('\n').toStdString());
+        EXPECT_EQ(Sorted(imported).join('\n').toStdString(), Sorted(typed).join('\n').toStdString());
     }
+}
+
+// The words of every QSO of the corpus, typed at Return, typed again on the edit page over what
+// it shows (beside the mode's report, the call as typed), and the stored row a partner gets over
+// the LAN: every path reads them by the contest's one record, and every column is the same.
+TEST_F(ExchangeOracle, EveryPathReadsTheWordsAsReturnReadsThem) {
+    fw::Paths::SeedDataFolder();
+    int edited = 0;
+    for (const HarnessContest &c : PathsCorpus()) {
+        SCOPED_TRACE(c.name);
+        if (c.definition)
+            SaveDefinition(c);
+        WinMain &w = StartOnNewLog(c.contest, c.info, c.notes);
+        const ContestType &contest = ContestCaps(c.contest);
+        std::vector<std::pair<QString, HarnessQso>> stored; // the row's id, the QSO as typed
+        for (HarnessQso q : c.typed) {
+            if (c.band >= 0)
+                q.band = c.band;
+            const int before = StoredQsos();
+            TypeQso(w, q);
+            if (StoredQsos() == before + 1)
+                stored.emplace_back(DBModul::DBase->SQLScalar("SELECT max(id) FROM logbook").StringValue(),
+                                    q);
+        }
+        const QString columns = Columns() + ", datetime";
+        const auto row = [&](const QString &id) {
+            fw::RecordSet rs =
+                DBModul::DBase->SQLSelect("SELECT " + columns + " FROM logbook WHERE id = ?1", {id});
+            return rs.RecordCount() == 0 ? QString("(none)") : Cells(rs);
+        };
+        // The edit page.
+        for (const auto &[id, q] : stored) {
+            // An exchange left empty at Return held what the call's check filled in.
+            if (!contest.exchange || QString(q.exchange).simplified().isEmpty())
+                continue;
+            SCOPED_TRACE(std::string(q.call) + " '" + q.exchange + "'");
+            const QString atReturn = row(id);
+            const int r = w.RecentRows().RowOf(id);
+            ASSERT_GE(r, 0);
+            w.ListLog->SetListIndex(r);
+            w._QSOEdit_Action();
+            ASSERT_EQ(w.PagePanel1->Value(), 1);
+            const QString mode = w.PopEditMode->Text();
+            w.EditEditCall->SetText(q.call);
+            w.EditEditrstRX->SetText(logging::DefaultReport(mode));
+            w.EditEditNumRX->SetFocus();
+            w.EditEditNumRX->SelectAll();
+            Keys(q.exchange);
+            AnswerQuestions([&] { QTest::keyClick(w.EditEditNumRX, Qt::Key_Return); });
+            EXPECT_EQ(row(id).toStdString(), atReturn.toStdString());
+            ++edited;
+            if (w.PagePanel1->Value() == 1)
+                w.PushCancel->Push();
+            fw::DoEvents(0);
+        }
+        // A partner's copy of each stored row, as the LAN builds it.
+        lan::ApplyContext ctx;
+        ctx.contestIdx = c.contest;
+        ctx.dl = w.State().own.DL;
+        ctx.myCnt = w.State().own.MyCnt;
+        ctx.definition = w.LogScoring().Definition();
+        for (const auto &[id, q] : stored) {
+            SCOPED_TRACE(std::string(q.call) + " '" + q.exchange + "' from a partner");
+            const std::optional<DBModul::LogRow> r = DBModul::ReadLogRow(*DBModul::DBase, id.toLongLong());
+            ASSERT_TRUE(r);
+            const QSO sent = DBModul::QsoFromRow(*r, c.contest);
+            const std::optional<QsoFault> refused = lan::Refused(ctx, sent);
+            EXPECT_FALSE(refused) << (refused ? refused->reason.toStdString() : "");
+            const fw::DatabaseRecord got =
+                lan::Applier::RowOf(sent, ctx, DBModul::DBase->ColumnNamesOf("logbook"));
+            const DBModul::LogRow back = DBModul::RowFromRecord(got);
+            for (const auto &[name, was, now] :
+                 {std::tuple{"callsign", r->callsign, back.callsign},
+                  {"band", r->band, back.band},
+                  {"mode", r->mode, back.mode},
+                  {"dxcc", r->dxcc, back.dxcc},
+                  {"cnt", r->cnt, back.cnt},
+                  {"numrx", r->numrx, back.numrx},
+                  {"numtx", r->numtx, back.numtx},
+                  {"callarea", r->callarea, back.callarea},
+                  {"cq", QString::number(r->cq), QString::number(back.cq)},
+                  {"rstrx", QString::number(r->rstrx), QString::number(back.rstrx)},
+                  {"rsttx", QString::number(r->rsttx), QString::number(back.rsttx)}})
+                EXPECT_EQ(now.toStdString(), was.toStdString()) << name;
+            // The columns the row's own values give (not the scoring's marks).
+            if (!back.m1.isEmpty()) {
+                EXPECT_EQ(back.m1, r->m1);
+            }
+            if (!back.m2.isEmpty()) {
+                EXPECT_EQ(back.m2, r->m2);
+            }
+        }
+        WinMain::ReleaseInstance();
+        DBModul::Close();
+        Plugin::DeInit();
+    }
+    EXPECT_GT(edited, 100);
 }
 
 // Typed with the keys, a two-way exchange is told on the status line before Return; once it
@@ -167,7 +298,7 @@ TEST_F(ExchangeOracle, TheEntryLineTellsATwoWayReadingBeforeReturn) {
     WinMain &w = StartOnNewLog(kDefinitionFile, Darc10mInfo(), 1);
     EntryPanel &e = w.Entry();
     const auto status = [&] { return w.State().entry.status.toStdString(); };
-    const std::string note = "599 taken as the report; typed twice, it stays in the exchange";
+    const std::string note = "599 taken as report; twice keeps it";
     e.PopBand->SetListIndex(8); // 10m
     e.PopMode->SetListIndex(0);
     e.EditCall->SetFocus();
@@ -177,6 +308,9 @@ TEST_F(ExchangeOracle, TheEntryLineTellsATwoWayReadingBeforeReturn) {
     Press(Qt::Key_Space);
     Keys("599 7");
     EXPECT_EQ(status(), note);
+    // Shown whole, on one line.
+    EXPECT_EQ(e.StaticStatus->Text().toStdString(), note);
+    EXPECT_TRUE(e.StaticStatus->FitsOneLine(e.StaticStatus->Text()));
     Press(Qt::Key_Backspace);
     Press(Qt::Key_Backspace);
     EXPECT_EQ(status(), call);
@@ -216,6 +350,33 @@ TEST_F(ExchangeOracle, TheEntryLineTellsATwoWayReadingBeforeReturn) {
         Keys("599 7");
         EXPECT_EQ(status(), shown);
         EXPECT_EQ(w.State().entry.dupe, band == 8);
+        e.EditNumRX->SetText({});
+    }
+    WinMain::ReleaseInstance();
+    DBModul::Close();
+    Plugin::DeInit();
+}
+
+// Helvetia in CW: a serial of the report's shape before a canton is read as the report at
+// Return, and the status line says so whole before Return, in the same words for every report.
+TEST_F(ExchangeOracle, TheTwoWayNoteIsReadableWholeForEveryReport) {
+    fw::Paths::SeedDataFolder();
+    WinMain &w = StartOnNewLog(kDefinitionFile, HelvetiaInfo(), 1);
+    EntryPanel &e = w.Entry();
+    e.PopBand->SetListIndex(4); // 20m
+    e.PopMode->SetListIndex(0);
+    for (const char *typed : {"281 zh", "599 ge", "111 be", "559 7"}) {
+        SCOPED_TRACE(typed);
+        e.EditCall->SetFocus();
+        e.EditCall->SelectAll();
+        Type("F5ABC");
+        Press(Qt::Key_Space);
+        Keys(typed);
+        const QString word = QString(typed).section(' ', 0, 0);
+        const QString note = word + " taken as report; twice keeps it";
+        EXPECT_EQ(w.State().entry.status, note);
+        EXPECT_EQ(e.StaticStatus->Text(), note);
+        EXPECT_TRUE(e.StaticStatus->FitsOneLine(note));
         e.EditNumRX->SetText({});
     }
     WinMain::ReleaseInstance();

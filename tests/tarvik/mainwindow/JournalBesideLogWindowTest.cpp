@@ -272,8 +272,7 @@ TEST_F(JournalBesideLog, WhatCannotBeMovedAsideIsToldOnce) {
         told[0].text.contains(Name() + "-journal is a named pipe (fifo). It could not be moved aside"))
         << told[0].text.toStdString();
     EXPECT_TRUE(told[0].text.contains("no QSO can be stored in the log while it lies there"));
-    EXPECT_TRUE(w->State().entry.status.startsWith("2 QSOs wait to be stored (\"" + Name() +
-                                                   "-journal\" beside \"" + Name() +
+    EXPECT_TRUE(w->State().entry.status.startsWith("\"" + Name() + "-journal\" beside \"" + Name() +
                                                    "\" is a named pipe (fifo)"))
         << w->State().entry.status.toStdString();
     EXPECT_TRUE(w->State().entry.status.endsWith("the last DL9REF")) << w->State().entry.status.toStdString();
@@ -323,7 +322,8 @@ TEST_F(JournalBesideLog, ALogOpenedThroughALinkHasAForeignWalBesideTheRealFileMo
 // A log of 30 QSOs copied to a laptop; here one more QSO, then a station killed inside its
 // commit (its journal stays beside the log); the laptop stores a QSO of its own and its file is
 // copied back over the log. The logger opens the laptop's log, its QSOs all there, tells once
-// that the journal was moved aside, and the next QSO goes in.
+// that the journal was moved aside, and once that the file lacks the QSO of its last session here
+// (kept beside it), and the next QSO goes in.
 TEST_F(JournalBesideLog, ACopyOfTheLogWrittenOnALaptopOpensAsItIs) {
     if (!QFileInfo(QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/tarvik-lanstation"))
              .isExecutable())
@@ -343,12 +343,20 @@ TEST_F(JournalBesideLog, ACopyOfTheLogWrittenOnALaptopOpensAsItIs) {
     Told();
     Start();
     const std::vector<fw::DialogRecord> told = Told();
-    ASSERT_EQ(told.size(), 1u) << "one box, and none of a damaged log";
+    ASSERT_EQ(told.size(), 2u) << "the journal's box and the copy's, none of a damaged log";
     EXPECT_EQ(told[0].kind, "Notice");
     EXPECT_TRUE(
         told[0].text.startsWith("A journal file that is not the log's own lay beside the log \"" + Name()))
         << told[0].text.toStdString();
     EXPECT_TRUE(told[0].text.contains("It was moved aside as " + Name() + "-journal.foreign"));
+    EXPECT_TRUE(told[1].text.startsWith("The log \"" + Name() +
+                                        "\" is not the file this program left when it last closed it"))
+        << told[1].text.toStdString();
+    EXPECT_TRUE(told[1].text.contains("1 QSO of its sessions here is no longer in it as it was: PC1ONE "))
+        << told[1].text.toStdString();
+    QString kept;
+    testsupport::Sqlite3(log + ".replaced", "SELECT count(*) FROM logbook WHERE callsign = 'PC1ONE';", &kept);
+    EXPECT_EQ(kept.trimmed(), "1");
     shown = Calls(laptop);
     ASSERT_EQ(shown.size(), 31);
     EXPECT_EQ(shown.back(), "LAP1AB");

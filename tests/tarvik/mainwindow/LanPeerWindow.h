@@ -36,6 +36,16 @@ protected:
         SaveWindow::TearDown();
     }
 
+    // The LAN's notices as the LAN window lists them (newest first), and the newest.
+    QStringList LanNotices() const {
+        QStringList out;
+        for (const tarvik::unbidden::Board::Item &l : w->Unbidden().Lines())
+            if (!l.question)
+                out << l.text;
+        return out;
+    }
+    QString NewestLanNotice() const { return LanNotices().value(0); }
+
     fw::UdpGroupSocket peer;
 };
 

@@ -10,6 +10,7 @@
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 
+#include "framework/core/Report.h"
 #include "framework/core/UdpGroupSocket.h"
 #include "framework/gui/Dialogs.h"
 
@@ -199,11 +200,11 @@ TEST_F(LanWindow, APortTakenByAnotherProgramIsToldWithWhatToDo) {
     w->State().LAN.LanMode = 1;
     w->State().LAN.Port = holder.localPort();
     fw::DialogScript::ClearShown();
-    fw::DialogScript::Push("OK");
     w->RestartLan();
-    ASSERT_TRUE(Pump([] { return !fw::DialogScript::Shown().empty(); }));
+    ASSERT_TRUE(Pump([&] { return !LanNotices().isEmpty(); }));
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << "a line of the LAN window, no box";
     EXPECT_EQ(
-        fw::DialogScript::Last().text,
+        NewestLanNotice(),
         QString("The LAN cannot start: the UDP port %1 is taken by another program.\nEnd that program, or "
                 "choose another port (the same at every station) on the Network page of File > "
                 "Preferences; then File > LAN Reset.")
@@ -332,17 +333,16 @@ TEST_F(LanWindow, WithAKeyAStationWithoutItIsNotHeardAndTheWindowCountsIt) {
     EXPECT_EQ(lan.StaticDropped->Text(), "");
     ASSERT_TRUE(peer.Bind(port));
     ASSERT_TRUE(peer.Register("Tarvik"));
-    fw::DialogScript::ClearShown();
-    fw::DialogScript::Push("OK"); // the operator is told once, in words
+    fw::DialogScript::ClearShown(); // the operator is told once, in words
     peer.SendMessageToIndividual("127.0.0.2", 1, "");
     ASSERT_TRUE(Pump([&] { return lan.StaticDropped->Text().startsWith("Dropped: "); }));
     EXPECT_TRUE(lan.StaticDropped->Text().contains("without the key"))
         << lan.StaticDropped->Text().toStdString();
     EXPECT_EQ(lan.ListLAN->ListCount(), 0);
     EXPECT_TRUE(heard.empty()) << "nothing is answered";
-    ASSERT_TRUE(Pump([&] { return !fw::DialogScript::Shown().empty(); }));
-    EXPECT_TRUE(fw::DialogScript::Last().text.contains("carry no LAN key"))
-        << fw::DialogScript::Last().text.toStdString();
+    ASSERT_TRUE(Pump([&] { return !LanNotices().isEmpty(); }));
+    EXPECT_TRUE(NewestLanNotice().contains("carry no LAN key")) << NewestLanNotice().toStdString();
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << "no box";
 }
 
 // The partner answers a pairing check with a range no log holds: the LAN window counts it below
@@ -356,21 +356,22 @@ TEST_F(LanWindow, ARangeNoLogHoldsIsCountedInTheWindowAndToldOnce) {
     pairingAnswer =
         QString("Partner") + QChar(1) + "partner.rsd" + QChar(1) + "1" + QChar(1) + "1-9223372036854775807,5";
     fw::DialogScript::ClearShown();
-    fw::DialogScript::Push("OK");
     ASSERT_TRUE(peer.Bind(port));
     ASSERT_TRUE(peer.Register("Tarvik"));
     ASSERT_TRUE(Pump([&] { return lan.StaticDropped->Text().contains("numbers out of bounds"); }))
         << lan.StaticDropped->Text().toStdString();
-    ASSERT_TRUE(Pump([&] { return !fw::DialogScript::Shown().empty(); }));
-    EXPECT_TRUE(fw::DialogScript::Last().text.contains("a number no log holds"))
-        << fw::DialogScript::Last().text.toStdString();
+    ASSERT_TRUE(Pump([&] { return !LanNotices().isEmpty(); }));
+    EXPECT_TRUE(NewestLanNotice().contains("a number no log holds")) << NewestLanNotice().toStdString();
+    ASSERT_EQ(lan.ListNotices->ListCount(), 1);
+    EXPECT_EQ(lan.ListNotices->Cell(0, 1), NewestLanNotice().simplified()) << "a line of the LAN window";
     ASSERT_TRUE(Pump([&] { return lan.ListLAN->ListCount() == 1 && lan.ListLAN->Cell(0, 5) == "P"; }));
     // Asked again, it answers so again: counted, not told again.
     Pump([] { return false; }, 2100); // a member that asks is asked in turn after 2 s
     peer.SendMessageToIndividual("127.0.0.2", 13, "");
     ASSERT_TRUE(Pump([&] { return lan.StaticDropped->Text().contains("2 numbers out of bounds"); }))
         << lan.StaticDropped->Text().toStdString();
-    EXPECT_EQ(fw::DialogScript::Shown().size(), 1u);
+    EXPECT_EQ(LanNotices().size(), 1);
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << "no box";
     if (qEnvironmentVariableIsSet("TARVIK_SHOT"))
         lan.grab().save(qEnvironmentVariable("TARVIK_SHOT"));
 }
@@ -464,6 +465,60 @@ TEST_F(LanQuestionWindow, APartnersQsoIsHandledWhileTheSavesQuestionIsOpen) {
     EXPECT_EQ(Column("callsign").last(), "K2ABC");
     EXPECT_EQ(StoredAs("K1ABC"), StoredAs("K2ABC"));
     EXPECT_FALSE(StoredAs("K1ABC").isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A partner's QSO that meets the log locked by another program is told in a line of the LAN window,
+// and a failure reported (fw::ReportError) while the LAN's data are handled comes as a notice that
+// takes no keyboard, one per text: never a window-modal box.
+TEST_F(LanWindow, WhatAPartnersDataMeetIsToldWithoutABox) {
+    w->State().LAN.LANOn = true;
+    w->State().LAN.LanMode = 1;
+    w->State().LAN.Port = port;
+    w->State().LAN.UseDX = true;
+    w->RestartLan();
+    ASSERT_TRUE(peer.Bind(port));
+    ASSERT_TRUE(peer.Register("Tarvik"));
+    ASSERT_TRUE(Pump([&] { return w->Lan()->Partners().size() == 1; }));
+    fw::DialogScript::ClearShown();
+    {
+        fw::Database other(DBModul::DBfile.Path());
+        ASSERT_TRUE(other.Connect());
+        ASSERT_TRUE(other.SQLExecute("BEGIN EXCLUSIVE"));
+        QSO q;
+        q.DateTime = "2024-03-16 09:00:00";
+        q.Callsign = "W1AW";
+        q.Band = "20m";
+        q.Mode = "CW";
+        q.rstRX = q.rstTX = 599;
+        q.trcvr = "Partner";
+        q.NumRX = "5";
+        peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kAddQso,
+                                     tarvik::lan::BuildQueueMessage(7, tarvik::lan::AddQsoRecord(q, 6), 0));
+        ASSERT_TRUE(Pump([&] { return NewestLanNotice().contains("W1AW"); })) << "told in the LAN window";
+        EXPECT_TRUE(NewestLanNotice().contains("locked")) << NewestLanNotice().toStdString();
+        other.SQLExecute("ROLLBACK");
+    }
+    // A failure reported while a partner's cluster text is handled.
+    w->Lan()->ClusterText = [](const QString &text) {
+        fw::ReportError("The spot could not be read: " + text);
+    };
+    for (int i = 0; i < 2; ++i)
+        peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kClusterText, "DX de K1AB: 14025.0 W1AW");
+    ASSERT_TRUE(Pump([] { return fw::DialogScript::Shown().size() >= 2; }));
+    Pump([] { return false; }, 200);
+    ASSERT_EQ(fw::DialogScript::Shown().size(), 2u) << "told as it came, one box for the text";
+    for (const fw::DialogRecord &r : fw::DialogScript::Shown())
+        EXPECT_EQ(r.kind, "Notice") << r.text.toStdString();
+    EXPECT_EQ(fw::DialogScript::Shown()[0].text, "The spot could not be read: DX de K1AB: 14025.0 W1AW");
+    EXPECT_TRUE(fw::DialogScript::Shown()[1].text.contains("(2 times, the first at "));
+    // Outside the LAN's handling a failure is the window-modal box it always was.
+    fw::DialogScript::Push("OK");
+    fw::ReportError("A failure of the operator's own doing");
+    EXPECT_EQ(fw::DialogScript::Last().kind, "MsgBox");
 }
 
 } // namespace

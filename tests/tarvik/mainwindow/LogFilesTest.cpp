@@ -344,6 +344,7 @@ TEST_F(StartupTest, OpenOfADamagedLogShowsNothingOfTheLogBefore) {
     for (int i = 0; i < 8; ++i)
         fw::DialogScript::Push("OK");
     w._LogOpen_Action();
+    w.OpenQuestion(); // the question of the damage (asked at once where the menu runs the command)
     const QStringList told = Messages();
     ASSERT_FALSE(told.isEmpty());
     EXPECT_TRUE(told.join('\n').contains("damaged")) << told.join('|').toStdString();
@@ -407,6 +408,48 @@ TEST_F(StartupTest, PreferencesCommandChoosesTheTabOfTheMode) {
         EXPECT_EQ(config->TabPanel1()->Value(), tab);
         config->Close();
     }
+}
+
+// The Preferences opened while no log is open (the last log moved away) show no own call, contest
+// or locator. Log > Open (from the Preferences' own menu bar) makes them anew from the log now
+// open, on the same page and without the keyboard: a Save then writes that log's values back, not
+// the empty ones.
+TEST_F(StartupTest, PreferencesOpenWhenALogIsOpenedShowThatLogsValues) {
+    Seed();
+    const QString log = MakeLog("w.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    WritePrefs(Home("moved away.rsd"));
+    fw::DialogScript::Push("OK"); // the log can't be opened
+    WinMain &w = WinMain::Instance();
+    Messages();
+    ASSERT_FALSE(DBModul::DBisConnected);
+    ToFront(w);
+    bool opened = false;
+    fw::DialogScript::PushAction([&](fw::Window &win) {
+        auto &before = dynamic_cast<WinConfig &>(win);
+        EXPECT_EQ(before.EditMyCall()->Text(), "");
+        before.TabPanel1()->SetValue(WinConfig::Network);
+        fw::DialogScript::PushFile(log);
+        opened = w._LogOpen_Action();
+        EXPECT_TRUE(before.IsClosed()) << "the window of no log is gone";
+    });
+    fw::Instance<WinConfig>().ShowModal(); // the Preferences command
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(DBModul::DBisConnected);
+    WinConfig *now = fw::InstanceIfOpen<WinConfig>();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->isVisible());
+    EXPECT_EQ(now->TabPanel1()->Value(), WinConfig::Network);
+    EXPECT_EQ(now->EditMyCall()->Text(), "DL1ABC");
+    EXPECT_EQ(now->EditLocator()->Text(), "JO31AB");
+    EXPECT_EQ(now->PopupContest()->Text(), "WPX");
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return QApplication::activeWindow() == &w; }, 10000))
+        << "the keyboard stays with the entry line";
+    now->PushSave()->Push();
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_TRUE(now->IsClosed());
+    EXPECT_EQ(SetupQueries::PrefsRows(*DBModul::DBase)["MyCall"], "DL1ABC");
+    EXPECT_EQ(w.State().own.MyCall, "DL1ABC");
+    EXPECT_EQ(w.State().own.MyLocator, "JO31AB");
 }
 
 TEST_F(StartupTest, ResetColumnWidthsEmptiesTheDefinitionsWidths) {

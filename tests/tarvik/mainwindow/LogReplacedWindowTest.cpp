@@ -9,6 +9,7 @@
 #include "framework/core/Paths.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tests/common/FullDisk.h"
+#include "tests/tarvik/lan/StationProc.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -16,8 +17,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -121,10 +124,9 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     const std::vector<fw::DialogRecord> told = Told();
     ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
     EXPECT_EQ(w->State().entry.status,
-              "1 QSO waits to be stored (\"" + Name() +
+              "\"" + Name() +
                   "\" was replaced by another file while it was open here: nothing is written to it "
-                  "until it is opened again.) in " +
-                  Name() + ", the last DL6FF");
+                  "until it is opened again: 1 QSO waits to be stored, the last DL6FF");
     EXPECT_EQ(told[0].kind, "Notice");
     EXPECT_EQ(told[0].text,
               "The log \"" + Name() +
@@ -192,11 +194,10 @@ TEST_F(LogReplaced, ALogPutBackInPlaceFromAnEarlierCopyIsToldAndWhatItLostKept) 
         const std::vector<fw::DialogRecord> told = Told();
         ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
         EXPECT_EQ(w->State().entry.status,
-                  "1 QSO waits to be stored (\"" + Name() +
+                  "\"" + Name() +
                       "\" went back to an earlier state while it was open here (an earlier copy "
                       "put back over it): nothing is written to it until it is opened "
-                      "again.) in " +
-                      Name() + ", the last DL7GG");
+                      "again: 1 QSO waits to be stored, the last DL7GG");
         EXPECT_EQ(told[0].kind, "Notice");
         const QString &notice = told[0].text;
         EXPECT_TRUE(
@@ -386,7 +387,7 @@ TEST_F(LogReplaced, ACopyPutBackWhileTheLoggerIsStoppedIsToldAtTheNextOpen) {
         EXPECT_TRUE(notice.startsWith("The log \"" + Name() +
                                       "\" is not the file this program left when it last closed it"))
             << notice.toStdString();
-        EXPECT_TRUE(notice.contains("3 QSOs of its last session here are no longer in it as they were"))
+        EXPECT_TRUE(notice.contains("3 QSOs of its sessions here are no longer in it as they were"))
             << notice.toStdString();
         for (const char *call : {"DL2XYZ ", "K7XHT "})
             EXPECT_TRUE(notice.contains(call)) << call;
@@ -538,9 +539,9 @@ TEST_F(LogReplaced, ALogGoneFromItsFolderIsToldAsGoneAndKept) {
         Wait(1500);
         const std::vector<fw::DialogRecord> told = Told();
         ASSERT_EQ(told.size(), 1u) << "the kept QSO is told in the status line";
-        EXPECT_TRUE(w->State().entry.status.startsWith("1 QSO waits to be stored ("))
+        EXPECT_TRUE(w->State().entry.status.startsWith("\"" + Name() + "\" is no longer in its folder"))
             << w->State().entry.status.toStdString();
-        EXPECT_TRUE(w->State().entry.status.endsWith("the last DL6FF"))
+        EXPECT_TRUE(w->State().entry.status.endsWith(": 1 QSO waits to be stored, the last DL6FF"))
             << w->State().entry.status.toStdString();
         const QString copy = log + (moved ? ".replaced2" : ".replaced");
         EXPECT_EQ(told[0].kind, "Notice");
@@ -636,3 +637,283 @@ TEST_F(LogReplaced, TheSerialCountsOnWhileTheLogIsGone) {
 }
 
 } // namespace
+
+namespace {
+
+// What was logged of a QSO and its note (what the history check compares), one text per row.
+const char *const kLoggedSql =
+    "coalesce(datetime,'')||'|'||coalesce(callsign,'')||'|'||coalesce(band,'')||'|'||coalesce(mode,'')||'|'||"
+    "coalesce(rsttx,'')||'|'||coalesce(rstrx,'')||'|'||coalesce(numtx,'')||'|'||coalesce(numrx,'')||'|'||"
+    "coalesce(trcvr,'')||'|'||coalesce(op,'')||'|'||coalesce(note,'')";
+
+// Every row of the file: id -> what was logged of it.
+std::map<qint64, QString> LoggedRows(const QString &file) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("sqlite3"),
+            {"-batch", file, QString("SELECT id || char(9) || %1 FROM logbook;").arg(kLoggedSql)});
+    p.waitForFinished(60000);
+    std::map<qint64, QString> out;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        out[line.section('\t', 0, 0).toLongLong()] = line.section('\t', 1);
+    return out;
+}
+
+} // namespace
+
+// Seeded: the window's session (a few QSOs, or past ten thousand), a copy of the log taken, then the
+// desk stores, corrects, deletes and notes QSOs old and new; beside it a second logger on the very
+// file (tarvik-lanstation) and sqlite3 change QSOs the desk stored and noted: the window says
+// nothing of them. Then the copy, changed on the laptop (its own QSOs, a desk QSO it deletes on
+// purpose), is put back with cp, rsync or mv while the window runs or while it is stopped, or not at
+// all. The oracle: the desk's rows it left after the copy was taken that the copy does not hold as
+// left, and nothing else, are counted and named, and kept as the desk left them; the window lists
+// exactly the file's rows.
+TEST_F(LogReplaced, SeededPutBacksNameExactlyWhatTheCopyLostOfTheWindowsSession) {
+    const QString station = lantest::StationExe();
+    if (!QFileInfo(station).isExecutable())
+        TARVIK_SKIP_WITHOUT_PEER("tarvik-lanstation is not built");
+    const int seeds = qEnvironmentVariableIsSet("TARVIK_PUTBACK_SEEDS")
+                          ? qEnvironmentVariableIntValue("TARVIK_PUTBACK_SEEDS")
+                          : 4;
+    const QString folder = QFileInfo(log).absolutePath();
+    const QString laptop = folder + "/laptop.rsd";
+    for (int seed = 1; seed <= seeds; ++seed) {
+        std::mt19937 rng{quint32(1000 + seed)};
+        const auto uniform = [&rng](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(rng);
+        };
+        const bool big = seed % 6 == 3;
+        const int when = uniform(0, 2); // put back while running, while stopped, or not at all
+        const char *const tools[] = {"cp", "rsync -I --inplace", "rsync -I", "mv"};
+        const QString tool = tools[uniform(0, when == 1 ? 1 : 3)];
+        SCOPED_TRACE(QString("seed %1%2: %3")
+                         .arg(seed)
+                         .arg(big ? ", big" : "")
+                         .arg(when == 2 ? QString("nothing put back")
+                                        : tool + (when ? " while stopped" : " while open"))
+                         .toStdString());
+        Close();
+        QFile::remove(log);
+        for (const QString &f : QDir(folder).entryList({"*.replaced*", "laptop*"}))
+            QFile::remove(folder + "/" + f);
+        DBModul::ForgetLeft(log);
+        OpenWatchedLog();
+        ASSERT_TRUE(
+            DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011')"));
+        // What the desk left of each row and whether after the copy: the oracle.
+        struct Left {
+            QString logged; // as left (deleted: as it was)
+            bool deleted = false, afterCopy = false;
+        };
+        std::map<qint64, Left> left;
+        bool copied = false;
+        const auto leftNow = [&](qint64 id, bool deleted, const QString &before = {}) {
+            left[id] = {deleted ? before : LoggedRows(log)[id], deleted, copied};
+        };
+        const auto idOf = [&](const QString &call) {
+            return Sql(log, "SELECT id FROM logbook WHERE callsign = '" + call + "';").toLongLong();
+        };
+        for (int i = 0, n = uniform(6, 8); i < n; ++i) {
+            const QString call = QString("DL%1S%2").arg(i).arg(seed);
+            ASSERT_TRUE(Type(call));
+            leftNow(idOf(call), false);
+        }
+        if (big) {
+            std::vector<fw::DatabaseRecord> rows;
+            for (int i = 0; i < 10050; ++i) {
+                fw::DatabaseRecord r;
+                r.Column("datetime", QString("2024-03-16 %1:%2:%3")
+                                         .arg(i / 3600 % 24, 2, 10, QChar('0'))
+                                         .arg(i / 60 % 60, 2, 10, QChar('0'))
+                                         .arg(i % 60, 2, 10, QChar('0')));
+                r.Column("callsign", QString("W%1BIG").arg(i));
+                r.Column("band", "20m");
+                r.Column("mode", "CW");
+                r.Column("rsttx", "599");
+                r.Column("rstrx", "599");
+                r.Column("numrx", "5");
+                r.Column("trcvr", "Station 1");
+                rows.push_back(r);
+            }
+            for (const DBModul::WriteResult &r : w->LogWrites().InsertMany(rows))
+                ASSERT_TRUE(r.ok) << r.error.toStdString();
+            for (const auto &[id, logged] : LoggedRows(log))
+                if (!left.count(id))
+                    left[id] = {logged, false, false};
+        }
+        ASSERT_EQ(QProcess::execute("cp", {log, laptop}), 0);
+        copied = true;
+        // The desk after the copy: new QSOs, an older QSO corrected, one deleted, one noted.
+        std::vector<qint64> older;
+        for (const auto &[id, l] : left)
+            if (!l.deleted)
+                older.push_back(id);
+        std::shuffle(older.begin(), older.end(), rng);
+        for (int i = 0, n = uniform(0, 3); i < n; ++i) {
+            const QString call = QString("W%1D%2").arg(i).arg(seed);
+            ASSERT_TRUE(Type(call));
+            leftNow(idOf(call), false);
+        }
+        if (uniform(0, 1)) {
+            fw::DatabaseRecord cols;
+            cols.Column("callsign", QString("K%1FIX").arg(seed));
+            ASSERT_EQ(w->LogWrites().Update(older[0], cols).status, DBModul::RowWrite::Written);
+            leftNow(older[0], false);
+        }
+        if (uniform(0, 1)) {
+            const QString before = LoggedRows(log)[older[1]];
+            ASSERT_EQ(w->LogWrites().Delete(older[1]).status, DBModul::RowWrite::Written);
+            leftNow(older[1], true, before);
+        }
+        if (uniform(0, 1)) {
+            ASSERT_EQ(w->LogWrites().SetNote(older[2], QString("QSB %1").arg(seed)).status,
+                      DBModul::RowWrite::Written);
+            leftNow(older[2], false);
+        }
+        // Another logger on the very file changes QSOs the desk stored and noted, and sqlite3 too:
+        // their changes, not a copy put back.
+        {
+            QStringList commands;
+            const auto key = [&](qint64 id) {
+                const QStringList f = LoggedRows(log)[id].split('|');
+                QString at = f.value(0);
+                at.replace(' ', 'T');
+                return QString("%1 %2 %3 %4").arg(at, f.value(1), f.value(2), f.value(3));
+            };
+            if (uniform(0, 1))
+                commands << "edit " + key(older[3]) + QString(" N%1TEAM").arg(seed);
+            if (uniform(0, 1) && left.count(older[2]) && !left[older[2]].deleted)
+                commands << "delete " + key(older[2]);
+            if (uniform(0, 1))
+                commands << "note " + key(older[4]) + " noted by the second logger";
+            commands << "log 2024-03-18T09:00:00 JA1TEAM 20m CW 599";
+            lantest::Proc second({}, {"--name", "S2", "--log", log, "--bind", "127.0.0.1", "--port",
+                                      QString::number(39500 + int(::getpid() % 400) * 8 + seed % 8),
+                                      "--targets", "127.0.0.1", "--contest", "6"});
+            ASSERT_TRUE(second.Start());
+            for (const QString &c : commands)
+                EXPECT_NE(second.One(c), "fail") << c.toStdString() << second.Errors().toStdString();
+            second.Ask("quit");
+            second.Kill();
+            EXPECT_FALSE(second.Errors().contains("told:")) << second.Errors().toStdString();
+            if (uniform(0, 1))
+                Sql(log, QString("UPDATE logbook SET note = 'by sqlite3' WHERE id = %1;").arg(older[0]));
+        }
+        Wait(1200);
+        EXPECT_TRUE(Said().empty()) << "another writer's changes are no copy put back: "
+                                    << Said().join("\n").toStdString();
+        ASSERT_TRUE(DBModul::DBisConnected);
+        EXPECT_EQ(w->HeldQsos(), 0);
+        if (when == 2)
+            continue;
+        // The laptop: a QSO of its own, and one of the desk's older QSOs deleted on purpose.
+        Sql(laptop,
+            "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numtx, numrx, trcvr, op) "
+            "SELECT '2024-03-19 10:00:00', 'VK1LAP', band, mode, rsttx, rstrx, numtx, numrx, trcvr, op FROM "
+            "logbook WHERE callsign LIKE 'DL%S%' LIMIT 1;");
+        if (uniform(0, 1))
+            Sql(laptop, QString("DELETE FROM logbook WHERE id = %1;").arg(older[5]));
+        const std::map<qint64, QString> there = LoggedRows(laptop);
+        std::set<QString> lostCalls;
+        int lost = 0;
+        for (const auto &[id, l] : left) {
+            if (!l.afterCopy)
+                continue;
+            const auto t = there.find(id);
+            const bool gone =
+                l.deleted ? t != there.end() && t->second.section('|', 1, 1) == l.logged.section('|', 1, 1)
+                          : t == there.end() || t->second != l.logged;
+            if (gone) {
+                ++lost;
+                lostCalls.insert(l.logged.section('|', 1, 1));
+            }
+        }
+        Told();
+        const QStringList keptBefore = QDir(folder).entryList({"*.replaced*"});
+        if (when == 1)
+            Close();
+        const QString moved = folder + "/moving.rsd";
+        QFile::remove(moved);
+        ASSERT_TRUE(QFile::copy(laptop, moved));
+        if (tool == "mv")
+            ASSERT_EQ(QProcess::execute("mv", {moved, log}), 0);
+        else if (tool.startsWith("rsync"))
+            ASSERT_EQ(QProcess::execute("rsync", tool.split(' ').mid(1) + QStringList{moved, log}), 0);
+        else
+            ASSERT_EQ(QProcess::execute("cp", {moved, log}), 0);
+        if (when == 1) {
+            fw::DialogScript::PushFile(log);
+            ASSERT_TRUE(w->_LogOpen_Action());
+        } else {
+            Wait(1500);
+        }
+        ASSERT_TRUE(DBModul::DBisConnected);
+        const QStringList said = Said();
+        QString notice;
+        for (const QString &s : said)
+            if (s.contains("went back to an earlier state") || s.contains("was replaced by another file") ||
+                s.contains("is not the file this program left"))
+                notice = s;
+        const bool renamed = when == 0 && (tool == "mv" || tool == "rsync -I");
+        if (lost == 0 && !renamed) {
+            EXPECT_TRUE(notice.isEmpty() || notice.contains("Every QSO the logger holds is in it as it was"))
+                << notice.toStdString();
+        } else {
+            ASSERT_FALSE(notice.isEmpty()) << said.join("\n").toStdString();
+            const QRegularExpression counted(
+                " (\\d+) QSOs? (the logger showed as stored|of its sessions here) ");
+            const QRegularExpressionMatch m = counted.match(notice);
+            EXPECT_EQ(m.hasMatch() ? m.captured(1).toInt() : 0, lost) << notice.toStdString();
+            // Each QSO named as its call, date-time, band and mode.
+            static const QRegularExpression named("(?:^|, )(\\S+) \\d{4}-\\d\\d-\\d\\d ");
+            if (m.hasMatch())
+                for (auto it =
+                         named.globalMatch(notice.mid(m.capturedEnd()).section(": ", 1).section(". ", 0, 0));
+                     it.hasNext();) {
+                    const QString call = it.next().captured(1);
+                    EXPECT_TRUE(lostCalls.count(call)) << "named, not lost: " << call.toStdString();
+                }
+        }
+        // Kept as the desk left them (in a copy of the file now with them put in it; a file renamed
+        // over the log keeps the one it replaced whole).
+        QString kept;
+        for (const QString &f : QDir(folder).entryList({"*.replaced*"}))
+            if (!keptBefore.contains(f))
+                kept = folder + "/" + f;
+        if (lost > 0 && !renamed) {
+            ASSERT_FALSE(kept.isEmpty());
+            const std::map<qint64, QString> keptRows = LoggedRows(kept);
+            for (const auto &[id, l] : left) {
+                const auto t = there.find(id);
+                if (!l.afterCopy ||
+                    !(l.deleted ? t != there.end() : t == there.end() || t->second != l.logged))
+                    continue;
+                const auto k = keptRows.find(id);
+                if (l.deleted)
+                    EXPECT_TRUE(k == keptRows.end() ||
+                                k->second.section('|', 1, 1) != l.logged.section('|', 1, 1))
+                        << id;
+                else
+                    EXPECT_TRUE(k != keptRows.end() && k->second == l.logged) << id;
+            }
+        }
+        // The window lists exactly the file's rows.
+        Wait(1200);
+        Said();
+        QStringList listed;
+        for (int r = 0; r < w->RecentRows().Count(); ++r)
+            listed << w->RecentRows().Cell(r, 0) + " " + w->RecentRows().Cell(r, 2);
+        std::sort(listed.begin(), listed.end(), [](const QString &a, const QString &b) {
+            return a.section(' ', 0, 0).toInt() < b.section(' ', 0, 0).toInt();
+        });
+        // (The list shows this station's QSOs: not the second logger's.)
+        if (!big) {
+            EXPECT_EQ(
+                listed.join(","),
+                Sql(log,
+                    "SELECT group_concat(id || ' ' || callsign, ',') FROM (SELECT * FROM logbook WHERE trcvr "
+                    "<> 'S2' ORDER BY id);"));
+        }
+        ASSERT_TRUE(Type(QString("DL9Z%1").arg(seed))) << "the log goes on";
+    }
+}

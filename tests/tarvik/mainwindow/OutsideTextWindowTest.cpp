@@ -106,6 +106,10 @@ TEST_F(OutsideTextLan, AStrangersSyncRequestShowsItsNameAsWrittenAndItsRealAddre
                          "station) wants to sync with your log.\n\n<font size=1 color=#efefef>";
     const RealBoxes real;
     peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kSyncRequest, name + QChar(1) + "other.rsd");
+    // The question waits for the operator, who opens it (Ctrl+J).
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->Unbidden().Waiting().empty(); }));
+    EXPECT_EQ(BoxOver(w, 300), nullptr) << "no box before the operator opens it";
+    ASSERT_TRUE(w->OpenQuestion());
     QMessageBox *box = BoxOver(w);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Read(box),

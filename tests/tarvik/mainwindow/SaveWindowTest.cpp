@@ -219,23 +219,27 @@ TEST_F(SaveWindow, TheQsoNumberShowsEveryDigit) {
 // its sent number, the entry line is ready for the next QSO, and the operator is told; once the
 // log takes rows again the kept QSO is stored as it was.
 TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
-    // Read-only, and full (a row that needs more room than the log has is refused as a full
-    // disk refuses it; the values themselves are the contest's).
-    for (const char *limit :
-         {"PRAGMA query_only = 1", "CREATE TRIGGER full BEFORE INSERT ON logbook "
-                                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"}) {
+    // Read-only, and full (every write refused as a full disk refuses it; a trigger of the log's
+    // own that raises it never runs in the program's writes: LogGuard.h). The values themselves are
+    // the contest's.
+    for (const char *limit : {"PRAGMA query_only = 1", "full"}) {
         OpenLog(9); // the received exchange is stored as typed; the sent number counts
         w->State().own.AutoInc = true;
         w->Entry().EditNumTX->SetText("012");
         Enter("K1ABC", "3"); // one stored QSO first
         logEvents->Clear();
-        ASSERT_TRUE(DBModul::DBase->SQLExecute(limit));
+        if (QString(limit) == "full")
+            DBModul::DBase->HoldWrites(QStringLiteral("database or disk is full"));
+        else
+            ASSERT_TRUE(DBModul::DBase->SQLExecute(limit));
         fw::DialogScript::ClearShown();
         w->Entry().EditCall->SetText("W1AW");
         w->Entry().EditNumRX->SetText(QString(40, '9'));
         w->SavetoLog();
         EXPECT_EQ(fw::DialogScript::Shown().size(), 0u) << limit << ": told without a box";
-        EXPECT_TRUE(w->State().entry.status.startsWith("1 QSO waits to be stored ("))
+        EXPECT_TRUE(w->State().entry.status.startsWith(QFileInfo(DBModul::DBfile.Path()).fileName() + ": "))
+            << w->State().entry.status.toStdString();
+        EXPECT_TRUE(w->State().entry.status.contains(": 1 QSO waits to be stored, the last W1AW"))
             << w->State().entry.status.toStdString();
         EXPECT_TRUE(w->State().entry.status.endsWith("the last W1AW")) << limit;
         EXPECT_EQ(w->HeldQsos(), 1);
@@ -246,7 +250,7 @@ TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
         EXPECT_EQ(Column("callsign"), QStringList{"K1ABC"});
         EXPECT_TRUE(logEvents->calls.isEmpty()) << logEvents->calls.join(", ").toStdString();
         DBModul::DBase->SQLExecute("PRAGMA query_only = 0");
-        DBModul::DBase->SQLExecute("DROP TRIGGER IF EXISTS full");
+        DBModul::DBase->HoldWrites({}); // room again
         EXPECT_TRUE(w->StoreHeldQsos());
         EXPECT_EQ(w->HeldQsos(), 0);
         EXPECT_EQ(Column("callsign"), (QStringList{"K1ABC", "W1AW"}));
@@ -436,7 +440,9 @@ TEST_F(SaveWindow, ModeChangeOnTheEditPage) {
     w->PopEditMode->SetListIndex(2);            // the operator picks SSB
     EXPECT_EQ(w->EditEditrstRX->Text(), "59");
     EXPECT_EQ(w->EditEditrstTX->Text(), "59");
-    EXPECT_EQ(w->EditEditNumRX->Mask(), "9999");
+    // The received exchange takes what the entry line's takes ("599 12" as typed at Return).
+    EXPECT_EQ(w->EditEditNumRX->Mask(), ">&&&&&&&&&&&&");
+    EXPECT_EQ(w->EditEditNumTX->Mask(), "9999");
 }
 
 TEST_F(SaveWindow, DeleteAsksAndRescores) {

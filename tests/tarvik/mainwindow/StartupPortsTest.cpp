@@ -69,8 +69,9 @@ TEST_F(StartupTest, APortMissingAtStartIsToldInTheStatusLineAndTypingLogs) {
         // No box: every one would hold the window until answered (and is a script error here).
         EXPECT_EQ(Messages(), QStringList());
         EXPECT_EQ(w.State().entry.status, c.told);
-        EXPECT_TRUE(w.Entry().StaticStatus->Text().endsWith(": no such device")); // the path may be cut short
-        ASSERT_EQ(w.focusWidget(), w.Entry().EditCall->Widget());                 // where the keys go
+        EXPECT_TRUE(w.Entry().StaticStatus->Text().endsWith(": no such device"))
+            << w.Entry().StaticStatus->Text().toStdString();      // the path may be cut short
+        ASSERT_EQ(w.focusWidget(), w.Entry().EditCall->Widget()); // where the keys go
 
         QWindow *window = w.windowHandle();
         ASSERT_NE(window, nullptr);

@@ -16,8 +16,22 @@ using namespace tarvik;
 
 namespace wintest {
 
+// The first start: the new log is asked for, then (its last step, before the main window and its
+// entry line are up) the band edges on the settings window's Frequencies page, without Cancel.
 TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     const QString logPath = Home("First.rsd");
+    bool asked = false;
+    const std::function<void(fw::Window &)> askedForEdges = [&](fw::Window &win) {
+        auto &config = dynamic_cast<WinConfig &>(win);
+        asked = true;
+        EXPECT_EQ(config.TabPanel1()->Value(), WinConfig::Frequencies);
+        EXPECT_FALSE(config.PushCancel()->Visible());
+        EXPECT_TRUE(config.TabChanged[WinConfig::Frequencies]);
+        EXPECT_EQ(config.EditMyCall()->Text(), "DL1ABC") << "the new log's";
+        const WinMain *main = WinMain::InstanceIfOpen();
+        EXPECT_TRUE(main && !main->isVisible()) << "the entry line is not up yet";
+        config.PushSave()->Push();
+    };
     fw::DialogScript::Push("OK"); // create a new log
     fw::DialogScript::PushAction([&](fw::Window &win) {
         auto &dialog = dynamic_cast<WinNewFile &>(win);
@@ -25,9 +39,11 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
         dialog.EditLocator->SetText("JO31AB");
         dialog.PopupContest->SetListIndex(6); // WPX
         fw::DialogScript::PushFile(logPath);
+        fw::DialogScript::PushAction(askedForEdges);
         dialog.PushOkay->Push();
     });
     WinMain &w = WinMain::Instance();
+    EXPECT_TRUE(asked);
 
     EXPECT_EQ(Messages(), (QStringList{"Log not found!\nDo you want to create a new log file?"}));
     EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("DXCC.rsd")));
@@ -53,15 +69,47 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     EXPECT_EQ(w.Entry().PopMode->Text(), "CW");
     EXPECT_TRUE(DXCC::DXCCBaseValid);
 
-    // No band edges stored yet: the settings window is there to save them, without Cancel.
+    // The band edges saved, the window is gone; the main window is up with the keyboard in its call
+    // field, and the status line says nothing of band edges.
+    {
+        plist prefs(PrefsPath());
+        EXPECT_EQ(prefs.root->GetDouble("QRG5", 0), 3500.0);
+        EXPECT_EQ(prefs.root->GetDouble("QRG40", 0), 51000.0);
+    }
+    EXPECT_EQ(fw::InstanceIfOpen<WinConfig>(), nullptr);
+    w.Show();
+    fw::DoEvents(0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.focusWidget(), w.Entry().EditCall->Widget());
+    EXPECT_FALSE(w.State().entry.status.contains("band edges")) << w.State().entry.status.toStdString();
+    EXPECT_EQ(s.own.MyCall, "DL1ABC");
+}
+
+// The band-edge step closed without Save (the window's close box, Escape): the entry line takes the
+// keys, the status line says the band edges wait, and the settings window waits, hidden, for the
+// Preferences command; nothing typed goes into it.
+TEST_F(StartupTest, FirstStartWithTheBandEdgesLeftUnsaved) {
+    fw::DialogScript::Push("OK");
+    fw::DialogScript::PushAction([&](fw::Window &win) {
+        auto &dialog = dynamic_cast<WinNewFile &>(win);
+        dialog.EditMyCall->TypeText("dl1abc");
+        fw::DialogScript::PushFile(Home("Unsaved.rsd"));
+        fw::DialogScript::PushCancel(); // the band edges' step closed
+        dialog.PushOkay->Push();
+    });
+    WinMain &w = WinMain::Instance();
+    ToFront(w);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.State().entry.status.contains("band edges"); }, 10000));
     WinConfig *config = fw::InstanceIfOpen<WinConfig>();
     ASSERT_NE(config, nullptr);
-    EXPECT_FALSE(config->PushCancel()->Visible());
-    EXPECT_TRUE(config->TabChanged[WinConfig::Frequencies]);
-    // It comes up in front of the main window, not behind it.
-    fw::DoEvents(0);
-    EXPECT_TRUE(config->isVisible());
-    EXPECT_EQ(QApplication::activeWindow(), config);
+    EXPECT_FALSE(config->isVisible()) << "not shown again by itself";
+    EXPECT_TRUE(config->BandEdgesRequired());
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+    Type("k1aa");
+    EXPECT_EQ(w.Entry().EditCall->Text(), "K1AA");
+    EXPECT_EQ(config->EditMyCall()->Text(), "DL1ABC");
+    plist prefs(PrefsPath());
+    EXPECT_EQ(prefs.root->GetDouble("QRG5", 0), 0.0) << "nothing saved";
 }
 
 // At a later start without band edges (the first settings closed with Escape) the settings window
@@ -130,7 +178,7 @@ TEST_F(StartupTest, AStartWhoseLogIsMissingSaysTheQsosThatWaitForIt) {
     EXPECT_TRUE(shown[0].endsWith("2 QSOs typed for it wait to be stored; they are stored once it is opened "
                                   "here again."))
         << shown[0].toStdString();
-    EXPECT_EQ(w.State().entry.status, "2 QSOs wait to be stored (no log is open) in gone.rsd, the last K2BB");
+    EXPECT_EQ(w.State().entry.status, "No log is open for gone.rsd: 2 QSOs wait to be stored, the last K2BB");
     EXPECT_EQ(w.HeldQsos(), 2);
 }
 

@@ -156,6 +156,16 @@ protected:
     static int StoredQsos() { return int(DBModul::DBase->SQLSelect("SELECT id FROM logbook").RecordCount()); }
 
     // Messages shown since the last call, in order.
+    // The operator opens the questions that wait (Ctrl+J), oldest first, each answered as the
+    // script says before the next is opened; how many there were.
+    static int OpenQuestions(tarvik::WinMain &w) {
+        int n = 0;
+        while (w.OpenQuestion()) {
+            ++n;
+            fw::DoEvents(0);
+        }
+        return n;
+    }
     static QStringList Messages() {
         QStringList out;
         for (const auto &r : fw::DialogScript::Shown())

@@ -389,8 +389,7 @@ TEST_F(WinLogTest, BadInputIsRefusedAndAFailedWriteKeepsTheRow) {
     // The log refuses the write: reported, nothing published, the row as it was.
     w.EditDate->SetText(w.ListLog->Cell(3, 1));
     w.EditCall->SetText("XX9XX");
-    DBModul::DBase->SQLExecute("CREATE TRIGGER no_edit BEFORE UPDATE ON logbook BEGIN "
-                               "SELECT RAISE(ABORT, 'the log is read-only now'); END");
+    DBModul::DBase->HoldWrites(QStringLiteral("the log is read-only now"));
     fw::DialogScript::Push("OK");
     w.PushSave->Push();
     EXPECT_TRUE(fw::DialogScript::Shown().back().text.contains("read-only"))
@@ -403,7 +402,7 @@ TEST_F(WinLogTest, BadInputIsRefusedAndAFailedWriteKeepsTheRow) {
     EXPECT_FALSE(w.Edited());
 
     // The QSO deleted meanwhile: nothing is written.
-    DBModul::DBase->SQLExecute("DROP TRIGGER no_edit");
+    DBModul::DBase->HoldWrites({});
     DBModul::DBase->SQLExecute("DELETE FROM logbook WHERE id = ?1", {id});
     fw::DialogScript::Push("OK");
     w.PushSave->Push();

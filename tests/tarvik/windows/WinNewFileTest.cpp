@@ -1,4 +1,5 @@
 #include "tarvik/windows/WinNewFile.h"
+#include "tests/common/TestSupport.h"
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
 #include "tarvik/contest/Plugin.h"
@@ -292,6 +293,30 @@ TEST_F(NewLogDialog, ATooDeeplyNestedDefinitionIsNamedNotSilentlyLeftOut) {
     EXPECT_GE(RowOf(w, "Sprint Test (Plugin)"), 0);
 }
 
+// The shipped DARC 10m definition cut short beside the whole one is not listed and is named; the
+// whole one is listed once, and nothing writes into the cut file.
+TEST_F(NewLogDialog, ADefinitionCutShortIsNamedNotListed) {
+    UsePluginFixtures();
+    const QByteArray whole =
+        testsupport::FileBytes(testsupport::TestData("../../resources/Plugins/DARC 10m Contest.plist"));
+    ASSERT_GT(whole.size(), 3000);
+    QFile::copy(testsupport::TestData("../../resources/Plugins/DARC 10m Contest.plist"),
+                plugins + "/DARC 10m Contest.plist");
+    QFile cut(plugins + "/DARC copy.plist");
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(3000));
+    cut.close();
+    fw::DialogScript::Push("OK");
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Plugin-file cut short: DARC copy.plist (not listed)");
+    int listed = 0;
+    for (int r = 0; r < w.PopupContest->ListCount(); ++r)
+        listed += w.PopupContest->List(r) == "DARC 10m Contest (Plugin)";
+    EXPECT_EQ(listed, 1);
+    w.Close();
+    EXPECT_EQ(testsupport::FileBytes(plugins + "/DARC copy.plist"), whole.left(3000));
+}
+
 TEST_F(NewLogDialog, DefinitionFileContestFromThePluginsFolder) {
     UsePluginFixtures();
     host.pluginContest = true; // the log open until now used a definition file
@@ -490,7 +515,7 @@ TEST_F(NewLogDialog, FieldDayAndUnsupportedRows) {
 
 namespace {
 
-// The operator's keys: the locator first (Tab, Tab from the call), then back to the call by
+// The operator's keys: the locator first (Tab from the call), then back to the call by
 // Shift+Tab and the call typed. The typed locator stays; the country's default fills only a locator
 // field the operator left to it. The log is made with the typed locator.
 TEST_F(NewLogDialog, ALocatorTypedBeforeTheCallIsKept) {
@@ -500,12 +525,10 @@ TEST_F(NewLogDialog, ALocatorTypedBeforeTheCallIsKept) {
     const auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, mods);
     };
-    press(Qt::Key_Tab); // the contest popup
-    press(Qt::Key_Tab);
+    press(Qt::Key_Tab); // the locator beside the call
     ASSERT_EQ(QApplication::focusWidget(), w.EditLocator);
     QTest::keyClicks(w.EditLocator, "jo62qm");
-    press(Qt::Key_Backtab, Qt::ShiftModifier); // the contest popup, the call
-    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier); // the call
     ASSERT_EQ(QApplication::focusWidget(), w.EditMyCall);
     QTest::keyClicks(w.EditMyCall, "dl1abc");
     EXPECT_EQ(w.EditMyCall->Text(), "DL1ABC");
@@ -528,10 +551,48 @@ TEST_F(NewLogDialog, ALocatorTypedBeforeTheCallIsKept) {
     EXPECT_EQ(host.locator, "JO62QM");
 }
 
+// Tab goes through the dialog as it reads, in every contest's layout: from the call to the locator
+// beside it, then the fields of the contest's rows below, each row left to right, then Cancel and
+// Okay, and round to the contest popup and the call.
+TEST_F(NewLogDialog, TabGoesFromTheCallToTheLocatorBesideItThenRowByRow) {
+    WinNewFile &w = InFront();
+    for (int contest = 0; contest < w.PopupContest->ListCount(); ++contest) {
+        SCOPED_TRACE(w.PopupContest->List(contest).toStdString());
+        w.PopupContest->SetListIndex(contest);
+        w.EditMyCall->SetFocus();
+        w.EditMyCall->SetText({});
+        QTest::keyClicks(w.EditMyCall, "dl1abc");
+        std::vector<QWidget *> chain;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            for (int k = 0; k < 3; ++k)
+                QCoreApplication::processEvents();
+            if (QApplication::focusWidget() == w.EditMyCall)
+                break;
+            if (QApplication::focusWidget() != &w) // the window's own stop
+                chain.push_back(QApplication::focusWidget());
+        }
+        ASSERT_GE(chain.size(), 4u);
+        EXPECT_EQ(chain.front(), w.EditLocator);
+        ASSERT_EQ(chain.back(), w.PopupContest) << "round to the call";
+        EXPECT_EQ(chain[chain.size() - 2], w.PushOkay);
+        EXPECT_EQ(chain[chain.size() - 3], w.PushCancel);
+        // The contest's fields below the call, row by row (top first), each row left to right.
+        for (size_t i = 2; i + 3 < chain.size(); ++i) {
+            const QPoint a = chain[i - 1]->geometry().topLeft(), b = chain[i]->geometry().topLeft();
+            EXPECT_TRUE(std::abs(a.y() - b.y()) <= 5 ? a.x() < b.x() : a.y() < b.y())
+                << chain[i - 1]->objectName().toStdString() << " before "
+                << chain[i]->objectName().toStdString();
+        }
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(Messages(), QStringList());
+}
+
 // The locator the call fills in is the country's default, there to be typed over: however the
 // operator comes into the field after the call (a click at its end, its start or its middle, or
-// Tab), the locator typed there replaces it, and the log is made with it. A locator the operator
-// typed himself is edited where he clicks.
+// Tab from the call), the locator typed there replaces it, and the log is made with it. A locator the
+// operator typed himself is edited where he clicks.
 TEST_F(NewLogDialog, ALocatorTypedOverTheCallsDefaultReplacesIt) {
     struct Way {
         const char *name;
@@ -540,7 +601,7 @@ TEST_F(NewLogDialog, ALocatorTypedOverTheCallsDefaultReplacesIt) {
     const Way ways[] = {{"a click at its end", 0.9},
                         {"a click at its start", 0.05},
                         {"a click in its middle", 0.5},
-                        {"Tab, Tab from the call", -1}};
+                        {"Tab from the call", -1}};
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
         WinNewFile &w = InFront();
@@ -550,7 +611,6 @@ TEST_F(NewLogDialog, ALocatorTypedOverTheCallsDefaultReplacesIt) {
         ASSERT_EQ(w.EditLocator->Text().toStdString(), "JO51AA"); // the country's
         const auto enter = [&] {
             if (way.at < 0) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // the contest popup
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             } else {
                 QTest::mouseClick(w.EditLocator, Qt::LeftButton, {},

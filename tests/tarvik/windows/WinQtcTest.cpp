@@ -167,8 +167,7 @@ TEST_F(WinQtcTest, ReceivingASeries) {
     keyed.clear();
 
     // a store the log refuses: reported, nothing keyed, the series stays in the window
-    ASSERT_TRUE(Db().SQLExecute("CREATE TRIGGER refuse BEFORE INSERT ON qtc WHEN NEW.dxcall = 'QQ5IJ' "
-                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    Db().HoldWrites(QStringLiteral("disk full"));
     fw::DialogScript::Push("OK");
     w.PushSave->Push();
     EXPECT_TRUE(fw::DialogScript::Last().text.contains("disk full"));
@@ -177,7 +176,7 @@ TEST_F(WinQtcTest, ReceivingASeries) {
     EXPECT_TRUE(keyed.isEmpty());
     EXPECT_EQ(Scalar("SELECT count(*) FROM qtc"), 7);
     EXPECT_EQ(recounts, 0);
-    ASSERT_TRUE(Db().SQLExecute("DROP TRIGGER refuse"));
+    Db().HoldWrites({});
 
     // a series too short to store: nothing keyed either
     w.EditSer->SetText("1/");
