@@ -4,10 +4,12 @@
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <algorithm>
 #include <string>
 
 namespace testsupport {
@@ -51,29 +53,44 @@ public:
             wm_.kill();
     }
     // Whether it manages the display within ms (as long as a loaded machine may take); else what
-    // it said in why.
+    // it said in why. An openbox that ends before it manages the display is started again, twice
+    // at most: on a loaded shared machine one ended now and then with code 1 and nothing said.
     bool Managing(int ms, std::string *why) {
-        if (!wm_.waitForStarted(5000)) {
-            *why = "openbox did not start";
-            return false;
+        QElapsedTimer clock;
+        clock.start();
+        std::string before;
+        for (int start = 1;; ++start) {
+            if (!wm_.waitForStarted(5000)) {
+                *why = before + "openbox did not start";
+                return false;
+            }
+            const int left = int(std::max<qint64>(0, ms - clock.elapsed()));
+            PumpUntil([&] { return wm_.state() != QProcess::Running || HasWindowManager(); }, left);
+            if (HasWindowManager())
+                return true;
+            const std::string state = wm_.state() == QProcess::Running ? std::string("running ")
+                                      : wm_.exitStatus() == QProcess::CrashExit
+                                          ? std::string("ended by a signal ")
+                                          : "ended with code " + std::to_string(wm_.exitCode()) + " ";
+            const std::string said = state + wm_.readAllStandardError().toStdString();
+            if (wm_.state() == QProcess::Running || start == 3 || clock.elapsed() >= ms) {
+                *why = before + "openbox does not manage the display: " + said;
+                return false;
+            }
+            before += "openbox " + said + "; started again. ";
+            wm_.start("openbox", {});
         }
-        const bool managing = PumpUntil(
-            [&] {
-                QProcess xprop;
-                xprop.setProcessEnvironment(env_);
-                xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-                xprop.waitForFinished(5000);
-                return xprop.readAllStandardOutput().contains("window id");
-            },
-            ms);
-        if (!managing)
-            *why = std::string("openbox does not manage the display: ") +
-                   (wm_.state() == QProcess::Running ? "running " : "ended ") +
-                   wm_.readAllStandardError().toStdString();
-        return managing;
     }
 
 private:
+    bool HasWindowManager() const {
+        QProcess xprop;
+        xprop.setProcessEnvironment(env_);
+        xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        xprop.waitForFinished(5000);
+        return xprop.readAllStandardOutput().contains("window id");
+    }
+
     QProcessEnvironment env_;
     QProcess wm_;
 };

@@ -21,7 +21,9 @@
 #include "tests/common/XServer.h"
 
 #include <QAbstractItemView>
+#include <QAbstractNativeEventFilter>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -29,7 +31,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -42,13 +46,74 @@ int EnvInt(const char *name, int fallback) {
     return ok && v > 0 ? v : fallback;
 }
 
+// How long a wait for what the program does next may take on a loaded machine: only a fault
+// waits that long.
+constexpr int kLong = 60000;
+
+// What the keyboard did, as the program saw it. The key releases that reached a window of this
+// program, each counted once (at its window, before the widgets): once the release of the last
+// key sent came, the program has handled every key before it. And, for a failure's message, the
+// latest changes of the toolkit's focus window and the X server's focus events.
+class KeyboardTrace : public QObject, public QAbstractNativeEventFilter {
+public:
+    KeyboardTrace() {
+        clock_.start();
+        qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *f) {
+            Note(QString("focus window %1").arg(f ? QString::number(f->winId()) + " " + f->title() : "none"));
+        });
+    }
+    ~KeyboardTrace() override {
+        qApp->removeNativeEventFilter(this);
+        qApp->removeEventFilter(this);
+    }
+    qint64 Released() const { return released_; }
+    void Note(const QString &what) {
+        log_ << QString("%1 ms %2").arg(clock_.elapsed()).arg(what);
+        if (log_.size() > 60)
+            log_.removeFirst();
+    }
+    std::string Log() const { return log_.join('\n').toStdString(); }
+
+protected:
+    bool eventFilter(QObject *to, QEvent *e) override {
+        if (e->type() == QEvent::KeyRelease && qobject_cast<QWindow *>(to))
+            ++released_;
+        return false;
+    }
+    // The X server's FocusIn (9) and FocusOut (10) events: the window, the detail, the mode.
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *e = static_cast<const quint8 *>(message);
+        if (const int kind = e[0] & 0x7f; kind == 9 || kind == 10) {
+            quint32 window = 0;
+            std::memcpy(&window, e + 4, sizeof window);
+            Note(QString("X %1 %2 detail %3 mode %4")
+                     .arg(kind == 9 ? "FocusIn" : "FocusOut")
+                     .arg(window)
+                     .arg(e[1])
+                     .arg(e[8]));
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer clock_;
+    qint64 released_ = 0;
+    QStringList log_;
+};
+
 class AnyAction : public apptest::OperatorTest {
 protected:
     void SetUp() override {
         fw::Paths::SeedDataFolder();
         OperatorTest::SetUp();
+        keys_ = std::make_unique<KeyboardTrace>();
     }
     void TearDown() override {
+        keys_.reset();
         CloseOtherWindows();
         tarvik::AppState::Instance().OpenWindows.clear();
         OperatorTest::TearDown();
@@ -63,9 +128,48 @@ protected:
     static bool XdoNow(const QStringList &args) {
         QProcess p;
         p.start(QStandardPaths::findExecutable("xdotool"), args);
-        if (!p.waitForStarted(5000))
+        if (!p.waitForStarted(kLong))
             return false;
-        return testsupport::PumpUntil([&] { return p.state() == QProcess::NotRunning; }, 20000);
+        return testsupport::PumpUntil([&] { return p.state() == QProcess::NotRunning; }, kLong);
+    }
+    // Keys sent with xdotool ("key" and key names such as alt+a, or "type" and a text), once this
+    // program has handled them all: xdotool is done once the X server has them, the program
+    // later. Only for keys that go to a window of this program.
+    bool KeysNow(const QStringList &args) {
+        qint64 keys = 0;
+        if (args.value(0) == "type")
+            keys = args.back().size();
+        else
+            for (const QString &a : args.mid(1))
+                if (!a.startsWith("--"))
+                    keys += a.count('+') + 1;
+        const qint64 until = keys_->Released() + keys;
+        return XdoNow(args) && testsupport::PumpUntil([&] { return keys_->Released() >= until; }, kLong);
+    }
+    // The window that has the X server's keyboard focus, by its id.
+    static QString XFocus() {
+        QProcess p;
+        p.start(QStandardPaths::findExecutable("xdotool"), {"getwindowfocus", "-f"});
+        p.waitForFinished(kLong);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    // Where the keyboard is, for a failure's message: the toolkit's active window and the X
+    // server's focus, and this program's windows on the screen.
+    std::string KeyboardWhere() const {
+        QString out =
+            QString("active window: %1; X focus %2; windows:")
+                .arg(QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : "none",
+                     XFocus());
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible())
+                out += QString(" %1 \"%2\"").arg(t->winId()).arg(t->windowTitle());
+        return out.toStdString() + "\n" + keys_->Log();
+    }
+    // The window has the keyboard: the toolkit takes it for active and the X server's focus is on
+    // it. The toolkit may take a window for active before the window manager gave it the focus
+    // (a box shown, a box gone): keys sent then go to the window the X server's focus is on.
+    static bool HasKeyboard(QWidget *window) {
+        return QApplication::activeWindow() == window && XFocus() == QString::number(window->winId());
     }
     static QWidget *BoxUp() {
         QWidget *box = QApplication::activeModalWidget();
@@ -89,7 +193,7 @@ protected:
     std::vector<fw::Window *> StackedTools() {
         QProcess xprop;
         xprop.start(QStandardPaths::findExecutable("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
-        xprop.waitForFinished(5000);
+        xprop.waitForFinished(kLong);
         const QString list = QString::fromUtf8(xprop.readAllStandardOutput());
         std::vector<fw::Window *> out;
         for (const QRegularExpressionMatch &m : QRegularExpression("0x[0-9a-f]+").globalMatch(list))
@@ -103,16 +207,17 @@ protected:
     // Answers the box that comes up (once it has the keyboard) one of three ways: Escape, its
     // cancel button clicked, or its title bar's close.
     // True once it was answered.
-    static std::shared_ptr<bool> AnswerNextBox(int way, const char *escape = "Escape") {
+    std::shared_ptr<bool> AnswerNextBox(int way, const char *escape = "Escape") {
         auto answered = std::make_shared<bool>(false);
         auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, way, escape, answered] {
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, way, escape, answered] {
             QWidget *box = BoxUp();
-            if (!box || QApplication::activeWindow() != box)
+            if (!box || !HasKeyboard(box))
                 return;
             poll->stop();
             poll->deleteLater();
             *answered = true;
+            keys_->Note("answering " + box->windowTitle());
             if (way == 0) {
                 Xdo({"key", "--clearmodifiers", escape});
                 return;
@@ -131,16 +236,17 @@ protected:
     }
     // Answers the question that comes up with its button of that caption ("" : Escape, "x": its
     // title bar's close).
-    static std::shared_ptr<bool> AnswerQuestion(const QString &button) {
+    std::shared_ptr<bool> AnswerQuestion(const QString &button) {
         auto answered = std::make_shared<bool>(false);
         auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, button, answered] {
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, button, answered] {
             QWidget *box = BoxUp();
-            if (!box || QApplication::activeWindow() != box)
+            if (!box || !HasKeyboard(box))
                 return;
             poll->stop();
             poll->deleteLater();
             *answered = true;
+            keys_->Note("answering " + box->windowTitle());
             if (button.isEmpty()) {
                 Xdo({"key", "--clearmodifiers", "Escape"});
                 return;
@@ -155,6 +261,8 @@ protected:
         poll->start(20);
         return answered;
     }
+
+    std::unique_ptr<KeyboardTrace> keys_;
 };
 
 constexpr const char *kLookKeys[] = {"ctrl+period", "ctrl+l",     "ctrl+alt+n",     "alt+b",      "alt+d",
@@ -204,7 +312,7 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
     const auto restoreScript = qScopeGuard([] { fw::DialogScript::SetScripted(true); });
     w->Show();
     ASSERT_TRUE(
-        testsupport::PumpUntil([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 20000))
+        testsupport::PumpUntil([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }, kLong))
         << "the main window never got the keyboard";
     w->Entry().EditCall->SetFocus();
 
@@ -248,9 +356,9 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 ASSERT_TRUE(testsupport::PumpUntil(
                     [] {
                         tarvik::WinTerminal *t = tarvik::WinTerminal::IfOpen();
-                        return t && QApplication::activeWindow() == t;
+                        return t && HasKeyboard(t);
                     },
-                    10000))
+                    kLong))
                     << "the terminal takes the keyboard";
                 ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Escape"}));
                 break;
@@ -264,7 +372,7 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 const auto answered =
                     AnswerNextBox(way, QByteArray(item) == "AblageAbout" ? "Return" : "Escape");
                 QTimer::singleShot(0, [item] { fw::MenuBar::Instance().Choose(item); });
-                ASSERT_TRUE(testsupport::PumpUntil([&] { return *answered && BoxUp() == nullptr; }, 15000))
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return *answered && BoxUp() == nullptr; }, kLong))
                     << what.toStdString();
                 break;
             }
@@ -274,12 +382,12 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 what = del ? QString("edit page, delete question answered way %1").arg(way)
                            : QString("edit page left with Escape");
                 ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+e"}));
-                ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 1; }, 5000));
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 1; }, kLong));
                 if (del) {
                     const auto answered = AnswerNextBox(way);
                     ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+super+d"}));
                     ASSERT_TRUE(
-                        testsupport::PumpUntil([&] { return *answered && BoxUp() == nullptr; }, 15000));
+                        testsupport::PumpUntil([&] { return *answered && BoxUp() == nullptr; }, kLong));
                 } else {
                     ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Escape"}));
                 }
@@ -287,10 +395,11 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
             }
             case 8: {
                 what = "a Return refused for the missing exchange, the line cleared with Ctrl+W";
-                ASSERT_TRUE(XdoNow({"type", "--delay", "10", "k1ref"}));
-                ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Return"}));
-                testsupport::PumpUntil([] { return false; }, 150);
-                EXPECT_FALSE(w->Entry().StaticStatus->Text().isEmpty()) << "refused in words";
+                ASSERT_TRUE(KeysNow({"type", "--delay", "10", "k1ref"}));
+                ASSERT_TRUE(KeysNow({"key", "--clearmodifiers", "Return"}));
+                EXPECT_TRUE(
+                    testsupport::PumpUntil([&] { return !w->Entry().StaticStatus->Text().isEmpty(); }, kLong))
+                    << "refused in words";
                 EXPECT_EQ(w->Entry().EditCall->Text(), "K1REF") << "its text kept";
                 ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+w"}));
                 break;
@@ -304,20 +413,19 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                     const char letter = kLetters[pick(int(std::size(kLetters)) - 1)];
                     if (pick(4) == 0) { // Alt alone, let go
                         keys += QStringLiteral("(Alt)");
-                        ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "alt"}));
+                        ASSERT_TRUE(KeysNow({"key", "--clearmodifiers", "alt"}));
                         continue;
                     }
                     keys += QChar(letter);
-                    ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", QString("alt+%1").arg(letter)}));
-                    testsupport::PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }, 300);
+                    // A menu opens while its key is handled.
+                    ASSERT_TRUE(KeysNow({"key", "--clearmodifiers", QString("alt+%1").arg(letter)}));
                     if (QApplication::activePopupWidget()) {
                         ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Escape"}));
                         ASSERT_TRUE(testsupport::PumpUntil(
-                            [] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+                            [] { return QApplication::activePopupWidget() == nullptr; }, kLong));
                     }
                 }
                 what = "Alt and " + keys;
-                testsupport::PumpUntil([] { return false; }, 50);
                 EXPECT_EQ(w->Entry().EditCall->Text(), "") << "Alt typed no letter";
                 break;
             }
@@ -332,7 +440,7 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+alt+h"}));
                 if (top) {
                     EXPECT_TRUE(testsupport::PumpUntil(
-                        [&] { return !top || top->IsClosed() || !top->isVisible(); }, 5000))
+                        [&] { return !top || top->IsClosed() || !top->isVisible(); }, kLong))
                         << "the window on top, " << topTitle.toStdString()
                         << ", is closed (the Band Map hides)";
                 }
@@ -359,7 +467,7 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                                            3000);
                 }
                 ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "ctrl+e"}));
-                ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 1; }, 5000));
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 1; }, kLong));
                 const int from = std::max(0, w->ListLog->ListIndex());
                 const QString id = w->RecentRows().Cell(from, 0), was = w->RecentRows().Cell(from, 2);
                 // Another row in sight, with no window over it (a notice of QSOs kept may lie there).
@@ -381,23 +489,24 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 if (rows.empty()) {
                     what = "(edit page: no row to click in sight)";
                     ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Escape"}));
-                    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 0; }, 5000));
+                    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 0; }, kLong));
                     break;
                 }
                 const int to = rows[size_t(pick(int(rows.size())))];
                 const QString toCall = w->RecentRows().Cell(to, 2);
                 const QString changed = QString("N%1CHG").arg(qso % 10);
                 ASSERT_TRUE(testsupport::PumpUntil(
-                    [&] { return QApplication::focusWidget() == w->EditEditCall; }, 5000));
+                    [&] { return QApplication::focusWidget() == w->EditEditCall; }, kLong));
                 ASSERT_TRUE(XdoNow({"type", "--delay", "10", changed.toLower()}));
-                ASSERT_TRUE(testsupport::PumpUntil([&] { return w->EditEditCall->Text() == changed; }, 5000));
+                ASSERT_TRUE(
+                    testsupport::PumpUntil([&] { return w->EditEditCall->Text() == changed; }, kLong));
                 what = QString("edit page %1 -> %2 over a change, answered \"%3\"").arg(was, toCall, answer);
                 const QPoint at = centre(to);
                 ASSERT_EQ(w->EditEditCall->Text(), changed);
                 const auto answered = AnswerQuestion(answer);
                 ASSERT_TRUE(
                     XdoNow({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
-                ASSERT_TRUE(testsupport::PumpUntil([&] { return *answered && BoxUp() == nullptr; }, 15000))
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return *answered && BoxUp() == nullptr; }, kLong))
                     << what.toStdString()
                     << (BoxUp() ? " a box is up: " + BoxUp()->windowTitle().toStdString() : "");
                 testsupport::PumpUntil([] { return false; }, 100);
@@ -409,8 +518,9 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 EXPECT_EQ(w->PagePanel1->Value(), 1);
                 const bool switched = answer == "Yes" || answer == "No";
                 EXPECT_EQ(w->EditEditCall->Text(), switched ? toCall : changed) << what.toStdString();
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return HasKeyboard(w); }, kLong)) << KeyboardWhere();
                 ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Escape"}));
-                ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 0; }, 5000));
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PagePanel1->Value() == 0; }, kLong));
                 break;
             }
             case 9:
@@ -423,6 +533,7 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 break;
             }
             SCOPED_TRACE(QString("seed %1 step %2: %3").arg(seed).arg(step).arg(what).toStdString());
+            keys_->Note(what);
             if (qEnvironmentVariableIsSet("KEYS_VERBOSE"))
                 std::cout << seed << "/" << step << " " << what.toStdString() << std::endl;
 
@@ -448,14 +559,10 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
             // focus again (a round trip of its own after a box or a file dialog is gone); keys
             // typed before that reach no window of this program, as they would with any other.
             ASSERT_TRUE(testsupport::PumpUntil(
-                [&] {
-                    return QApplication::activeWindow() == w &&
-                           QApplication::focusWidget() == w->Entry().EditCall;
-                },
-                15000))
-                << "the keyboard never came back to the call field; active window: "
-                << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
-                                                 : std::string("none"));
+                [&] { return HasKeyboard(w) && QApplication::focusWidget() == w->Entry().EditCall; }, kLong))
+                << "the keyboard never came back to the call field (main window " << w->winId() << "); "
+                << KeyboardWhere();
+            const qint64 keysBefore = keys_->Released();
             ASSERT_TRUE(XdoNow({"type", "--delay", "10", call.toLower() + " " + serial}));
             ASSERT_TRUE(XdoNow({"key", "--clearmodifiers", "Return"}));
             QStringList expectedCalls;
@@ -466,8 +573,13 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
                 expectedCalls << call;
                 waiting.clear();
             }
-            testsupport::PumpUntil([&] { return Rows().size() >= before.size() + expectedCalls.size(); },
-                                   3000);
+            // Stored, or kept while the disk is full.
+            testsupport::PumpUntil(
+                [&] {
+                    return Rows().size() >= before.size() + expectedCalls.size() &&
+                           w->HeldQsos() == int(waiting.size());
+                },
+                kLong);
             testsupport::PumpUntil([] { return false; }, 100); // nothing more comes
             const QStringList after = Rows();
             ASSERT_GE(after.size(), before.size()) << "a row was removed";
@@ -475,15 +587,20 @@ TEST_F(AnyAction, UnderOpenboxTheQsoTypedNextIsANewQso) {
             QStringList added;
             for (const QString &row : after.mid(before.size()))
                 added << CallOf(row);
-            ASSERT_EQ(added, expectedCalls) << "the QSOs stored";
+            ASSERT_EQ(added, expectedCalls)
+                << "the QSOs stored; keys that came to the program: " << keys_->Released() - keysBefore
+                << "; call field \"" << w->Entry().EditCall->Text().toStdString() << "\"; "
+                << KeyboardWhere();
             if (!expectedCalls.isEmpty()) {
                 EXPECT_EQ(after.back().section('|', 8, 8), serial.rightJustified(3, QLatin1Char('0')))
                     << "the exchange whole";
             }
             EXPECT_EQ(w->HeldQsos(), int(waiting.size())) << "the QSOs kept";
             EXPECT_EQ(w->Entry().EditCall->Text(), "");
-            EXPECT_EQ(QApplication::activeWindow(), w) << "the keyboard with the main window";
-            EXPECT_EQ(QApplication::focusWidget(), w->Entry().EditCall) << "the keyboard in the call field";
+            EXPECT_EQ(QApplication::activeWindow(), w)
+                << "the keyboard with the main window; " << KeyboardWhere();
+            EXPECT_EQ(QApplication::focusWidget(), w->Entry().EditCall)
+                << "the keyboard in the call field; " << KeyboardWhere();
             if (HasFailure())
                 return;
         }

@@ -29,6 +29,7 @@ public:
     ~Proc() { Kill(); }
 
     bool Start() {
+        owed_.clear();
         p_ = std::make_unique<QProcess>();
         p_->setProcessChannelMode(QProcess::SeparateChannels);
         QStringList all = prefix_;
@@ -42,27 +43,29 @@ public:
             return;
         p_->kill();
         p_->waitForFinished(5000);
+        owed_.clear();
         stderr_ += QString::fromUtf8(p_->readAllStandardError());
         p_.reset();
     }
-    // The answer to one command (lines up to "end" for rows).
+    // The answer to one command (lines up to "end" for rows). An answer that comes after its
+    // time-out (a station slow on a loaded machine) is read and dropped before the next command
+    // goes: it is never taken for the answer to that one.
     QStringList Ask(const QString &command) {
         QStringList out;
         if (!p_)
             return out;
-        p_->write((command + "\n").toUtf8());
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 10000) {
-            while (p_->canReadLine()) {
-                const QString line = QString::fromUtf8(p_->readLine()).trimmed();
-                out << line;
-                if (!command.startsWith("rows") || line == "end")
-                    return out;
+        while (!owed_.isEmpty()) {
+            QStringList late;
+            if (!Read(owed_.front(), late, 30000)) {
+                out << "timeout";
+                return out;
             }
-            if (!p_->waitForReadyRead(200) && p_->state() != QProcess::Running)
-                break;
+            owed_.removeFirst();
         }
+        p_->write((command + "\n").toUtf8());
+        if (Read(command, out, 10000))
+            return out;
+        owed_ << command; // the lines of a rows answer read so far are its
         out << "timeout";
         return out;
     }
@@ -81,10 +84,28 @@ public:
     }
 
 private:
+    // Reads the rest of the answer to command into out, for up to ms; whether it came whole.
+    bool Read(const QString &command, QStringList &out, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            while (p_->canReadLine()) {
+                const QString line = QString::fromUtf8(p_->readLine()).trimmed();
+                out << line;
+                if (!command.startsWith("rows") || line == "end")
+                    return true;
+            }
+            if (!p_->waitForReadyRead(200) && p_->state() != QProcess::Running)
+                break;
+        }
+        return false;
+    }
+
     QStringList prefix_, args_;
     QString exe_;
     std::unique_ptr<QProcess> p_;
     QString stderr_;
+    QStringList owed_; // commands whose answers have not come yet, oldest first
 };
 
 // Why network namespaces cannot be made here (root, iproute2 and nftables are needed); empty
@@ -98,6 +119,11 @@ inline QString WhyNoNamespaces() {
             return QStringLiteral("%1 is not installed (packages iproute2, nftables)").arg(tool);
     return {};
 }
+
+// How long a wait for the stations to know each other as members may take: each announces
+// itself every few seconds and answers a newcomer's question, but on a loaded machine a station
+// may get little time (only a fault waits this long).
+inline constexpr int kMembersMs = 60000;
 
 inline bool WaitFor(const std::function<bool()> &pred, int ms) {
     QElapsedTimer t;

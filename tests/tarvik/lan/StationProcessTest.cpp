@@ -84,7 +84,7 @@ protected:
     // operator would.
     void PairAll() {
         for (int i = 0; i < N(); ++i)
-            ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") == N() - 1; }, 20000))
+            ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") == N() - 1; }, kMembersMs))
                 << "station " << i << Diag();
         std::vector<int> partners(size_t(N()), 0);
         for (int i = 0; i < N(); ++i)
@@ -378,7 +378,7 @@ TEST_F(StationNet, ALogPutBackFromBeforeAPartnerJoinedPairsWithItAgainAtOneAnswe
     const auto alike = [&](int a, int b, int ms) {
         return WaitFor([&] { return P(a).Ask("rows") == P(b).Ask("rows"); }, ms);
     };
-    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 1; }, 20000)) << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 1; }, kMembersMs)) << Diag();
     ASSERT_TRUE(pair(0, 1, 1, 1)) << Diag();
     ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
     ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
@@ -387,7 +387,7 @@ TEST_F(StationNet, ALogPutBackFromBeforeAPartnerJoinedPairsWithItAgainAtOneAnswe
     ASSERT_EQ(P(1).One("copy " + copy), "ok");
 
     ASSERT_TRUE(P(2).Start());
-    ASSERT_TRUE(WaitFor([&] { return P(2).StateValue("members") == 2; }, 20000)) << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(2).StateValue("members") == 2; }, kMembersMs)) << Diag();
     ASSERT_TRUE(pair(2, 0, 1, 2)) << Diag();
     ASSERT_TRUE(pair(2, 1, 2, 2)) << Diag();
     ASSERT_TRUE(P(2).One("log " + Key(2, 1) + " 1").startsWith("id "));
@@ -1040,8 +1040,8 @@ TEST_F(Namespaces, ALogPutBackTwiceInARowGetsItsLostQsosBackWithinSecondsEachTim
 // pairing, and their QSOs reach each other.
 TEST_F(Namespaces, APairingLeftHalfMadeByLostAnswersIsCompletedWithoutAQuestion) {
     MakeInNamespaces(2, [](int) { return QStringList{}; });
-    ASSERT_TRUE(
-        WaitFor([&] { return P(0).StateValue("members") == 1 && P(1).StateValue("members") == 1; }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 1 && P(1).StateValue("members") == 1; },
+                        kMembersMs))
         << Diag();
     // The sync answer (command 12) dropped at S0's input: the UDP payload's second word.
     ASSERT_TRUE(In(0, {"nft", "add", "table", "inet", "answers"}));
@@ -1107,7 +1107,7 @@ TEST_F(Namespaces, QsosAnotherProgramDeletesFromALogComeBackFromItsPartner) {
 TEST_F(Namespaces, ALateJoinerGetsItsPartnersQsosOfAnotherAtTheLinksPace) {
     MakeInNamespaces(3, [](int) { return QStringList{"--resend-rate", "2"}; });
     P(2).Kill();
-    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 1; }, 20000)) << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 1; }, kMembersMs)) << Diag();
     const auto pair = [&](int a, int b, int partnersA, int partnersB) {
         return PairUntil(ips, a, b, partnersA, partnersB, 2000);
     };
@@ -1116,7 +1116,7 @@ TEST_F(Namespaces, ALateJoinerGetsItsPartnersQsosOfAnotherAtTheLinksPace) {
         ASSERT_TRUE(P(1).One("log " + Key(1, n) + " 1").startsWith("id "));
     ASSERT_TRUE(Converged(120000, 2)) << Diag();
     ASSERT_TRUE(P(2).Start());
-    ASSERT_TRUE(WaitFor([&] { return P(2).StateValue("members") == 2; }, 20000)) << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(2).StateValue("members") == 2; }, kMembersMs)) << Diag();
     QElapsedTimer joined;
     joined.start();
     ASSERT_TRUE(pair(2, 0, 1, 2)) << Diag();
@@ -1135,7 +1135,7 @@ TEST_F(Namespaces, AStationPairedThroughOnePartnerGetsTheWholeTeamWhileAllLog) {
     MakeInNamespaces(4, [](int) { return QStringList{}; });
     P(3).Kill();
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") == 2; }, 20000)) << Diag();
+        ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") == 2; }, kMembersMs)) << Diag();
     ASSERT_TRUE(PairUntil(ips, 0, 1, 1, 1, 2000)) << Diag();
     ASSERT_TRUE(PairUntil(ips, 0, 2, 2, 1, 2000)) << Diag();
     ASSERT_TRUE(PairUntil(ips, 1, 2, 2, 2, 2000)) << Diag();
@@ -1170,7 +1170,7 @@ TEST_F(Namespaces, AStationPairedThroughOnePartnerGetsTheWholeTeamWhileAllLog) {
     for (int round = 0; round < 120; ++round) {
         if (round == 30) {
             ASSERT_TRUE(P(3).Start());
-            ASSERT_TRUE(WaitFor([&] { return P(3).StateValue("members") == 3; }, 20000)) << Diag();
+            ASSERT_TRUE(WaitFor([&] { return P(3).StateValue("members") == 3; }, kMembersMs)) << Diag();
             ASSERT_TRUE(PairUntil(ips, 3, 0, 1, 3, 2000)) << Diag();
         }
         for (int s = 0; s < (round < 30 ? 3 : 4); ++s) {
@@ -1355,7 +1355,7 @@ TEST_F(Namespaces, AStationProgramOnAnExistingLogJudgesByTheLogsContest) {
 // with it, and the two pair again at once; S1's operator hears so and is asked nothing.
 TEST_F(Namespaces, WithTheKeyALogPutBackFromBeforeAPairingPairsAgainWithoutAQuestion) {
     MakeInNamespaces(2, [](int) { return QStringList{"--key", "Team 7"}; });
-    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("members") == 1; }, 20000)) << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("members") == 1; }, kMembersMs)) << Diag();
     ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
     const QString copy = dir.filePath("s1-before.rsd");
     ASSERT_EQ(P(1).One("copy " + copy), "ok");
@@ -1592,8 +1592,8 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
         return i < 2 ? QStringList{"--key", "Team 7"} : QStringList{}; // S2 has no key
     });
     const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
-    ASSERT_TRUE(
-        WaitFor([&] { return P(0).StateValue("members") == 1 && P(1).StateValue("members") == 1; }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 1 && P(1).StateValue("members") == 1; },
+                        kMembersMs))
         << Diag();
     ASSERT_EQ(P(0).One("pair " + s1), "ok");
     ASSERT_TRUE(

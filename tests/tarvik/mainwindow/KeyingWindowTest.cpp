@@ -58,6 +58,18 @@ protected:
         for (int i = 0; i < 20 && w->TimerCW->Mode() != fw::Timer::ModeOff; ++i)
             w->TimerCW->Fire();
     }
+    // The radio of that type on the pseudo-terminal as a second after the log opened: its
+    // start-up sent (which empties the port's input) and every step of the window done, so that
+    // neither lands in what a test keys next.
+    void StartRadio(int type) {
+        OpenRadio(type);
+        w->TimerTXInit->SetMode(fw::Timer::ModeSingle);
+        w->TimerTXInit->Fire();
+        SettleSteps();
+    }
+    // The words the radio's keyer was given ("KY <text>;"), in order, without its polls.
+    QByteArrayList Words() const { return far.Commands("KY "); }
+    bool WaitForWords(qsizetype n) { return far.WaitForCommands("KY ", n); }
     // Echoes every byte the stand-in received from `from` on as a WinKeyer does.
     void EchoFrom(qsizetype from) {
         const QByteArray text = far.received.mid(from);
@@ -117,42 +129,47 @@ TEST_F(KeyingWindow, MacroButtonsAndMemoryMenu) {
     EXPECT_EQ(w->MenuMark("LogShowMacroButtons"), shown);
 }
 
+// The first word at once, each next one when the radio's buffer has room (its answer to the
+// buffer poll, which also runs on its own timer meanwhile).
 TEST_F(KeyingWindow, RadioKeyerKenwoodWordsOnBufferReplies) {
-    OpenRadio(16);
     w->State().keyer.CWInterface = 2;
+    StartRadio(16);
     w->State().keyer.CWText[1] = "CQ TEST %MYCALL";
     w->Entry().EditCall_KeyDown(Press(Qt::Key_F1));
-    ASSERT_TRUE(far.WaitFor(";"));
-    EXPECT_EQ(far.received, "KY CQ                      ;");
+    ASSERT_TRUE(WaitForWords(1)) << far.received.toStdString();
+    EXPECT_EQ(Words(), QByteArrayList{"KY CQ                      ;"});
     EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeMultiple);
     w->TimerKenwoodCW->Fire();
-    ASSERT_TRUE(far.WaitFor("KY;"));
+    ASSERT_TRUE(far.WaitForPart("KY;", 10000));
     far.Send("KY0;");
-    ASSERT_TRUE(far.WaitForPart("KY TEST                    ;"));
+    ASSERT_TRUE(WaitForWords(2)) << far.received.toStdString();
     far.Send("KY0;");
-    ASSERT_TRUE(far.WaitForPart("KY DL1ABC                  ;"));
+    ASSERT_TRUE(WaitForWords(3)) << far.received.toStdString();
+    EXPECT_EQ(Words(), (QByteArrayList{"KY CQ                      ;", "KY TEST                    ;",
+                                       "KY DL1ABC                  ;"}));
     EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeOff);
     EXPECT_TRUE(w->StaticCWEcho->Text().endsWith("CQ TEST DL1ABC"));
 
     // Escape ends the radio's keying.
     far.received.clear();
     w->Event_KeyDown(Press(Qt::Key_Escape));
-    ASSERT_TRUE(far.WaitFor("KY0;"));
+    ASSERT_TRUE(far.WaitForPart("KY0;", 10000));
 }
 
 // The echo line is kept in the state: cleared masks start the next message on an empty line.
 TEST_F(KeyingWindow, EchoLineStartsAgainAfterClearMasks) {
-    OpenRadio(16);
     w->State().keyer.CWInterface = 2;
+    StartRadio(16);
     w->State().keyer.CWText[1] = "CQ TEST";
     const auto sendCq = [&] {
         far.received.clear();
         w->Entry().EditCall_KeyDown(Press(Qt::Key_F1));
-        ASSERT_TRUE(far.WaitFor(";"));
+        ASSERT_TRUE(WaitForWords(1)) << far.received.toStdString();
         w->TimerKenwoodCW->Fire();
-        ASSERT_TRUE(far.WaitFor("KY;"));
+        ASSERT_TRUE(far.WaitForPart("KY;", 10000));
         far.Send("KY0;");
-        ASSERT_TRUE(far.WaitForPart("KY TEST                    ;"));
+        ASSERT_TRUE(WaitForWords(2)) << far.received.toStdString();
+        EXPECT_EQ(Words(), (QByteArrayList{"KY CQ                      ;", "KY TEST                    ;"}));
     };
     sendCq();
     EXPECT_EQ(w->StaticCWEcho->Text().simplified(), "CQ TEST");
@@ -165,21 +182,24 @@ TEST_F(KeyingWindow, EchoLineStartsAgainAfterClearMasks) {
 }
 
 TEST_F(KeyingWindow, RadioKeyerK3DrainsSixtyCharactersWithoutAutoCq) {
-    OpenRadio(12);
     w->State().keyer.CWInterface = 2;
+    StartRadio(12);
     const QString text = "CQ CQ CONTEST DE DL1ABC DL1ABC ABCDEFGHIJKLMNOPQRSTUVWX TEST";
     ASSERT_EQ(text.size(), 60);
     w->State().keyer.CWText[1] = text;
+    far.received.clear();
     w->Entry().EditCall_KeyDown(Press(Qt::Key_F1));
-    ASSERT_TRUE(far.WaitFor("KY CQ ;"));
+    ASSERT_TRUE(WaitForWords(1)) << far.received.toStdString();
+    EXPECT_EQ(Words(), QByteArrayList{"KY CQ ;"});
     EXPECT_EQ(w->TimerK3askPTT->Mode(), fw::Timer::ModeMultiple) << "the rest waits for the K3's buffer";
+    // The transmit poll also runs on its own timer meanwhile: each room answer gives one word.
     for (int i = 0; i < 20 && !w->State().keyer.CWtoSend.isEmpty(); ++i) {
         far.received.clear();
         w->TimerK3askPTT->Fire();
-        ASSERT_TRUE(far.WaitFor("K22;KY;K20;"));
+        ASSERT_TRUE(far.WaitForPart("K22;KY;K20;", 10000)) << far.received.toStdString();
         far.received.clear();
         far.Send("KY0;");
-        ASSERT_TRUE(far.WaitFor(" ;"));
+        ASSERT_TRUE(WaitForWords(1)) << far.received.toStdString();
     }
     EXPECT_TRUE(w->State().keyer.CWtoSend.isEmpty());
     w->TimerK3askPTT->Fire();

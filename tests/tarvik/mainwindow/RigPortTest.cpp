@@ -165,15 +165,15 @@ TEST_F(RigPort, RadioKeyerTakesOneWordPerReply) {
     StartRadio();
     w->State().keyer.CWInterface = 2;
     w->State().keyer.CWtoSend = "CQ TEST";
-    w->TimerKenwoodCW->SetMode(fw::Timer::ModeMultiple);
+    w->TimerKenwoodCW->SetMode(fw::Timer::ModeMultiple); // its buffer polls come meanwhile
     far.Send("KY0;");
-    ASSERT_TRUE(far.WaitFor(";"));
-    EXPECT_EQ(far.received, "KY CQ" + QByteArray(22, ' ') + ";");
+    ASSERT_TRUE(far.WaitForCommands("KY ", 1)) << far.received.toStdString();
+    EXPECT_EQ(far.Commands("KY "), QByteArrayList{"KY CQ" + QByteArray(22, ' ') + ";"});
     EXPECT_EQ(w->State().keyer.CWtoSend, "TEST");
     far.received.clear();
     far.Send("KY0;");
-    ASSERT_TRUE(far.WaitFor(";"));
-    EXPECT_EQ(far.received, "KY TEST" + QByteArray(20, ' ') + ";");
+    ASSERT_TRUE(far.WaitForCommands("KY ", 1)) << far.received.toStdString();
+    EXPECT_EQ(far.Commands("KY "), QByteArrayList{"KY TEST" + QByteArray(20, ' ') + ";"});
     EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeOff);
     EXPECT_TRUE(w->StaticCWEcho->Text().endsWith(" CQ TEST"));
     // The radio's speed report; then a queued speed change becomes a speed command.
@@ -182,7 +182,7 @@ TEST_F(RigPort, RadioKeyerTakesOneWordPerReply) {
     far.received.clear();
     w->State().keyer.CWtoSend = "%SPEED+2 CQ";
     far.Send("KY0;");
-    ASSERT_TRUE(far.WaitFor("KS030;"));
+    ASSERT_TRUE(far.WaitForPart("KS030;"));
     EXPECT_EQ(w->StaticWPM->Text(), "30");
     EXPECT_FALSE(w->StaticCWEcho->Text().contains("SPEED"));
 }

@@ -57,6 +57,20 @@ public:
     bool WaitForPart(const QByteArray &part, int ms = 3000) {
         return testsupport::PumpUntil([&] { return received.contains(part); }, ms);
     }
+    // The whole commands (each up to its ';') written so far that begin with prefix, in order:
+    // what a test checks, without the polls and other commands the logger sends meanwhile.
+    QByteArrayList Commands(const QByteArray &prefix) const {
+        QByteArrayList out = received.split(';');
+        out.removeLast(); // not whole yet
+        out.removeIf([&](const QByteArray &c) { return !c.startsWith(prefix); });
+        for (QByteArray &c : out)
+            c += ';';
+        return out;
+    }
+    // Waits until at least n such commands were written.
+    bool WaitForCommands(const QByteArray &prefix, qsizetype n, int ms = 10000) {
+        return testsupport::PumpUntil([&] { return Commands(prefix).size() >= n; }, ms);
+    }
     // Lets whatever is under way arrive.
     void Settle(int ms = 150) {
         testsupport::PumpUntil([] { return false; }, ms);
