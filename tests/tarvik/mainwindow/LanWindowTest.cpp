@@ -115,8 +115,8 @@ TEST_F(LanWindow, APeerIsListedPairedAndGetsTheLoggedQso) {
 }
 
 // The partner refuses the QSO logged here as one it cannot apply: the status window lists it below
-// the stations (the partner, the change and why) and the operator is told once; the partner takes
-// it when it goes again, and the list is gone.
+// the stations (the partner, the change and why) and the operator is told once, in a line of the
+// window (no box); the partner takes it when it goes again, and the list is gone.
 TEST_F(LanWindow, AChangeThePartnerRefusesIsListedWhileItWaits) {
     pairingAnswer = tarvik::lan::PairingAnswer("Partner", "partner.rsd", 0, LanMarks::Numbers(),
                                                {1710583200000, "r1", 1, {}}, QStringList{"Run"});
@@ -132,7 +132,6 @@ TEST_F(LanWindow, AChangeThePartnerRefusesIsListedWhileItWaits) {
     const int fullHeight = lan.ListLAN->Height();
 
     fw::DialogScript::ClearShown();
-    fw::DialogScript::Push("OK"); // the operator is told once
     Enter("W1AW", "7");
     ASSERT_TRUE(Pump([&] { return Find(tarvik::lan::kAddQso, true) != nullptr; }));
     const QString id = tarvik::lan::ParseQueueMessage(Find(tarvik::lan::kAddQso, true)->text).id;
@@ -144,9 +143,12 @@ TEST_F(LanWindow, AChangeThePartnerRefusesIsListedWhileItWaits) {
         << lan.ListWaiting->Cell(0, 1).toStdString();
     EXPECT_EQ(lan.ListWaiting->Cell(0, 2), "cannot apply it");
     EXPECT_LT(lan.ListLAN->Height(), fullHeight) << "the stations' list makes room";
-    ASSERT_TRUE(Pump([] { return !fw::DialogScript::Shown().empty(); }, 10000));
-    EXPECT_TRUE(fw::DialogScript::Last().text.contains("The station 'Partner' does not take AddQSO W1AW"))
-        << fw::DialogScript::Last().text.toStdString();
+    ASSERT_TRUE(Pump([&] { return !LanNotices().isEmpty(); }, 10000));
+    EXPECT_TRUE(NewestLanNotice().contains("The station 'Partner' does not take AddQSO W1AW"))
+        << NewestLanNotice().toStdString();
+    ASSERT_TRUE(Pump([&] { return lan.ListNotices->ListCount() == 1; }));
+    if (qEnvironmentVariableIsSet("TARVIK_SHOT"))
+        lan.grab().save(qEnvironmentVariable("TARVIK_SHOT"));
 
     // It goes again a while later, and the partner takes it now.
     ASSERT_TRUE(Pump([&] { return Find(tarvik::lan::kAddQso, true) != nullptr; }, 10000));
@@ -154,7 +156,8 @@ TEST_F(LanWindow, AChangeThePartnerRefusesIsListedWhileItWaits) {
     ASSERT_TRUE(Pump([&] { return !lan.ListWaiting->Visible(); }));
     EXPECT_EQ(lan.ListWaiting->ListCount(), 0);
     EXPECT_EQ(lan.ListLAN->Height(), fullHeight);
-    EXPECT_EQ(fw::DialogScript::Shown().size(), 1u);
+    EXPECT_EQ(LanNotices().size(), 1) << "told once";
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << "no box";
 }
 
 // A burst of the partner's QSOs (one of them a dupe) is stored and scored in one commit: each is
