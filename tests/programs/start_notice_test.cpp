@@ -122,16 +122,9 @@ TEST(StartNotice, IsStackedAboveTheMainWindow) {
     xenv.insert("QT_QPA_PLATFORM", "xcb");
     if (xenv.contains("ASAN_OPTIONS")) // xkbcommon's keymap reader and the sanitizer's strndup
         xenv.insert("ASAN_OPTIONS", xenv.value("ASAN_OPTIONS") + ":intercept_strndup=0");
-    QProcess wm;
-    wm.setProcessEnvironment(xenv);
-    wm.start(openbox, {});
-    ASSERT_TRUE(wm.waitForStarted());
-    ASSERT_TRUE(testsupport::PumpUntil(
-        [&] {
-            return RunProgram(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, xenv).contains("window id");
-        },
-        30000))
-        << "openbox does not manage the display";
+    testsupport::WindowManager wm(xenv);
+    std::string why;
+    ASSERT_TRUE(wm.Managing(90000, &why)) << why; // a loaded machine
     QProcess logger;
     logger.setProcessEnvironment(xenv);
     logger.setProcessChannelMode(QProcess::MergedChannels);
@@ -165,8 +158,6 @@ TEST(StartNotice, IsStackedAboveTheMainWindow) {
     ::kill(pid_t(logger.processId()), SIGTERM);
     EXPECT_TRUE(logger.waitForFinished(15000)) << "did not quit on SIGTERM";
     EXPECT_EQ(logger.exitCode(), 0) << logger.readAll().toStdString();
-    wm.terminate();
-    wm.waitForFinished(5000);
 }
 
 } // namespace
