@@ -1202,9 +1202,12 @@ QStringList ToldOf(Proc &p) {
 }
 
 // Teams in namespaces at 30 % loss, a full mesh of four and a chain of three: every log ends alike,
-// and the team queues no more entries per QSO than one for each other station and one more for what
-// the loss has the digests mend (a change goes on only to a partner that cannot have it from its
-// maker or its sender: in the mesh nobody passes anything on).
+// and nobody passes on what a partner can have from its maker (a change goes on only to a partner
+// that cannot have it from its maker or its sender). In the mesh a relay would queue six entries a
+// QSO beside the maker's three; what the loss has the digests mend comes on top, the more the
+// longer a loaded machine keeps the lost entry from going again, and stays below one more entry
+// for each other station. The chain passes each QSO on once. (The figures at rest, without the
+// loss and its timing: bench_lan's lan_mesh6_entries_per_qso.)
 TEST_F(Namespaces, AMeshAndAChainQueueAnEntryPerStationForAQso) {
     AddSpace(3);
     ASSERT_FALSE(HasFatalFailure());
@@ -1241,7 +1244,7 @@ TEST_F(Namespaces, AMeshAndAChainQueueAnEntryPerStationForAQso) {
         }
     ASSERT_TRUE(Converged(60000)) << Diag();
     QThread::msleep(3000); // the pairing checks after the pairings are answered
-    run(4, 0, "mesh4", 4);
+    run(4, 0, "mesh4", 6);
     ASSERT_FALSE(HasFatalFailure());
 
     // A chain of three on fresh logs: S0-S1-S2.
@@ -1285,12 +1288,28 @@ TEST_F(Namespaces, RefusedChangesAndAClockADayOffAreToldOncePerPartnerAndCause) 
                     .startsWith("id "));
         QThread::msleep(500);
     }
-    // S1 holds for S0 its 12 edits, for S2 its 15 QSOs, the 12 edits and S0's 10 QSOs.
-    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("waiting") >= 12 + 37; }, 120000)) << Diag();
+    // S1 holds for S0 its 12 edits, for S2 its 15 QSOs with their edits and S0's 10 QSOs (an edit
+    // of a QSO still queued for S2 may go with it as one change): each refusal is told, once.
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("qsos") == 35; }, 60000)) << Diag();
-    QThread::msleep(5000);
-    const QStringList s0 = ToldOf(P(0)), s1 = ToldOf(P(1)), s2 = ToldOf(P(2));
     const auto join = [](const QStringList &l) { return l.join("\n  ").toStdString(); };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const int waiting = P(1).StateValue("waiting");
+            P(0).StateValue("waiting"); // a command reads what the station said meanwhile
+            P(2).StateValue("waiting");
+            const QStringList s0 = ToldOf(P(0)), s1 = ToldOf(P(1)), s2 = ToldOf(P(2));
+            return waiting >= 12 + 25 && !s1.filter("The station 'S0' does not take").isEmpty() &&
+                   !s1.filter("The station 'S2' does not take").isEmpty() &&
+                   !s1.filter("its clock lies 25 hours behind their stamps").isEmpty() &&
+                   !s0.filter("from the station 'S1' cannot be applied").isEmpty() &&
+                   !s2.filter("The station 'S1' at 10.77.0.2 sent").isEmpty();
+        },
+        120000))
+        << Diag();
+    QThread::msleep(5000); // what would come after them
+    for (int s = 0; s < 3; ++s)
+        P(s).StateValue("waiting");
+    const QStringList s0 = ToldOf(P(0)), s1 = ToldOf(P(1)), s2 = ToldOf(P(2));
     EXPECT_EQ(s1.filter("The station 'S0' does not take").size(), 1) << join(s1);
     EXPECT_EQ(s1.filter("The station 'S2' does not take").size(), 1) << join(s1);
     EXPECT_EQ(s1.filter("its clock lies 25 hours behind their stamps").size(), 1) << join(s1);

@@ -370,6 +370,49 @@ void Session::Committed(const Change &c) {
                     Row{QString("edited %1").arg(id), held.join(",")};
         }
     }
+    // The digest's sums follow the logbook (its triggers, where a station made them): a row whose
+    // date-time, band, mode or station a write changes waits for the LAN to count its term again,
+    // and a row deleted counts in no part; either way its term comes off its part's sums.
+    if (!free.count("lanqso") && expected.count("lanqso")) {
+        const QStringList bookColumns = DBModul::DBase->ColumnNamesOf("logbook");
+        const QStringList marks = DBModul::DBase->ColumnNamesOf("lanqso");
+        const int rowAt = int(marks.indexOf("row")), partAt = int(marks.indexOf("dpart")),
+                  loAt = int(marks.indexOf("dlo")), hiAt = int(marks.indexOf("dhi"));
+        const auto uncount = [&](qint64 id, bool deleted) {
+            for (auto &[key, mark] : expected["lanqso"]) {
+                const QString part = mark.value(partAt);
+                if (mark.value(rowAt) != QString::number(id) || part == kNull || (deleted && part.toInt() < 0))
+                    continue;
+                for (auto &[k, sum] : expected["lanclock"])
+                    for (const auto &[prefix, at] : {std::pair{"dlo", loAt}, std::pair{"dhi", hiAt}})
+                        if (sum.value(0) == prefix + part && mark.value(at) != kNull)
+                            sum[1] = QString::number(sum.value(1).toLongLong() - mark.value(at).toLongLong());
+                if (deleted) {
+                    mark[partAt] = "-1";
+                    mark[loAt] = mark[hiAt] = "0";
+                } else {
+                    mark[partAt] = mark[loAt] = mark[hiAt] = kNull;
+                }
+            }
+        };
+        const Table &book = expected["logbook"];
+        for (const auto &[id, values] : c.written) {
+            const auto before = book.find(id);
+            if (before == book.end() || rowAt < 0 || partAt < 0 || loAt < 0 || hiAt < 0)
+                continue;
+            bool moved = false;
+            for (const char *name : {"datetime", "band", "mode", "trcvr"}) {
+                const auto to = values.find(name);
+                const int i = int(bookColumns.indexOf(name));
+                moved = moved || (to != values.end() && i >= 0 && to->second != before->second.value(i));
+            }
+            if (moved)
+                uncount(id, false);
+        }
+        if (rowAt >= 0 && partAt >= 0 && loAt >= 0 && hiAt >= 0)
+            for (qint64 id : c.deleted)
+                uncount(id, true);
+    }
     // prefs entries written: one row each, the entry's row before replaced.
     for (const auto &[entry, value] : c.prefs) {
         Table &prefs = expected["prefs"];
