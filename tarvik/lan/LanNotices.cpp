@@ -91,22 +91,18 @@ void LanNotices::NotTakenThere(const QString &table, const QString &station, Cau
     Count(key, c, now);
 }
 
-void LanNotices::NotTakenNow(const QString &ip, const QString &sender, const QString &key,
-                             const QString &what, const std::optional<QString> &maker, qint64 aheadMs,
-                             qint64 now) {
-    const QString k = QStringLiteral("now") + QChar(0) + ip;
+LanNotices::Counted &LanNotices::MemberChange(const QString &k, Counted::Kind kind, const QString &ip,
+                                              const QString &sender, const QString &key, const QString &what) {
     auto it = counted_.find(k);
     if (it == counted_.end()) {
         it = counted_.emplace(k, Counted{}).first;
         it->second.order = ++counts_;
     }
     Counted &c = it->second;
-    c.kind = Counted::Kind::Now;
+    c.kind = kind;
     c.station = sender;
     c.ip = ip;
     c.latest = what;
-    c.maker = maker;
-    c.aheadMs = std::max(c.aheadMs.value_or(0), aheadMs);
     if (!c.keys.contains(key)) {
         if (c.keys.size() < kChangesKept)
             c.keys.insert(key);
@@ -114,6 +110,16 @@ void LanNotices::NotTakenNow(const QString &ip, const QString &sender, const QSt
             c.more = true;
     }
     c.count = int(c.keys.size());
+    return c;
+}
+
+void LanNotices::NotTakenNow(const QString &ip, const QString &sender, const QString &key,
+                             const QString &what, const std::optional<QString> &maker, qint64 aheadMs,
+                             qint64 now) {
+    const QString k = QStringLiteral("now") + QChar(0) + ip;
+    Counted &c = MemberChange(k, Counted::Kind::Now, ip, sender, key, what);
+    c.maker = maker;
+    c.aheadMs = std::max(c.aheadMs.value_or(0), aheadMs);
     Count(k, c, now);
 }
 
@@ -130,24 +136,8 @@ void LanNotices::Taken(const QString &ip, const QString &key) {
 void LanNotices::NotApplied(const QString &ip, const QString &sender, const QString &key, const QString &what,
                             const QString &reason, qint64 now) {
     const QString k = QStringLiteral("applied") + QChar(0) + ip + QChar(0) + reason;
-    auto it = counted_.find(k);
-    if (it == counted_.end()) {
-        it = counted_.emplace(k, Counted{}).first;
-        it->second.order = ++counts_;
-    }
-    Counted &c = it->second;
-    c.kind = Counted::Kind::Applied;
-    c.station = sender;
-    c.ip = ip;
-    c.latest = what;
+    Counted &c = MemberChange(k, Counted::Kind::Applied, ip, sender, key, what);
     c.reason = reason;
-    if (!c.keys.contains(key)) {
-        if (c.keys.size() < kChangesKept)
-            c.keys.insert(key);
-        else
-            c.more = true;
-    }
-    c.count = int(c.keys.size());
     Count(k, c, now);
 }
 

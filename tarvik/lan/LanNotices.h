@@ -191,6 +191,9 @@ private:
         qint64 order = 0; // when its key first came
     };
     void Count(const QString &key, Counted &c, qint64 now);
+    // The count of a member's changes under k, with the change (key, what) in it.
+    Counted &MemberChange(const QString &k, Counted::Kind kind, const QString &ip, const QString &sender,
+                          const QString &key, const QString &what);
     QString TextOf(const Counted &c) const;
 
     qint64 reportQuietMs_, quietMs_, gatherMs_;
