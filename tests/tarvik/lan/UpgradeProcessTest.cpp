@@ -612,9 +612,7 @@ void UpgradeNet::TeamUpgradedOneAtATime(const char *middle, unsigned seed) {
         }
         QThread::msleep(rnd() % 400);
     }
-    // What the loss left the digests to mend goes at once, or, where its part went to that partner
-    // within the last two minutes, after them: some three minutes and more on a loaded machine.
-    ASSERT_TRUE(Converged(300000)) << Diag();
+    ASSERT_TRUE(Converged(180000)) << Diag();
     QStringList calls;
     for (const auto &mine : own)
         for (const Qso &q : mine)
