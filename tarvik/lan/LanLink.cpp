@@ -573,9 +573,9 @@ std::vector<WaitingChange> LanLink::WaitingChanges() const {
     for (const Partner &p : partners_)
         for (const SendQueue::RefusedEntry &r : p.queue->RefusedEntries()) {
             const auto kind = KindOfText(r.entry.kind);
-            out.push_back({p.info.station, kind ? DescribeEntry(*kind, r.entry.value) : r.entry.kind,
-                           r.setAside ? QStringLiteral("cannot apply it")
-                                      : QStringLiteral("its clock is behind")});
+            out.push_back(
+                {p.info.station, kind ? DescribeEntry(*kind, r.entry.value) : r.entry.kind,
+                 r.setAside ? QStringLiteral("cannot apply it") : QStringLiteral("its clock is behind")});
         }
     return out;
 }

@@ -92,7 +92,8 @@ void LanNotices::NotTakenThere(const QString &table, const QString &station, Cau
 }
 
 LanNotices::Counted &LanNotices::MemberChange(const QString &k, Counted::Kind kind, const QString &ip,
-                                              const QString &sender, const QString &key, const QString &what) {
+                                              const QString &sender, const QString &key,
+                                              const QString &what) {
     auto it = counted_.find(k);
     if (it == counted_.end()) {
         it = counted_.emplace(k, Counted{}).first;

@@ -106,7 +106,6 @@ WinLAN::WinLAN() : fw::Window(Frame::Document) {
     ListWaiting->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListWaiting->SetVisible(false);
 
-    
     ListNotices = new fw::ListBox(this, 0, 120, 350, 83, 2);
     ListNotices->SetName(QStringLiteral("ListNotices"));
     ListNotices->setAccessibleName(QStringLiteral("Notices of the network"));

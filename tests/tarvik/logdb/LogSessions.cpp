@@ -381,7 +381,8 @@ void Session::Committed(const Change &c) {
         const auto uncount = [&](qint64 id, bool deleted) {
             for (auto &[key, mark] : expected["lanqso"]) {
                 const QString part = mark.value(partAt);
-                if (mark.value(rowAt) != QString::number(id) || part == kNull || (deleted && part.toInt() < 0))
+                if (mark.value(rowAt) != QString::number(id) || part == kNull ||
+                    (deleted && part.toInt() < 0))
                     continue;
                 for (auto &[k, sum] : expected["lanclock"])
                     for (const auto &[prefix, at] : {std::pair{"dlo", loAt}, std::pair{"dhi", hiAt}})
