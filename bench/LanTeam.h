@@ -202,16 +202,6 @@ inline bool MakeTeam3Logs(const QStringList &logs, int count) {
     return true;
 }
 
-// The ids the queues of a log's partners gave so far: the entries queued to them.
-inline qint64 EntriesQueued(fw::Database &db) {
-    qint64 n = 0;
-    for (const QString &table : SyncQueries::SyncTables(db).value_or(QStringList()))
-        n += db.SQLScalar(QStringLiteral("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?1"),
-                          {table})
-                 .IntegerValue();
-    return n;
-}
-
 // The second process of the team of three: the window on logs[0], station programs on the two
 // others. Once they are paired and quiet, the window and the partners log a QSO in turns, one a
 // second (the window's typed key by key), while a 2 ms timer on the window's thread notes the longest
@@ -278,9 +268,9 @@ inline int RunTeam3Logger(int argc, char **argv, const QStringList &logs, int po
             return 1;
     }
     const auto queued = [&] {
-        qint64 n = EntriesQueued(db);
+        qint64 n = SyncQueries::EntriesQueued(db);
         for (auto &d : theirs)
-            n += EntriesQueued(*d);
+            n += SyncQueries::EntriesQueued(*d);
         return n;
     };
     const qint64 before = queued();

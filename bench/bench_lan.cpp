@@ -401,11 +401,7 @@ double Team3EntriesPerQso(int size, double loss = 0) {
     const auto queued = [&] {
         qint64 n = 0;
         for (Node &node : nodes) // the ids each partner's queue gave
-            for (const QString &table : SyncQueries::SyncTables(node.station->Db()).value_or(QStringList()))
-                n += node.station->Db()
-                         .SQLScalar("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?1",
-                                    {table})
-                         .IntegerValue();
+            n += SyncQueries::EntriesQueued(node.station->Db());
         return n;
     };
     const auto settled = [&] {
@@ -486,12 +482,8 @@ double Mesh6EntriesPerQso(double loss = 0) {
         }
     const auto queued = [&] {
         qint64 n = 0;
-        for (Node &node : nodes)
-            for (const QString &table : SyncQueries::SyncTables(node.station->Db()).value_or(QStringList()))
-                n += node.station->Db()
-                         .SQLScalar("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?1",
-                                    {table})
-                         .IntegerValue();
+        for (Node &node : nodes) // the ids each partner's queue gave
+            n += SyncQueries::EntriesQueued(node.station->Db());
         return n;
     };
     const auto settled = [&] {

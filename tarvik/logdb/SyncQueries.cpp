@@ -227,6 +227,15 @@ std::optional<std::int64_t> LastId(fw::Database &db, const QString &table) {
     return rs.Field(0).IntegerValue();
 }
 
+std::int64_t EntriesQueued(fw::Database &db) {
+    std::int64_t n = 0;
+    for (const QString &table : SyncTables(db).value_or(QStringList()))
+        n += db.SQLScalar(QStringLiteral("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?1"),
+                          {table})
+                 .IntegerValue();
+    return n;
+}
+
 int PendingCount(fw::Database &db, const QString &table) {
     fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT count(*) FROM ") + Quoted(table) +
                                     QStringLiteral(" WHERE ") + kEntriesOnly);

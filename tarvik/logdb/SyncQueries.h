@@ -70,6 +70,9 @@ std::optional<std::vector<Entry>> EntriesAfter(fw::Database &db, const QString &
 // The highest id in the table (its bookkeeping rows count; 0 for none); nothing when the table
 // cannot be read.
 std::optional<std::int64_t> LastId(fw::Database &db, const QString &table);
+// The entries queued so far to every partner of the log (the ids their queues gave, sent or
+// not); 0 when none can be read.
+std::int64_t EntriesQueued(fw::Database &db);
 // The number of queued entries; -1 when the table cannot be read.
 int PendingCount(fw::Database &db, const QString &table);
 // Removes the entries (bookkeeping rows never), in one transaction.

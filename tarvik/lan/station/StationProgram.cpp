@@ -83,20 +83,6 @@ QString ParseStationArguments(const QStringList &args, StationOptions &out) {
     return {};
 }
 
-namespace {
-
-// The entries the station queued to its partners so far (the ids their queues gave).
-qint64 EntriesQueued(fw::Database &db) {
-    qint64 n = 0;
-    for (const QString &table : SyncQueries::SyncTables(db).value_or(QStringList()))
-        n += db.SQLScalar(QStringLiteral("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?1"),
-                          {table})
-                 .IntegerValue();
-    return n;
-}
-
-} // namespace
-
 QStringList StationCommand(LanStation &s, const QString &line) {
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString cmd = w.value(0);
@@ -147,7 +133,7 @@ QStringList StationCommand(LanStation &s, const QString &line) {
                 .arg(r.strangers)
                 .arg(LanMarks::RowlessCount(s.Db()))
                 .arg(r.bounds)
-                .arg(EntriesQueued(s.Db()))
+                .arg(SyncQueries::EntriesQueued(s.Db()))
                 .arg(s.Link().WaitingChanges().size())};
     }
     if (cmd == QLatin1String("copy") && w.size() == 2)
