@@ -12,6 +12,8 @@
 #include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinTerminal.h"
 
+#include <QScopedValueRollback>
+
 namespace tarvik {
 
 namespace {
@@ -96,7 +98,12 @@ void WinMain::PopMode_Change() {
     if (digital_ && digital_->spectrum)
         digital_->spectrum->Stop(); // the sound input is taken again while a tuning aid shows
     const qint32 mode = state_.entry.mode;
-    ApplyModeLayout(mode);
+    {
+        // A mode the radio reported is no key of the operator: a port its layout opens that fails
+        // is told lost in the status line and tried again, as at start, never in a box.
+        const QScopedValueRollback unbidden(starting_, starting_ || Rig().state.ModeChangefromTX);
+        ApplyModeLayout(mode);
+    }
     ShowOwnExchange();
     RouterModeChanged();
 

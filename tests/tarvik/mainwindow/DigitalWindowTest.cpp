@@ -396,6 +396,20 @@ TEST_F(TncWindowTest, MissingPortIsSaid) {
     EXPECT_TRUE(far.received.isEmpty());
 }
 
+// The radio switched to RTTY by its own knob: no key of the operator, so the missing TNC port is
+// told lost in the status line (and tried again), never in a box that would take the keys.
+TEST_F(TncWindowTest, MissingPortOnAModeTheRadioReportedIsToldWithoutABox) {
+    auto &d = w->State().digital;
+    d.RTTYSavedInterface = 1;
+    d.RTTYSavedPort = "/dev/nothing-here";
+    fw::DialogScript::ClearShown();
+    w->SelectMode(2, true);
+    EXPECT_EQ(d.RTTYInterface, 0);
+    EXPECT_TRUE(fw::DialogScript::Shown().empty()) << fw::DialogScript::Last().text.toStdString();
+    EXPECT_TRUE(w->Entry().StaticStatus->Text().contains("/dev/nothing-here"))
+        << w->Entry().StaticStatus->Text().toStdString();
+}
+
 TEST_F(DigitalWindowTest, K3SendsFromItsBufferAndReturnsToReceive) {
     auto &d = w->State().digital;
     d.RTTYSavedInterface = 5;
